@@ -1,0 +1,57 @@
+#include "display/plot.h"
+
+#include "sim/checked.h"
+
+namespace {
+
+// Trunc to a signed 64-bit integer, of which the low 32 bits are used.
+std::uint32_t TruncLow32(Checked v)
+{
+    constexpr Extended TwoPow63 = 9223372036854775808.0L;
+    const Extended t = std::trunc(v.value());
+    if (!(t >= -TwoPow63 && t < TwoPow63)) throw FloatError(FloatFault::Invalid);
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t));
+}
+
+std::int32_t Wrap32(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
+
+const TColour TrailColour[] = {0, ColourBlue, ColourYellow, ColourRed, ColourGreen};
+constexpr int ColouredBodies = 4;
+
+}  // namespace
+
+TPlotFrame PlotFrameFor(std::int32_t clientWidth, std::int32_t clientHeight)
+{
+    TPlotFrame f;
+    f.Left = 0;
+    f.Top = 0;
+    f.Right = clientWidth;
+    f.Bottom = clientHeight;
+    f.CenterX = (f.Left + f.Right) / 2;
+    f.CenterY = (f.Top + f.Bottom) / 2;
+    return f;
+}
+
+TPixelRect PlotAreaRect(const TPlotFrame& frame)
+{
+    return {frame.Left + PlotLeftMargin, frame.Top, frame.Right - PlotRightMargin, frame.Bottom};
+}
+
+bool MapToPixel(const TPlotFrame& frame, TScreenPoints& p, const TBodyState& s, int k)
+{
+    p.PrevPixX[k] = p.PixX[k];
+    p.PrevPixY[k] = p.PixY[k];
+    // Three operations per body and pass: cheap enough to check one by one.
+    const std::uint32_t column = TruncLow32(Checked(s.X[k]) / PixelWidthX);
+    p.PixX[k] = Wrap32(column + static_cast<std::uint32_t>(frame.CenterX));
+    const std::uint32_t row = TruncLow32((Checked(s.Y[k]) * PixelFactorY) / PixelHeightY);
+    p.PixY[k] = Wrap32(static_cast<std::uint32_t>(frame.CenterY) - row);
+    return p.PixX[k] != p.PrevPixX[k] || p.PixY[k] != p.PrevPixY[k];
+}
+
+std::optional<TTrailPixel> PlotBody(const TPlotFrame& frame, const TScreenPoints& p, int k)
+{
+    if (k > ColouredBodies) return std::nullopt;
+    if (!(PlotLeftMargin < p.PixX[k] && p.PixX[k] < frame.Right - PlotRightMargin)) return std::nullopt;
+    return TTrailPixel{k, p.PixX[k], p.PixY[k], TrailColour[k]};
+}

@@ -1,0 +1,25 @@
+// The dynamical state of the bodies of one run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "sim/extended.h"
+
+constexpr int MaxBodies = 10;
+
+// Bodies are numbered from 1, so every per-body array is indexed by the body
+// number directly; entry 0 is never used.
+using TBodyArray = std::array<Extended, MaxBodies + 1>;
+
+// Parallel body arrays. Bodies 1..BodyCount take part; a run starts from an
+// all-zero state.
+struct TBodyState {
+    TBodyArray X{}, Y{}, Z{};
+    TBodyArray VX{}, VY{}, VZ{};
+    TBodyArray AX{}, AY{}, AZ{};
+    TBodyArray JX{}, JY{}, JZ{};
+    TBodyArray Mass{};
+    TBodyArray NegMass{};
+    std::int32_t BodyCount = 0;
+};

@@ -1,0 +1,28 @@
+// The program's one number type and the faults its arithmetic can raise.
+#pragma once
+
+#include <cfloat>
+#include <stdexcept>
+#include <string>
+
+// Every physical quantity is an 80-bit x87 extended value with a 64-bit
+// significand; some constants (1e500) exist only in this format.
+using Extended = long double;
+static_assert(LDBL_MANT_DIG == 64,
+              "Extended must be the x87 80-bit type with a 64-bit significand");
+
+enum class FloatFault { Invalid, DivideByZero, Overflow };
+
+// A faulty Extended operation: 0/0, sqrt of a negative, an out-of-range
+// integer conversion (Invalid); a non-zero value divided by zero
+// (DivideByZero); a finite result beyond the range (Overflow).
+class FloatError : public std::runtime_error {
+public:
+    explicit FloatError(FloatFault fault);
+    FloatFault fault() const { return fault_; }
+
+private:
+    FloatFault fault_;
+};
+
+const char* FaultMessage(FloatFault fault);
