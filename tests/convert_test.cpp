@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "sim/convert.h"
+#include "sim/run_inputs.h"
+
+namespace {
+
+struct IntCase {
+    const char* text;
+    std::int32_t value;
+};
+
+TEST(TextToInt, AcceptsDecimalAndHexadecimalForms)
+{
+    const IntCase cases[] = {
+        {"3", 3},        {"  3", 3},           {"+3", 3},          {"-3", -3},
+        {"007", 7},      {"$3", 3},            {"0x3", 3},         {"0X3", 3},
+        {"x3", 3},       {"X1f", 31},          {"$fF", 255},       {"-$10", -16},
+        {"2147483647", 2147483647},            {"-2147483648", INT32_MIN},
+        {"$7FFFFFFF", INT32_MAX},              {"$80000000", INT32_MIN},
+        {"$FFFFFFFF", -1},                     {"0x00000000FFFFFFFF", -1},
+        {"-$FFFFFFFF", 1},                     {"-0", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << c.text;
+}
+
+TEST(TextToInt, RefusesEverythingElseNamingTheWholeText)
+{
+    const char* const cases[] = {
+        "",     " ",         "3 ",          "+",         "-",          "$",  "0x",  "0x ",
+        "3.0",  "3,0",       "1e3",         "2147483648", "-2147483649", "$100000000",
+        "0x1g", "--3",       "+-3",         " - 3",      "\t3",        "00x3", "3$", "٣",
+    };
+    for (const char* text : cases) {
+        try {
+            TextToInt(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
+        }
+    }
+}
+
+struct NumberCase {
+    const char* text;
+    const char* separator;
+    Extended value;
+};
+
+TEST(TextToExtended, AcceptsTheFieldForms)
+{
+    const NumberCase cases[] = {
+        {"0,2", ",", 0.2L},        {"-0,5", ",", -0.5L},      {"0,000005", ",", 0.000005L},
+        {"0.2", ".", 0.2L},        {"  1  ", ",", 1},         {"+2", ",", 2},
+        {"5,", ",", 5},            {",5", ",", 0.5L},         {"1E3", ",", 1000},
+        {"1e-3", ",", 0.001L},     {"1e+3", ",", 1000},       {"2E", ",", 2},
+        {"2e-", ",", 2},           {"1,5e2 ", ",", 150},      {"1e500", ",", 1e500L},
+        {"1e-5000", ",", 0},       {"0e99999999999999999999", ",", 0},
+        {"1e0000000000000000000000003", ",", 1000},
+        {"0,1", ",", 0.1L},        {"1٫5", "٫", 1.5L},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextToExtended(c.text, c.separator), c.value) << c.text;
+}
+
+TEST(TextToExtended, RoundsCorrectlyToExtended)
+{
+    // The nearest Extended values, not the nearest doubles widened.
+    EXPECT_EQ(TextToExtended("0,1", ","), 0.1L);
+    EXPECT_NE(TextToExtended("0,1", ","), static_cast<Extended>(0.1));
+    EXPECT_EQ(TextToExtended("1,18973149535723176502e4932", ","), std::numeric_limits<Extended>::max());
+    EXPECT_TRUE(std::signbit(TextToExtended("-0", ",")));
+}
+
+TEST(TextToExtended, RefusesEverythingElseNamingTheWholeText)
+{
+    const NumberCase cases[] = {
+        {"", ",", 0},       {" ", ",", 0},       {",", ",", 0},       {"-", ",", 0},
+        {"0.2", ",", 0},    {"0,2", ".", 0},     {"1,000,5", ",", 0}, {"1 000", ",", 0},
+        {"e3", ",", 0},     {",e3", ",", 0},     {"1e3.5", ",", 0},   {"1ee3", ",", 0},
+        {"+-1", ",", 0},    {"0x10", ",", 0},    {"inf", ",", 0},     {"nan", ",", 0},
+        {"1e5000", ",", 0}, {"-1e5000", ",", 0}, {"\t1", ",", 0},     {"1\n", ",", 0},
+        {"1,2,", ",", 0},   {"$3", ",", 0},
+    };
+    for (const auto& c : cases) {
+        try {
+            TextToExtended(c.text, c.separator);
+            ADD_FAILURE() << "accepted '" << c.text << "' with separator " << c.separator;
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(c.text) + "' is not a valid floating point value");
+        }
+    }
+}
+
+// Field n of the window is texts[n - 1].
+std::string FirstFailure(FieldTexts texts, const std::string& separator = ",")
+{
+    try {
+        ReadRunInputs(texts, separator);
+        return "";
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+}
+
+TEST(ReadRunInputs, ReadsTheDefaultsIntoTheirBodies)
+{
+    const TRunInputs in = ReadRunInputs(DefaultFieldTexts(","), ",");
+    EXPECT_EQ(in.BodyCount, 3);
+    EXPECT_EQ(in.StepParameter, 1);
+    EXPECT_EQ(in.Body[1].X, 0.2L);
+    EXPECT_EQ(in.Body[1].VY, -0.5L);
+    EXPECT_EQ(in.Body[2].X, -0.2L);
+    EXPECT_EQ(in.Body[2].VY, 0.5L);
+    EXPECT_EQ(in.Body[3].X, 2);
+    EXPECT_EQ(in.Body[3].VY, 1);
+    EXPECT_EQ(in.Body[3].Mass, 0.000005L);
+    EXPECT_EQ(in.Body[4].Mass, 0);
+}
+
+TEST(ReadRunInputs, TheFirstBadFieldInReadingOrderIsNamed)
+{
+    EXPECT_EQ(FirstFailure(DefaultFieldTexts(","), "."), "'0,2' is not a valid floating point value");
+
+    FieldTexts texts = DefaultFieldTexts(",");
+    texts[1] = "bad step";  // Edit2 is read last
+    texts[29] = "bad mass 4";
+    texts[20] = "bad x4";  // Edit21
+    EXPECT_EQ(FirstFailure(texts), "'bad x4' is not a valid floating point value");
+    texts[20] = "0";
+    EXPECT_EQ(FirstFailure(texts), "'bad mass 4' is not a valid floating point value");
+    texts[29] = "0";
+    EXPECT_EQ(FirstFailure(texts), "'bad step' is not a valid floating point value");
+    texts[0] = "";
+    EXPECT_EQ(FirstFailure(texts), "'' is not a valid integer value");
+}
+
+TEST(ReadRunInputs, BadBodyFourFieldStopsAlsoWithTwoBodies)
+{
+    FieldTexts texts = DefaultFieldTexts(",");
+    texts[0] = "2";
+    texts[25] = "?";  // Edit26, body 4 VZ
+    EXPECT_EQ(FirstFailure(texts), "'?' is not a valid floating point value");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "sim/kernel.h"
+
+namespace {
+
+const Extended rs1 = 2 / LightSpeedSquared;  // the radius of a unit mass
+
+TEST(ComputeAccelJerk, TwoBodiesAtRestPullEachOther)
+{
+    TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}});
+    ComputeAccelJerk(s);
+    const Extended expected = 1 / ((1 - rs1) * (1 - rs1));
+    EXPECT_NEAR(static_cast<double>(s.AX[1]), 1.0000000394, 1e-10);
+    EXPECT_EQ(s.AX[1], expected);
+    EXPECT_EQ(s.AX[2], -s.AX[1]);
+    for (const TBodyArray* out : {&s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ}) {
+        EXPECT_EQ((*out)[1], 0);
+        EXPECT_EQ((*out)[2], 0);
+    }
+}
+
+TEST(ComputeAccelJerk, MasslessBodyFeelsButDoesNotPull)
+{
+    struct Case {
+        Extended vx, vy;
+        Extended ax2, jx2, jy2;
+    };
+    const Extended k = 1 - rs1;
+    const Case cases[] = {
+        {0, 1, -1 / (k * k), 0, -1 / (k * k)},         // circling: rdot = 0
+        {1, 0, -1 / (k * k), 2 / (k * k * k), 0},      // moving straight away: rdot = 1
+    };
+    for (const Case& c : cases) {
+        TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, c.vx, c.vy, 0}});
+        ComputeAccelJerk(s);
+        EXPECT_NEAR(static_cast<double>(s.AX[2]), static_cast<double>(c.ax2), 1e-15);
+        EXPECT_NEAR(static_cast<double>(s.JX[2]), static_cast<double>(c.jx2), 1e-15);
+        EXPECT_NEAR(static_cast<double>(s.JY[2]), static_cast<double>(c.jy2), 1e-15);
+        EXPECT_EQ(s.AY[2], 0);
+        for (const TBodyArray* out : {&s.AX, &s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ}) EXPECT_EQ((*out)[1], 0);
+    }
+    TBodyState away = MakeState({{1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0, 0}});
+    ComputeAccelJerk(away);
+    EXPECT_NEAR(static_cast<double>(away.JX[2]), 2.0000001182, 1e-10);
+}
+
+TEST(ComputeAccelJerk, PairForcesAreEqualAndOpposite)
+{
+    // Masses 1 and 3 in either order use the radius of the heavier one.
+    for (bool heavierFirst : {false, true}) {
+        const Extended m1 = heavierFirst ? 3 : 1, m2 = heavierFirst ? 1 : 3;
+        TBodyState s = MakeState({{m1, 0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L}, {m2, 1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L}});
+        ComputeAccelJerk(s);
+        for (const TBodyArray* out : {&s.AX, &s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ}) {
+            const Extended a = (*out)[1] * m1, b = (*out)[2] * m2;
+            EXPECT_NEAR(static_cast<double>(a + b), 0.0, 1e-17 * static_cast<double>(a < 0 ? -a : a));
+        }
+        // The heavier mass fixes rs for both orders: |a| = m / (r (r - rs)^2) r.
+        const Extended dx = 1.2L, dy = 0.7L, dz = -0.3L;
+        const Extended r = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const Extended rs = 6 / LightSpeedSquared;
+        EXPECT_NEAR(static_cast<double>(s.AX[1]), static_cast<double>(m2 * dx / (r * (r - rs) * (r - rs))), 1e-15);
+    }
+}
+
+TEST(ComputeAccelJerk, NoBodiesWritesNothingAndOneBodyIsZero)
+{
+    TBodyState none;
+    none.BodyCount = 0;
+    none.AX[1] = 7;
+    ComputeAccelJerk(none);
+    EXPECT_EQ(none.AX[1], 7);
+
+    TBodyState one = MakeState({{1, 1, 2, 3, 4, 5, 6}});
+    one.AX[1] = 7;
+    ComputeAccelJerk(one);
+    for (const TBodyArray* out : {&one.AX, &one.AY, &one.AZ, &one.JX, &one.JY, &one.JZ}) EXPECT_EQ((*out)[1], 0);
+}
+
+TEST(ComputeAccelJerk, FaultsOfCoincidentAndTouchingBodies)
+{
+    struct Case {
+        const char* name;
+        TBodyState state;
+        const char* message;
+    };
+    const Extended rsHalf = 1 / LightSpeedSquared;  // radius of mass 0.5
+    const Case cases[] = {
+        {"coincident, higher has mass", MakeState({{0, 1, 1, 0, 0, 0, 0}, {1, 1, 1, 0, 0, 1, 0}}),
+         "Floating point division by zero"},
+        {"coincident, higher massless", MakeState({{1, 1, 1, 0, 0, 0, 0}, {0, 1, 1, 0, 0, 1, 0}}),
+         "Invalid floating point operation"},
+        {"r equals rs", MakeState({{0.5L, 0, 0, 0, 0, 0, 0}, {0.5L, rsHalf, 0, 0, 0, 1, 0}}),
+         "Floating point division by zero"},
+        {"overflow", MakeState({{1e4000L, 0, 0, 0, 0, 0, 0}, {1e4000L, 1e-1000L, 0, 0, 0, 1, 0}}),
+         "Floating point overflow"},
+        {"massless bodies 5 and 6 at the origin",
+         MakeState({{1, 1, 0, 0, 0, 0, 0}, {1, -1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}),
+         "Invalid floating point operation"},
+    };
+    for (const Case& c : cases) {
+        TBodyState s = c.state;
+        EXPECT_EQ(FaultOf([&] { ComputeAccelJerk(s); }), c.message) << c.name;
+    }
+}
+
+}  // namespace
