@@ -7,10 +7,12 @@ namespace {
 // Trunc to a signed 64-bit integer, of which the low 32 bits are used.
 std::uint32_t TruncLow32(Checked v)
 {
+    // Truncation keeps exactly the values strictly between -2^63 - 1 and 2^63
+    // within range; both bounds are Extended values.
     constexpr Extended TwoPow63 = 9223372036854775808.0L;
-    const Extended t = std::trunc(v.value());
-    if (!(t >= -TwoPow63 && t < TwoPow63)) throw FloatError(FloatFault::Invalid);
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(t));
+    const Extended x = v.value();
+    if (!(x > -(TwoPow63 + 1) && x < TwoPow63)) throw FloatError(FloatFault::Invalid);
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(x));
 }
 
 std::int32_t Wrap32(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }

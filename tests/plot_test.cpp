@@ -67,6 +67,10 @@ TEST(MapToPixel, WrapsBeyond32BitsAndFailsBeyond64)
     MapToPixel(kDesign, p, s, 1);
     EXPECT_EQ(p.PixX[1], 510);
 
+    s.X[1] = -9223372036854775808.5L * 0.005L;  // truncates to -2^63: still in range
+    MapToPixel(kDesign, p, s, 1);
+    EXPECT_EQ(p.PixX[1], 510);
+
     s.X[1] = 9223372036854775808.0L * 0.005L;  // 2^63 columns
     EXPECT_EQ(FaultOf([&] { MapToPixel(kDesign, p, s, 1); }), "Invalid floating point operation");
     s.X[1] = 0;
