@@ -1,0 +1,63 @@
+// The trajectory window's drawing surface: a retained image the size of the
+// client area, on which runs draw the plot and the read-out. The window
+// paints from it, so what a run drew survives covering, minimising and
+// resizing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRect>
+
+#include "display/plot.h"
+#include "display/readout.h"
+
+// A $00BBGGRR colour as Qt's colour.
+QColor ToQColor(TColour colour);
+
+class TTrajectoryCanvas {
+public:
+    TTrajectoryCanvas(QSize size, const QFont& textFont);
+
+    const QImage& Image() const { return image_; }
+    const QFont& TextFont() const { return font_; }
+
+    // Grows the image to at least the given size; what is drawn stays, new
+    // parts are white. The image never shrinks.
+    void EnsureSize(QSize size);
+
+    // Each drawing operation returns the rectangle it changed (maybe empty).
+    QRect FillBlack(const TPixelRect& rect);
+    QRect SetPixel(std::int32_t x, std::int32_t y, TColour colour);
+    // TextOut: each text on an opaque white background covering exactly its
+    // own character cells, nothing else erased.
+    QRect DrawTexts(const std::vector<TReadoutLine>& lines);
+
+    // The rectangle of the character cells of a text drawn at (x, y).
+    QRect TextCells(std::int32_t x, std::int32_t y, const std::string& text) const;
+
+    // The texts standing on the canvas as last drawn, in drawing order:
+    // what DrawTexts drew and nothing has drawn over since.
+    struct TShownText {
+        QRect Cells;
+        std::string Text;
+        TColour Colour;
+    };
+    const std::vector<TShownText>& ShownTexts() const { return shown_; }
+
+private:
+    void Forget(const QRect& changed);
+
+    QImage image_;
+    QFont font_;
+    QFontMetrics metrics_;
+    // A text drawn again in its colour at the place where it still stands
+    // would change no pixel, so it is skipped.
+    std::vector<TShownText> shown_;
+    QRect shownBounds_;
+};

@@ -1,0 +1,26 @@
+#include "app/qt_front_end.h"
+
+#include "app/key_source.h"
+#include "app/process_events.h"
+#include "app/unit2.h"
+
+TQtFrontEnd::TQtFrontEnd(Tf_Form2& form) : form_(form), separator_(form.DecimalSeparator().toStdString()) {}
+
+// The client area of the trajectory window is the whole widget.
+std::int32_t TQtFrontEnd::ClientWidth() { return form_.width(); }
+std::int32_t TQtFrontEnd::ClientHeight() { return form_.height(); }
+
+void TQtFrontEnd::PaintPlotArea(const TPixelRect& black) { form_.PaintPlotArea(black); }
+
+FieldTexts TQtFrontEnd::ReadFieldTexts() { return form_.FieldTextsNow(); }
+
+bool TQtFrontEnd::KeyPressed(TKey key) { return form_.Keys().KeyPressed(key); }
+
+void TQtFrontEnd::ProcessMessages() { ProcessPendingEvents(); }
+
+void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel) { form_.PlotPixel(pixel); }
+
+void TQtFrontEnd::ShowReadout(const TReadoutSource& source)
+{
+    form_.DrawReadoutLines(DrawReadout(source, separator_));
+}
