@@ -4,14 +4,32 @@
 
 namespace {
 
-// Trunc to a signed 64-bit integer, of which the low 32 bits are used.
-std::uint32_t TruncLow32(Checked v)
+// Truncation keeps exactly the values strictly between -2^63 - 1 and 2^63
+// within the signed 64-bit range; both bounds are Extended values.
+bool TruncatesInto64Bits(Extended x)
 {
-    // Truncation keeps exactly the values strictly between -2^63 - 1 and 2^63
-    // within range; both bounds are Extended values.
     constexpr Extended TwoPow63 = 9223372036854775808.0L;
-    const Extended x = v.value();
-    if (!(x > -(TwoPow63 + 1) && x < TwoPow63)) throw FloatError(FloatFault::Invalid);
+    return x > -(TwoPow63 + 1) && x < TwoPow63;
+}
+
+// A scaled coordinate beyond the 64-bit range: either its own computation
+// overflowed, which the checked replay reports, or the truncation fails.
+template <class Scale>
+[[noreturn, gnu::cold, gnu::noinline]] void ReportOutOfRange(Scale scale)
+{
+    scale(Checked{});
+    throw FloatError(FloatFault::Invalid);
+}
+
+// Scales at full speed; a division by a non-zero constant or a product with
+// one can only fault by overflowing, and an overflow lands outside the range
+// that the truncation test admits anyway. Returns the low 32 bits of the
+// truncated value.
+template <class Scale>
+std::uint32_t TruncLow32(Scale scale)
+{
+    const Extended x = scale(Extended{});
+    if (!TruncatesInto64Bits(x)) ReportOutOfRange(scale);
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(x));
 }
 
@@ -43,10 +61,12 @@ bool MapToPixel(const TPlotFrame& frame, TScreenPoints& p, const TBodyState& s, 
 {
     p.PrevPixX[k] = p.PixX[k];
     p.PrevPixY[k] = p.PixY[k];
-    // Three operations per body and pass: cheap enough to check one by one.
-    const std::uint32_t column = TruncLow32(Checked(s.X[k]) / PixelWidthX);
+    // Column first, then row: the first faulty step names the fault.
+    const std::uint32_t column =
+        TruncLow32([&](auto number) { return ValueOf(decltype(number)(s.X[k]) / PixelWidthX); });
     p.PixX[k] = Wrap32(column + static_cast<std::uint32_t>(frame.CenterX));
-    const std::uint32_t row = TruncLow32((Checked(s.Y[k]) * PixelFactorY) / PixelHeightY);
+    const std::uint32_t row =
+        TruncLow32([&](auto number) { return ValueOf((decltype(number)(s.Y[k]) * PixelFactorY) / PixelHeightY); });
     p.PixY[k] = Wrap32(static_cast<std::uint32_t>(frame.CenterY) - row);
     return p.PixX[k] != p.PrevPixX[k] || p.PixY[k] != p.PrevPixY[k];
 }

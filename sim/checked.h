@@ -7,9 +7,9 @@
 // decides the message (see Guarded below).
 #pragma once
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "sim/extended.h"
 
@@ -57,10 +57,20 @@ private:
 inline constexpr Extended ValueOf(Extended v) { return v; }
 inline constexpr Extended ValueOf(Checked v) { return v.value(); }
 
-constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+// The x87 status word's sticky exception bits for an invalid operation, a
+// division by zero and an overflow. Every Extended operation runs on the
+// x87 unit, so its status word alone tells whether one of them faulted.
+constexpr std::uint16_t kX87FaultBits = 0x01 | 0x04 | 0x08;
+
+inline bool FaultFlagRaised()
+{
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=a"(status));
+    return (status & kX87FaultBits) != 0;
+}
 
 // Starts a stretch of guarded routines with clean status flags.
-inline void ClearFloatFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline void ClearFloatFlags() { asm volatile("fnclex"); }
 
 // Runs routine(Extended{}) at full speed and returns its result. If a fault
 // flag is raised afterwards, replays routine(Checked{}), which throws the
@@ -73,14 +83,14 @@ auto Guarded(Routine routine)
     if constexpr (std::is_void_v<decltype(routine(Extended{}))>) {
         routine(Extended{});
         asm volatile("" ::: "memory");  // the results are in memory before the flags are read
-        if (std::fetestexcept(kFaultFlags)) {
+        if (FaultFlagRaised()) {
             routine(Checked{});
             ClearFloatFlags();
         }
     } else {
         auto result = routine(Extended{});
         asm volatile("" : : "m"(result) : "memory");
-        if (std::fetestexcept(kFaultFlags)) {
+        if (FaultFlagRaised()) {
             routine(Checked{});
             ClearFloatFlags();
         }

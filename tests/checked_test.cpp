@@ -71,7 +71,7 @@ TEST(Guarded, AFlagRaisedOutsideTheRoutineIsNoFault)
     (void)spurious;
     const Extended result = Guarded([](auto number) { return ValueOf(decltype(number)(3) / 2); });
     EXPECT_EQ(result, 1.5L);
-    EXPECT_EQ(std::fetestexcept(kFaultFlags), 0);
+    EXPECT_FALSE(FaultFlagRaised());
 }
 
 }  // namespace
