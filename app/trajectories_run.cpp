@@ -59,6 +59,8 @@ int main(int argc, char** argv)
         if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
     } catch (const std::exception& e) {
         frontEnd.EndProgress();
+        // The panel stays as the failed run left it, as it does in the window.
+        if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
         std::fflush(stdout);
         std::fprintf(stderr, "%s.\n", e.what());
         status = 1;

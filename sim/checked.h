@@ -72,6 +72,15 @@ inline bool FaultFlagRaised()
 // Starts a stretch of guarded routines with clean status flags.
 inline void ClearFloatFlags() { asm volatile("fnclex"); }
 
+// The x87 unit as every routine expects it: 64-bit significands, rounding
+// to nearest, faults masked (they are found through the status flags).
+// Set at the start of every run, whatever a library may have left.
+inline void UseExtendedRounding()
+{
+    const std::uint16_t control = 0x037F;
+    asm volatile("fldcw %0" : : "m"(control));
+}
+
 // Runs routine(Extended{}) at full speed and returns its result. If a fault
 // flag is raised afterwards, replays routine(Checked{}), which throws the
 // first fault. A flag left by code outside the routines (a replay that finds

@@ -54,6 +54,7 @@ void RunTrajectories(TRunFrontEnd& fe)
     // the stack that the window's event handling shares.
     const auto run = std::make_unique<TRunState>();
     const std::string separator = fe.DecimalSeparator();
+    UseExtendedRounding();
     Prepare(fe, *run, separator);
     ClearFloatFlags();  // what reading the fields left behind is no fault
 
