@@ -74,8 +74,7 @@ Extended PlainRun()
         run->Dt = ChooseStepIn<Extended>(s, run->StepDivisor);
         ComputeAccelJerkIn<Extended>(s);
         for (int k = 1; k <= s.BodyCount; ++k) {
-            const TBodyMotion m = AdvanceBodyIn<Extended>(s, k, run->Dt);
-            s.X[k] = m.X, s.Y[k] = m.Y, s.Z[k] = m.Z, s.VX[k] = m.VX, s.VY[k] = m.VY, s.VZ[k] = m.VZ;
+            SetMotion(s, k, AdvanceBodyIn<Extended>(s, k, run->Dt));
             if (!PlainMapToPixel(run->Frame, run->Points, s, k)) continue;
             benchmark::DoNotOptimize(PlotBody(run->Frame, run->Points, k));
             for (int other = 1; other <= s.BodyCount; ++other) {

@@ -23,3 +23,15 @@ struct TBodyState {
     TBodyArray NegMass{};
     std::int32_t BodyCount = 0;
 };
+
+// One body's position and velocity.
+struct TBodyMotion {
+    Extended X = 0, Y = 0, Z = 0;
+    Extended VX = 0, VY = 0, VZ = 0;
+};
+
+inline void SetMotion(TBodyState& s, int k, const TBodyMotion& m)
+{
+    s.X[k] = m.X, s.Y[k] = m.Y, s.Z[k] = m.Z;
+    s.VX[k] = m.VX, s.VY[k] = m.VY, s.VZ[k] = m.VZ;
+}

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/extended.h"
+#include "sim/body_state.h"
 
-struct TBodyInput {
-    Extended X = 0, Y = 0, Z = 0;
-    Extended VX = 0, VY = 0, VZ = 0;
+struct TBodyInput : TBodyMotion {
     Extended Mass = 0;
 };
 

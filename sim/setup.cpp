@@ -15,14 +15,8 @@ void PlaceInputs(const TRunInputs& in, TBodyState& state, Extended& StepDivisor)
     if (in.BodyCount > MaxBodies) throw BodyCountError(in.BodyCount);
     state.BodyCount = in.BodyCount;
     for (int b = 1; b <= InputBodies; ++b) {
-        const TBodyInput& body = in.Body[b];
-        state.X[b] = body.X;
-        state.Y[b] = body.Y;
-        state.Z[b] = body.Z;
-        state.VX[b] = body.VX;
-        state.VY[b] = body.VY;
-        state.VZ[b] = body.VZ;
-        state.Mass[b] = body.Mass;
+        SetMotion(state, b, in.Body[b]);
+        state.Mass[b] = in.Body[b].Mass;
     }
     StepDivisor = in.StepParameter;
 }

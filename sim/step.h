@@ -38,10 +38,6 @@ T AdvanceVelocity(T v, T a, T j, T dt)
     return (a * dt + v) + ((j * dt) * dt) / 2;
 }
 
-struct TBodyMotion {
-    Extended X, Y, Z, VX, VY, VZ;
-};
-
 // Body k one step on: all three positions with the velocity from before the
 // step, then the velocities.
 template <class T>
