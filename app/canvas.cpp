@@ -1,8 +1,20 @@
 #include "app/canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QPainter>
+
+namespace {
+
+// Texts are drawn in whole pixels of their colour, as on the classic desktop.
+QFont Crisp(QFont font)
+{
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+}  // namespace
 
 QColor ToQColor(TColour colour)
 {
@@ -10,7 +22,7 @@ QColor ToQColor(TColour colour)
 }
 
 TTrajectoryCanvas::TTrajectoryCanvas(QSize size, const QFont& textFont)
-    : image_(size, QImage::Format_RGB32), font_(textFont), metrics_(textFont)
+    : image_(size, QImage::Format_RGB32), font_(Crisp(textFont)), metrics_(font_)
 {
     image_.fill(Qt::white);
 }
@@ -46,31 +58,74 @@ QRect TTrajectoryCanvas::SetPixel(std::int32_t x, std::int32_t y, TColour colour
     return r;
 }
 
-QRect TTrajectoryCanvas::TextCells(std::int32_t x, std::int32_t y, const std::string& text) const
+namespace {
+
+// The characters of a UTF-8 text.
+std::u32string Characters(const std::string& text) { return QString::fromStdString(text).toStdU32String(); }
+
+}  // namespace
+
+int TTrajectoryCanvas::Advance(char32_t c)
 {
-    return QRect(x, y, metrics_.horizontalAdvance(QString::fromStdString(text)), metrics_.height());
+    const auto known = advances_.find(c);
+    if (known != advances_.end()) return known->second;
+    const int advance = metrics_.horizontalAdvance(QString::fromUcs4(&c, 1));
+    advances_.emplace(c, advance);
+    return advance;
 }
 
+const QImage& TTrajectoryCanvas::Glyph(char32_t c, TColour colour)
+{
+    const TGlyphKey key{c, colour};
+    const auto known = glyphs_.find(key);
+    if (known != glyphs_.end()) return known->second;
+    QImage cell(Advance(c), metrics_.height(), QImage::Format_RGB32);
+    if (!cell.isNull()) {
+        cell.fill(Qt::white);
+        QPainter p(&cell);
+        p.setFont(font_);
+        p.setPen(ToQColor(colour));
+        p.drawText(0, metrics_.ascent(), QString::fromUcs4(&c, 1));
+    }
+    return glyphs_.emplace(key, std::move(cell)).first->second;
+}
+
+void TTrajectoryCanvas::Blit(const QImage& cell, int x, int y)
+{
+    const QRect target = QRect(x, y, cell.width(), cell.height()) & image_.rect();
+    if (cell.isNull() || target.isEmpty()) return;
+    const int bytes = target.width() * int(sizeof(QRgb));
+    for (int row = target.top(); row <= target.bottom(); ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(cell.constScanLine(row - y)) + (target.left() - x);
+        std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(row)) + target.left(), from, bytes);
+    }
+}
+
+QRect TTrajectoryCanvas::TextCells(std::int32_t x, std::int32_t y, const std::string& text)
+{
+    int width = 0;
+    for (const char32_t c : Characters(text)) width += Advance(c);
+    return QRect(x, y, width, metrics_.height());
+}
+
+// Character by character from cells rendered once: the same pixels as
+// drawing the whole text without kerning, at a fraction of the cost.
 QRect TTrajectoryCanvas::DrawTexts(const std::vector<TReadoutLine>& lines)
 {
     QRect changed;
-    QPainter p;
     for (const TReadoutLine& line : lines) {
         const auto same = std::find_if(shown_.begin(), shown_.end(), [&](const TShownText& s) {
             return s.Cells.topLeft() == QPoint(line.X, line.Y) && s.Colour == line.Colour && s.Text == line.Text;
         });
         if (same != shown_.end()) continue;
 
-        const QString text = QString::fromStdString(line.Text);
-        const QRect cells(line.X, line.Y, metrics_.horizontalAdvance(text), metrics_.height());
-        if (!p.isActive()) {
-            p.begin(&image_);
-            p.setFont(font_);
+        int x = line.X;
+        for (const char32_t c : Characters(line.Text)) {
+            const QImage& cell = Glyph(c, line.Colour);
+            Blit(cell, x, line.Y);
+            x += Advance(c);
         }
-        p.setClipRect(cells);
-        p.fillRect(cells, Qt::white);
-        p.setPen(ToQColor(line.Colour));
-        p.drawText(line.X, line.Y + metrics_.ascent(), text);
+        const QRect cells(line.X, line.Y, x - line.X, metrics_.height());
         Forget(cells);
         shown_.push_back({cells, line.Text, line.Colour});
         shownBounds_ |= cells;

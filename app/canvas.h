@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QColor>
@@ -39,7 +40,7 @@ public:
     QRect DrawTexts(const std::vector<TReadoutLine>& lines);
 
     // The rectangle of the character cells of a text drawn at (x, y).
-    QRect TextCells(std::int32_t x, std::int32_t y, const std::string& text) const;
+    QRect TextCells(std::int32_t x, std::int32_t y, const std::string& text);
 
     // The texts standing on the canvas as last drawn, in drawing order:
     // what DrawTexts drew and nothing has drawn over since.
@@ -51,11 +52,26 @@ public:
     const std::vector<TShownText>& ShownTexts() const { return shown_; }
 
 private:
+    // One character in one colour, rendered once: its cell, as wide as the
+    // character's advance and as high as the font's line, on white.
+    struct TGlyphKey {
+        char32_t Char;
+        TColour Colour;
+        bool operator==(const TGlyphKey&) const = default;
+    };
+    struct TGlyphKeyHash {
+        std::size_t operator()(const TGlyphKey& k) const { return std::hash<std::uint64_t>()(std::uint64_t(k.Char) << 32 | k.Colour); }
+    };
+    const QImage& Glyph(char32_t c, TColour colour);
+    int Advance(char32_t c);
+    void Blit(const QImage& cell, int x, int y);
     void Forget(const QRect& changed);
 
     QImage image_;
     QFont font_;
     QFontMetrics metrics_;
+    std::unordered_map<TGlyphKey, QImage, TGlyphKeyHash> glyphs_;
+    std::unordered_map<char32_t, int> advances_;
     // A text drawn again in its colour at the place where it still stands
     // would change no pixel, so it is skipped.
     std::vector<TShownText> shown_;

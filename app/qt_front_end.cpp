@@ -14,9 +14,24 @@ void TQtFrontEnd::PaintPlotArea(const TPixelRect& black) { form_.PaintPlotArea(b
 
 FieldTexts TQtFrontEnd::ReadFieldTexts() { return form_.FieldTextsNow(); }
 
-bool TQtFrontEnd::KeyPressed(TKey key) { return form_.Keys().KeyPressed(key); }
+bool TQtFrontEnd::KeyPressed(TKey key)
+{
+    // Space is tested only in a pause, which processes no messages: show
+    // what the run has drawn before the busy wait begins.
+    if (key == TKey::Space && !paused_) {
+        paused_ = true;
+        form_.RepaintNow();
+    } else if (key != TKey::Space) {
+        paused_ = false;
+    }
+    return form_.Keys().KeyPressed(key);
+}
 
-void TQtFrontEnd::ProcessMessages() { ProcessPendingEvents(); }
+void TQtFrontEnd::ProcessMessages()
+{
+    form_.RequestRepaintDue();
+    ProcessPendingEvents();
+}
 
 void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel) { form_.PlotPixel(pixel); }
 

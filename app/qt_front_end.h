@@ -23,4 +23,5 @@ public:
 private:
     Tf_Form2& form_;
     std::string separator_;  // fields and read-out use the same, for the whole run
+    bool paused_ = false;
 };

@@ -159,6 +159,10 @@ void Tf_Form2::Button2Click()
     if (runDepth_ >= MaxNestedRuns) throw std::runtime_error(TooManyRunsMessage);
     TRunScope scope(runDepth_);
     TQtFrontEnd frontEnd(*this);
+    struct TRepaintAtEnd {
+        Tf_Form2& form;
+        ~TRepaintAtEnd() { form.RequestRepaint(); }
+    } repaintAtEnd{*this};
     RunTrajectories(frontEnd);
 }
 
@@ -174,18 +178,37 @@ QString Tf_Form2::DecimalSeparator() const
     return separatorOverride_.isEmpty() ? QLocale::system().decimalPoint() : separatorOverride_;
 }
 
-void Tf_Form2::PaintPlotArea(const TPixelRect& black) { update(canvas_.FillBlack(black)); }
-
-void Tf_Form2::PlotPixel(const TTrailPixel& pixel)
+void Tf_Form2::PaintPlotArea(const TPixelRect& black)
 {
-    const QRect changed = canvas_.SetPixel(pixel.X, pixel.Y, pixel.Colour);
-    if (!changed.isEmpty()) update(changed);
+    unpainted_ |= canvas_.FillBlack(black);
+    RequestRepaint();
 }
 
-void Tf_Form2::DrawReadoutLines(const std::vector<TReadoutLine>& lines)
+void Tf_Form2::PlotPixel(const TTrailPixel& pixel) { unpainted_ |= canvas_.SetPixel(pixel.X, pixel.Y, pixel.Colour); }
+
+void Tf_Form2::DrawReadoutLines(const std::vector<TReadoutLine>& lines) { unpainted_ |= canvas_.DrawTexts(lines); }
+
+void Tf_Form2::RequestRepaintDue()
 {
-    const QRect changed = canvas_.DrawTexts(lines);
-    if (!changed.isEmpty()) update(changed);
+    if (unpainted_.isEmpty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRepaint_) return;
+    nextRepaint_ = now + RepaintInterval;
+    RequestRepaint();
+}
+
+void Tf_Form2::RequestRepaint()
+{
+    if (unpainted_.isEmpty()) return;
+    update(unpainted_);
+    unpainted_ = QRect();
+}
+
+void Tf_Form2::RepaintNow()
+{
+    if (unpainted_.isEmpty()) return;
+    repaint(unpainted_);
+    unpainted_ = QRect();
 }
 
 void Tf_Form2::paintEvent(QPaintEvent* event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,6 +80,16 @@ public:
     void DrawReadoutLines(const std::vector<TReadoutLine>& lines);
     const TTrajectoryCanvas& Canvas() const { return canvas_; }
 
+    // What the canvas gained since the last repaint request is asked to be
+    // repainted at most once per RepaintInterval while a run goes on, at
+    // the latest when a run's message processing follows the interval's
+    // end; at once when a run ends (RequestRepaint); synchronously, without
+    // processing any message, when a run pauses (RepaintNow).
+    static constexpr std::chrono::milliseconds RepaintInterval{10};
+    void RequestRepaintDue();
+    void RequestRepaint();
+    void RepaintNow();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -89,6 +100,8 @@ private:
     QString separatorOverride_;
     int runDepth_ = 0;
     TTrajectoryCanvas canvas_;
+    QRect unpainted_;
+    std::chrono::steady_clock::time_point nextRepaint_{};
 };
 
 extern Tf_Form2* f_Form2;
