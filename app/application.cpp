@@ -8,9 +8,8 @@
 
 QString AppTitleFromFileName(const QString& fileName)
 {
-    QString title = fileName.left(fileName.indexOf(u'.'));  // whole name when there is no full stop
-    if (title.size() > 1) title = title.left(1) + title.mid(1).toLower();
-    return title;
+    const QString name = fileName.left(fileName.indexOf(u'.'));  // the whole name when there is no full stop
+    return name.left(1).toUpper() + name.mid(1).toLower();
 }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)

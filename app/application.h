@@ -9,8 +9,8 @@
 #include <QString>
 
 // The title the program shows in error boxes: the program file's name up to
-// its first full stop, every letter after the first in lower case
-// ("trajectories" gives "Trajectories", "TRAJ.EXE" gives "Traj").
+// its first full stop, its first letter in upper case and every letter after
+// it in lower case ("trajectories" gives "Trajectories", "TRAJ.EXE" "Traj").
 QString AppTitleFromFileName(const QString& fileName);
 
 class TApplication : public QApplication {

@@ -1,0 +1,633 @@
+// The two windows driven as a user drives them, on the offscreen platform,
+// with a scripted keyboard and the error box replaced by a recorder.
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "app/application.h"
+#include "app/canvas.h"
+#include "app/key_source.h"
+#include "app/program.h"
+#include "app/unit1.h"
+#include "app/unit2.h"
+#include "sim/run.h"
+
+namespace {
+
+// The keyboard as a test script: it answers each key test.
+class TScriptedKeys : public TKeySource {
+public:
+    std::function<bool(TKey)> Script;
+    bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
+};
+
+// The same run on the engine alone, for what the window should show.
+class TReferenceRun : public TRunFrontEnd {
+public:
+    struct TPlotted {
+        std::int64_t Pass;
+        TTrailPixel Pixel;
+    };
+
+    explicit TReferenceRun(std::int64_t passes, std::optional<std::int64_t> holdAfter = std::nullopt)
+        : passes_(passes), holdAfter_(holdAfter)
+    {
+        RunTrajectories(*this);
+    }
+
+    std::vector<TPlotted> Pixels;
+    std::vector<TReadoutLine> Readout;
+
+    std::int32_t ClientWidth() override { return 1020; }
+    std::int32_t ClientHeight() override { return 694; }
+    void PaintPlotArea(const TPixelRect&) override {}
+    FieldTexts ReadFieldTexts() override { return DefaultFieldTexts(","); }
+    std::string DecimalSeparator() override { return ","; }
+    bool KeyPressed(TKey key) override
+    {
+        switch (key) {
+        case TKey::Backspace: return holdAfter_ && ended_ == *holdAfter_;
+        case TKey::Space: return true;
+        case TKey::Escape: return ended_ >= passes_;
+        }
+        return false;
+    }
+    void ProcessMessages() override {}
+    void PlotPixel(const TTrailPixel& pixel) override { Pixels.push_back({ended_ + 1, pixel}); }
+    void ShowReadout(const TReadoutSource& source) override { Readout = DrawReadout(source, ","); }
+    void PassEnded(const TPassReport& report) override { ended_ = report.Pass; }
+
+    // The colour each pixel of the passes in [first, last] was left with.
+    std::map<std::pair<int, int>, TColour> LastColours(std::int64_t first, std::int64_t last) const
+    {
+        std::map<std::pair<int, int>, TColour> colours;
+        for (const TPlotted& p : Pixels)
+            if (p.Pass >= first && p.Pass <= last) colours[{p.Pixel.X, p.Pixel.Y}] = p.Pixel.Colour;
+        return colours;
+    }
+
+private:
+    std::int64_t passes_;
+    std::optional<std::int64_t> holdAfter_;
+    std::int64_t ended_ = 0;
+};
+
+QRgb Rgb(TColour colour) { return ToQColor(colour).rgb(); }
+
+QRgb CanvasPixel(int x, int y) { return f_Form2->Canvas().Image().pixel(x, y); }
+
+}  // namespace
+
+class TWindowTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProgramWindows> windows_;
+    TScriptedKeys* keys_ = nullptr;
+    QStringList reports_;  // "caption|text" of every error box
+
+    // Escape counts as pressed once the run (at any depth) has tested it
+    // `passes` times, that is at the end of pass `passes`.
+    std::int64_t escapeTests_ = 0;
+    void EscapeAfter(std::int64_t passes)
+    {
+        escapeTests_ = 0;
+        keys_->Script = [this, passes](TKey key) { return key == TKey::Escape && ++escapeTests_ >= passes; };
+    }
+
+    void Draw() { QTest::mouseClick(f_Form2->Button2, Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        auto keys = std::make_unique<TScriptedKeys>();
+        keys_ = keys.get();
+        windows_ = std::make_unique<TProgramWindows>(std::move(keys));
+        App()->SetErrorReport([this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
+        reports_.clear();
+        Form1->show();
+    }
+
+    void cleanup() { windows_.reset(); }
+
+    void startShowsOnlyTheMainMenu()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QWidgetList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) shown << w;
+        QCOMPARE(shown, QWidgetList{Form1});
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Основное меню"));
+        QCOMPARE(Form1->size(), QSize(278, 167));
+        QCOMPARE(f_Form2->windowTitle(), QStringLiteral("Расчет траекторий"));
+        QCOMPARE(f_Form2->size(), QSize(1020, 694));
+        QCOMPARE(Form1->Button1->geometry(), QRect(16, 16, 153, 25));
+        QCOMPARE(Form1->Button2->geometry(), QRect(112, 128, 129, 25));
+        QCOMPARE(Form1->Label1->pos(), QPoint(24, 72));
+        QVERIFY(Form1->Label1->font().bold());
+        QCOMPARE(Form1->Label1->font().pixelSize(), 16);
+        QCOMPARE(QApplication::focusWidget(), Form1->Button1);
+    }
+
+    void trajectoryWindowLayout_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QString>("text");
+        const struct {
+            int field, top;
+            const char* text;
+        } fields[] = {{1, 36, "3"},     {2, 58, "1"},     {3, 79, "0,2"},  {7, 166, "-0,5"}, {9, 230, "-0,2"},
+                      {13, 317, "0,5"}, {15, 382, "2"},   {19, 468, "1"},  {26, 641, "0"},   {27, 209, "1"},
+                      {28, 359, "1"},   {29, 511, "0,000005"}, {30, 662, "0"}};
+        for (const auto& f : fields)
+            QTest::addRow("Edit%d", f.field) << f.field << QPoint(f.field == 28 ? 107 : 109, f.top) << f.text;
+    }
+    void trajectoryWindowLayout()
+    {
+        QFETCH(int, field);
+        QFETCH(QPoint, place);
+        QFETCH(QString, text);
+        QLineEdit* edit = f_Form2->Edit(field);
+        QCOMPARE(edit->objectName(), QStringLiteral("Edit%1").arg(field));
+        QCOMPARE(edit->geometry(), QRect(place, QSize(80, 21)));
+        QCOMPARE(edit->text(), text);
+    }
+
+    void tabOrderAndFirstFocus()
+    {
+        QList<QWidget*> chain{f_Form2->Button1, f_Form2->Button2};
+        for (int n = 1; n <= FieldCount; ++n) chain << f_Form2->Edit(n);
+        auto nextFocusable = [](QWidget* w) {
+            do w = w->nextInFocusChain();
+            while (w->focusPolicy() == Qt::NoFocus);
+            return w;
+        };
+        for (qsizetype i = 0; i + 1 < chain.size(); ++i) QCOMPARE(nextFocusable(chain[i]), chain[i + 1]);
+        QCOMPARE(nextFocusable(chain.back()), chain.front());
+
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(f_Form2));
+        QCOMPARE(QApplication::focusWidget(), f_Form2->Button2);
+    }
+
+    void labelsKeepTheirCaptions()
+    {
+        const std::pair<QLabel*, QString> labels[] = {
+            {f_Form2->Label1, "Body's Quantity"},   {f_Form2->Label4, "Body 1 velocity "},
+            {f_Form2->Label11, "Body 1 mass"},      {f_Form2->Label14, "Body 4 mass"},
+            {f_Form2->Label9, "Body 4 coordinates"}};
+        for (const auto& [label, caption] : labels) QCOMPARE(label->text(), caption);
+        QCOMPARE(f_Form2->Label14->pos(), QPoint(30, 665));
+        QCOMPARE(f_Form2->Button2->text(), QStringLiteral("Draw"));
+        QCOMPARE(f_Form2->Button1->text(), QStringLiteral("To main menu"));
+    }
+
+    void toMainMenuKeepsItsDistanceToTheCorner()
+    {
+        f_Form2->show();
+        QCOMPARE(f_Form2->Button1->geometry(), QRect(921, 640, 107, 23));
+        f_Form2->resize(1200, 800);
+        QCOMPARE(f_Form2->Button1->geometry(), QRect(1101, 746, 107, 23));
+        QCOMPARE(f_Form2->Button2->geometry(), QRect(14, 7, 73, 16));
+    }
+
+    void programLaunchTwice()
+    {
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QApplication::processEvents();
+        QVERIFY(f_Form2->isVisible());
+        QCOMPARE(QApplication::activeWindow(), Form1);  // neither activated nor raised
+    }
+
+    void toMainMenuKeepsTheTexts()
+    {
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        f_Form2->Edit5->setText(QStringLiteral("0,25"));
+        QTest::mouseClick(f_Form2->Button1, Qt::LeftButton);
+        QVERIFY(!f_Form2->isVisible());
+        QVERIFY(Form1->isVisible());
+
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        QVERIFY(f_Form2->isVisible());
+        QCOMPARE(f_Form2->Edit5->text(), QStringLiteral("0,25"));
+    }
+
+    // The tests run with a decimal-comma locale: the default texts convert.
+    void runDrawsTheTrailsOfTheDefaultBodies()
+    {
+        QCOMPARE(f_Form2->DecimalSeparator(), QLocale::system().decimalPoint());
+        QCOMPARE(f_Form2->DecimalSeparator(), QStringLiteral(","));
+        f_Form2->show();
+        constexpr std::int64_t passes = 60000;
+        EscapeAfter(passes);
+        Draw();
+        QCOMPARE(escapeTests_, passes);
+        QVERIFY(reports_.isEmpty());
+
+        const TReferenceRun reference(passes);
+        const auto expected = reference.LastColours(1, passes);
+        QVERIFY(expected.size() > 50);
+        std::set<TColour> coloursSeen;
+        for (const auto& [xy, colour] : expected) {
+            QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
+            coloursSeen.insert(colour);
+        }
+        // Bodies 1 and 2 in blue and yellow; body 3 starts right of the plot.
+        QVERIFY(coloursSeen == (std::set<TColour>{ColourBlue, ColourYellow}));
+
+        // Nothing else in the plot area, and column 190 stays black.
+        int trail = 0;
+        for (int y = 0; y < 694; ++y) {
+            QCOMPARE(CanvasPixel(190, y), qRgb(0, 0, 0));
+            for (int x = 191; x < 880; ++x) trail += CanvasPixel(x, y) != qRgb(0, 0, 0);
+        }
+        QCOMPARE(trail, int(expected.size()));
+        // The field column is untouched.
+        QCOMPARE(CanvasPixel(189, 300), qRgb(255, 255, 255));
+    }
+
+    void readoutAfterAFewPasses()
+    {
+        f_Form2->show();
+        constexpr std::int64_t passes = 3000;
+        EscapeAfter(passes);
+        Draw();
+
+        const TReferenceRun reference(passes);
+        QCOMPARE(reference.Readout.size(), size_t(10));  // three bodies: 9 element lines and the time
+        const auto& shown = f_Form2->Canvas().ShownTexts();
+        for (const TReadoutLine& line : reference.Readout) {
+            const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
+                return s.Cells.topLeft() == QPoint(line.X, line.Y);
+            });
+            QVERIFY2(it != shown.end(), line.Text.c_str());
+            QCOMPARE(it->Text, line.Text);
+            QCOMPARE(it->Colour, line.Colour);
+            // The cells hold the text's colour on white, nothing else.
+            std::set<QRgb> inCells;
+            for (int y = it->Cells.top(); y <= it->Cells.bottom(); ++y)
+                for (int x = it->Cells.left(); x <= it->Cells.right(); ++x) inCells.insert(CanvasPixel(x, y));
+            QVERIFY(inCells == (std::set<QRgb>{qRgb(255, 255, 255), Rgb(line.Colour)}));
+        }
+        QCOMPARE(reference.Readout.front().X, 885);
+        QVERIFY(QString::fromStdString(reference.Readout.back().Text).contains(u','));  // the time
+        QCOMPARE(reference.Readout.back().Text.substr(0, 2), std::string("t="));
+    }
+
+    void errorBox_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("point in a comma locale") << 3 << "0.2" << "'0.2' is not a valid floating point value.";
+        QTest::newRow("empty count") << 1 << "" << "'' is not a valid integer value.";
+        QTest::newRow("four bodies, body 4 massless") << 1 << "4" << "Invalid floating point operation.";
+        QTest::newRow("step parameter 0") << 2 << "0" << "Floating point division by zero.";
+    }
+    void errorBox()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        f_Form2->show();
+        f_Form2->Edit(field)->setText(text);
+        EscapeAfter(100);
+        Draw();
+
+        QCOMPARE(reports_, QStringList{App()->Title() + u'|' + message});
+        QCOMPARE(App()->Title(), AppTitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        QCOMPARE(f_Form2->RunDepth(), 0);
+        QCOMPARE(f_Form2->Edit(field)->text(), text);
+        QCOMPARE(CanvasPixel(500, 10), qRgb(0, 0, 0));  // the plot area was cleared first
+
+        // The program goes on: the next run works.
+        f_Form2->Edit(field)->setText(field == 1 ? "3" : field == 2 ? "1" : "0,2");
+        EscapeAfter(10);
+        Draw();
+        QCOMPARE(reports_.size(), 1);
+        QCOMPARE(escapeTests_, 10);
+    }
+
+    void backspaceThenSpacePausesAndResumes()
+    {
+        f_Form2->show();
+        constexpr std::int64_t holdAfter = 1500, passes = 4000;
+        int spaceTests = 0, timerTicks = 0, ticksAtPause = -1, ticksDuringPause = -1;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ++timerTicks; });
+        ticker.start(0);
+        escapeTests_ = 0;
+        keys_->Script = [&](TKey key) {
+            switch (key) {
+            case TKey::Backspace: return escapeTests_ == holdAfter - 1;  // at the end of pass holdAfter
+            case TKey::Space:
+                if (ticksAtPause < 0) ticksAtPause = timerTicks;
+                ticksDuringPause = std::max(ticksDuringPause, timerTicks);  // no messages processed in the pause
+                return ++spaceTests == 50;
+            case TKey::Escape: return ++escapeTests_ >= passes;
+            }
+            return false;
+        };
+        Draw();
+        QCOMPARE(spaceTests, 50);
+        QCOMPARE(ticksDuringPause, ticksAtPause);
+        QCOMPARE(escapeTests_, passes);
+        QVERIFY(timerTicks > ticksAtPause);  // processing again after the pause
+
+        // The pause changed nothing in what is drawn but the drift references.
+        const TReferenceRun held(passes, holdAfter);
+        const auto& shown = f_Form2->Canvas().ShownTexts();
+        for (const TReadoutLine& line : held.Readout) {
+            const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
+                return s.Cells.topLeft() == QPoint(line.X, line.Y);
+            });
+            QVERIFY(it != shown.end());
+            QCOMPARE(it->Text, line.Text);
+            QCOMPARE(it->Colour, line.Colour);
+        }
+    }
+
+    void escapeDuringAPauseEndsTheRunWithoutAnotherPass()
+    {
+        f_Form2->show();
+        escapeTests_ = 0;
+        bool paused = false;
+        keys_->Script = [&](TKey key) {
+            switch (key) {
+            case TKey::Backspace: return escapeTests_ == 9;
+            case TKey::Space: return paused = true;
+            case TKey::Escape: return ++escapeTests_ >= 10 && paused;
+            }
+            return false;
+        };
+        Draw();
+        QCOMPARE(escapeTests_, 10);
+    }
+
+    void nestedRun()
+    {
+        f_Form2->show();
+        constexpr std::int64_t nestAt = 20000, nestedPasses = 15000, outerPasses = 40000;
+        std::int64_t outerTests = 0, nestedTests = 0, outerPassAtNesting = 0;
+        int deepest = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            deepest = std::max(deepest, f_Form2->RunDepth());
+            if (f_Form2->RunDepth() == 2) {
+                if (nestedTests == 0) outerPassAtNesting = outerTests + 1;
+                return ++nestedTests >= nestedPasses;
+            }
+            if (++outerTests == nestAt)
+                QMetaObject::invokeMethod(f_Form2->Button2, &QPushButton::click, Qt::QueuedConnection);
+            return outerTests >= outerPasses;
+        };
+        Draw();
+        QCOMPARE(deepest, 2);
+        QCOMPARE(nestedTests, nestedPasses);
+        QCOMPARE(outerTests, outerPasses);
+        QVERIFY(reports_.isEmpty());
+
+        // The nested run cleared the outer run's earlier trail and drew its
+        // own; the outer run then went on drawing over it.
+        const TReferenceRun outer(outerPasses), nested(nestedPasses);
+        const auto before = outer.LastColours(1, outerPassAtNesting - 1);
+        const auto nestedDrew = nested.LastColours(1, nestedPasses);
+        const auto after = outer.LastColours(outerPassAtNesting, outerPasses);
+        int cleared = 0;
+        for (const auto& [xy, colour] : before) {
+            if (nestedDrew.count(xy) || after.count(xy)) continue;
+            QCOMPARE(CanvasPixel(xy.first, xy.second), qRgb(0, 0, 0));
+            ++cleared;
+        }
+        QVERIFY(cleared > 0);
+        for (const auto& [xy, colour] : after) QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
+        int nestedStill = 0;
+        for (const auto& [xy, colour] : nestedDrew)
+            if (!after.count(xy)) {
+                QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
+                ++nestedStill;
+            }
+        QVERIFY(nestedStill > 0);
+    }
+
+    void drawAtTheNestingBound()
+    {
+        f_Form2->show();
+        std::map<int, std::int64_t> passesAtDepth;
+        int deepest = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            const int depth = f_Form2->RunDepth();
+            deepest = std::max(deepest, depth);
+            // Every run asks for one more run in its first pass.
+            if (++passesAtDepth[depth] == 1 && depth <= MaxNestedRuns)
+                QMetaObject::invokeMethod(f_Form2->Button2, &QPushButton::click, Qt::QueuedConnection);
+            return passesAtDepth[depth] >= 5000;
+        };
+        Draw();
+        QCOMPARE(deepest, MaxNestedRuns);
+        QCOMPARE(reports_, QStringList{App()->Title() + u'|' + QString::fromUtf8(TooManyRunsMessage) + u'.'});
+    }
+
+    void exitDuringARunEndsTheProgramAfterTheRun()
+    {
+        f_Form2->show();
+        bool exitClicked = false, windowsShownAtRunEnd = false;
+        std::int64_t passesAfterExit = 0;
+        escapeTests_ = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (++escapeTests_ == 2000)
+                QMetaObject::invokeMethod(Form1->Button2, &QPushButton::click, Qt::QueuedConnection);
+            if (App()->QuitRequested()) exitClicked = true;
+            if (escapeTests_ > 100000) return true;  // the request got lost: fail, but end
+            if (!exitClicked || ++passesAfterExit < 3000) return false;
+            windowsShownAtRunEnd = Form1->isVisible() && f_Form2->isVisible();
+            return true;
+        };
+        // "Exit Program" during a run, in the loop the program runs: the loop
+        // must end only after the run, with both windows still on screen.
+        QTimer::singleShot(0, f_Form2->Button2, &QPushButton::click);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(60000);
+        const int status = QApplication::exec();
+        QCOMPARE(status, 0);
+        QVERIFY(exitClicked);
+        QCOMPARE(passesAfterExit, std::int64_t(3000));
+        QVERIFY(windowsShownAtRunEnd);
+        QVERIFY(!App()->QuitRequested());
+    }
+
+    void resizingDuringARunKeepsThePlotFrame()
+    {
+        f_Form2->show();
+        constexpr std::int64_t passes = 30000;
+        escapeTests_ = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (++escapeTests_ == 100) f_Form2->resize(1300, 800);
+            return escapeTests_ >= passes;
+        };
+        Draw();
+        QCOMPARE(f_Form2->Canvas().Image().size(), QSize(1300, 800));
+        const TReferenceRun reference(passes);
+        for (const auto& [xy, colour] : reference.LastColours(1, passes))
+            QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
+        QCOMPARE(CanvasPixel(1100, 750), qRgb(255, 255, 255));  // grown part: white
+        QCOMPARE(CanvasPixel(650, 10), qRgb(0, 0, 0));         // the plot area itself is kept
+        // The read-out stays at the first frame's place.
+        QCOMPARE(f_Form2->Canvas().ShownTexts().front().Cells.left(), 885);
+    }
+};
+
+// The parts the windows are made of.
+class TPartsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void appTitleFromFileName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "trajectories" << "Trajectories";
+        QTest::newRow("extension") << "TRAJECTORIES.EXE" << "Trajectories";
+        QTest::newRow("first full stop") << "my.prog.exe" << "My";
+        QTest::newRow("mixed case") << "gui_Tests" << "Gui_tests";
+        QTest::newRow("one letter") << "t" << "T";
+    }
+    void appTitleFromFileName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QCOMPARE(AppTitleFromFileName(file), title);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<uint>("colour");
+        QTest::addColumn<QColor>("qt");
+        QTest::newRow("blue") << uint(ColourBlue) << QColor(0, 0, 255);
+        QTest::newRow("yellow") << uint(ColourYellow) << QColor(255, 255, 0);
+        QTest::newRow("red") << uint(ColourRed) << QColor(255, 0, 0);
+        QTest::newRow("green") << uint(ColourGreen) << QColor(0, 128, 0);
+        QTest::newRow("mixed") << 0x123456u << QColor(0x56, 0x34, 0x12);
+    }
+    void colours()
+    {
+        QFETCH(uint, colour);
+        QFETCH(QColor, qt);
+        QCOMPARE(ToQColor(colour), qt);
+    }
+
+    void textCoversOnlyItsOwnCells()
+    {
+        TTrajectoryCanvas canvas(QSize(200, 60), QFont());
+        canvas.FillBlack({0, 0, 200, 60});
+        canvas.DrawTexts({{10, 10, 10, ColourRed, "a1-2= 0,5"}});
+        const QRect cells = canvas.TextCells(10, 10, "a1-2= 0,5");
+        QVERIFY(cells.width() > 20);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const QRgb p = canvas.Image().pixel(x, y);
+                if (!cells.contains(x, y))
+                    QCOMPARE(p, qRgb(0, 0, 0));
+                else
+                    QVERIFY(p == qRgb(255, 255, 255) || p == qRgb(255, 0, 0));
+            }
+        // A narrower text leaves the end of the wider one visible.
+        canvas.DrawTexts({{10, 10, 10, ColourBlack, "a1-2= 1"}});
+        const QRect narrower = canvas.TextCells(10, 10, "a1-2= 1");
+        bool redTail = false;
+        for (int x = narrower.right() + 1; x <= cells.right(); ++x)
+            for (int y = cells.top(); y <= cells.bottom(); ++y) redTail |= canvas.Image().pixel(x, y) == qRgb(255, 0, 0);
+        QVERIFY(redTail);
+    }
+
+    void canvasGrowsWithoutLosingWhatIsDrawn()
+    {
+        TTrajectoryCanvas canvas(QSize(100, 50), QFont());
+        canvas.SetPixel(99, 49, ColourBlue);
+        QVERIFY(canvas.SetPixel(100, 10, ColourBlue).isEmpty());  // outside: no mark
+        canvas.EnsureSize(QSize(150, 40));
+        QCOMPARE(canvas.Image().size(), QSize(150, 50));
+        QCOMPARE(canvas.Image().pixel(99, 49), qRgb(0, 0, 255));
+        QCOMPARE(canvas.Image().pixel(120, 20), qRgb(255, 255, 255));
+    }
+
+    // Each step: an event on the keyboard, or a key test and its answer.
+    void keyStateTest_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("never pressed") << "?0 ?0";
+        QTest::newRow("held down") << "P ?1 ?1 R ?0";
+        QTest::newRow("pressed and released between tests") << "P R ?1 ?0";
+        QTest::newRow("pressed twice between tests counts once") << "P R P R ?1 ?0";
+        QTest::newRow("released after a test") << "P ?1 R ?0";
+    }
+    void keyStateTest()
+    {
+        QFETCH(QString, steps);
+        TKeyState state;
+        for (const QString& step : steps.split(u' ')) {
+            if (step == u"P") state.Press(TKey::Space);
+            if (step == u"R") state.Release(TKey::Space);
+            if (step.startsWith(u'?')) QCOMPARE(state.Test(TKey::Space), step == u"?1");
+            QVERIFY(!state.Test(TKey::Escape));
+        }
+    }
+
+    // Without a global key state the program's own key events stand in; the
+    // keys still reach the focused control.
+    void appKeyEventsReachTheFocusedControlToo()
+    {
+        TAppKeyEvents keys;
+        QWidget window;
+        auto* edit = new QLineEdit(QStringLiteral("0,25"), &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        edit->end(false);
+
+        QVERIFY(!keys.KeyPressed(TKey::Backspace));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("0,2"));
+        QVERIFY(keys.KeyPressed(TKey::Backspace));   // pressed since the last test
+        QVERIFY(!keys.KeyPressed(TKey::Backspace));  // cleared by that test
+
+        QTest::keyPress(window.windowHandle(), Qt::Key_Escape);
+        QVERIFY(keys.KeyPressed(TKey::Escape));
+        QVERIFY(keys.KeyPressed(TKey::Escape));  // still down
+        QTest::keyRelease(window.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!keys.KeyPressed(TKey::Escape));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    int status = 0;
+    {
+        TPartsTests parts;
+        status |= QTest::qExec(&parts, argc, argv);
+    }
+    {
+        TWindowTests windows;
+        status |= QTest::qExec(&windows, argc, argv);
+    }
+    return status;
+}
+
+#include "window_tests.moc"
