@@ -1,7 +1,6 @@
 #include "app/canvas.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QPainter>
 
@@ -61,7 +60,22 @@ QRect TTrajectoryCanvas::SetPixel(std::int32_t x, std::int32_t y, TColour colour
 namespace {
 
 // The characters of a UTF-8 text.
-std::u32string Characters(const std::string& text) { return QString::fromStdString(text).toStdU32String(); }
+std::u32string Characters(const std::string& text)
+{
+    std::u32string chars;
+    chars.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            chars.push_back(lead);
+            ++i;
+            continue;
+        }
+        // Anything else goes the long way, which also replaces bad bytes.
+        return QString::fromStdString(text).toStdU32String();
+    }
+    return chars;
+}
 
 }  // namespace
 
@@ -94,10 +108,14 @@ void TTrajectoryCanvas::Blit(const QImage& cell, int x, int y)
 {
     const QRect target = QRect(x, y, cell.width(), cell.height()) & image_.rect();
     if (cell.isNull() || target.isEmpty()) return;
-    const int bytes = target.width() * int(sizeof(QRgb));
+    auto* to = reinterpret_cast<QRgb*>(image_.bits());
+    const auto* from = reinterpret_cast<const QRgb*>(cell.constBits());
+    const qsizetype toStride = image_.bytesPerLine() / qsizetype(sizeof(QRgb));
+    const qsizetype fromStride = cell.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int row = target.top(); row <= target.bottom(); ++row) {
-        const auto* from = reinterpret_cast<const QRgb*>(cell.constScanLine(row - y)) + (target.left() - x);
-        std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(row)) + target.left(), from, bytes);
+        const QRgb* source = from + (row - y) * fromStride + (target.left() - x);
+        QRgb* dest = to + row * toStride + target.left();
+        for (int i = 0; i < target.width(); ++i) dest[i] = source[i];
     }
 }
 
@@ -109,27 +127,35 @@ QRect TTrajectoryCanvas::TextCells(std::int32_t x, std::int32_t y, const std::st
 }
 
 // Character by character from cells rendered once: the same pixels as
-// drawing the whole text without kerning, at a fraction of the cost.
+// drawing the whole text without kerning, at a fraction of the cost. Where
+// the same colour's text still stands at the same place, the characters it
+// shares with the new text from the start are already right.
 QRect TTrajectoryCanvas::DrawTexts(const std::vector<TReadoutLine>& lines)
 {
     QRect changed;
     for (const TReadoutLine& line : lines) {
-        const auto same = std::find_if(shown_.begin(), shown_.end(), [&](const TShownText& s) {
-            return s.Cells.topLeft() == QPoint(line.X, line.Y) && s.Colour == line.Colour && s.Text == line.Text;
+        const auto old = std::find_if(shown_.begin(), shown_.end(), [&](const TShownText& s) {
+            return s.Cells.topLeft() == QPoint(line.X, line.Y) && s.Colour == line.Colour;
         });
-        if (same != shown_.end()) continue;
+        if (old != shown_.end() && old->Text == line.Text) continue;
 
+        std::u32string chars = Characters(line.Text);
+        std::size_t first = 0;
         int x = line.X;
-        for (const char32_t c : Characters(line.Text)) {
-            const QImage& cell = Glyph(c, line.Colour);
-            Blit(cell, x, line.Y);
-            x += Advance(c);
+        if (old != shown_.end()) {
+            while (first < chars.size() && first < old->Chars.size() && chars[first] == old->Chars[first])
+                x += Advance(chars[first++]);
+        }
+        const int firstChanged = x;
+        for (std::size_t i = first; i < chars.size(); ++i) {
+            Blit(Glyph(chars[i], line.Colour), x, line.Y);
+            x += Advance(chars[i]);
         }
         const QRect cells(line.X, line.Y, x - line.X, metrics_.height());
         Forget(cells);
-        shown_.push_back({cells, line.Text, line.Colour});
+        shown_.push_back({cells, line.Text, line.Colour, std::move(chars)});
         shownBounds_ |= cells;
-        changed |= cells;
+        changed |= QRect(firstChanged, line.Y, x - firstChanged, metrics_.height());
     }
     return changed & image_.rect();
 }

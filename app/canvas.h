@@ -48,6 +48,7 @@ public:
         QRect Cells;
         std::string Text;
         TColour Colour;
+        std::u32string Chars;
     };
     const std::vector<TShownText>& ShownTexts() const { return shown_; }
 

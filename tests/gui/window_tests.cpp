@@ -556,6 +556,25 @@ private slots:
         QVERIFY(redTail);
     }
 
+    // Redrawing a text over an older one at its place gives the pixels of
+    // the new text alone, as far as the new text reaches.
+    void textOverAnOlderTextAtItsPlace()
+    {
+        const std::vector<std::vector<TReadoutLine>> histories = {
+            {{5, 5, 5, ColourRed, "t=0,123"}, {5, 5, 5, ColourRed, "t=0,125"}},
+            {{5, 5, 5, ColourRed, "t=0,123"}, {5, 5, 5, ColourBlack, "t=0,123"}},
+            {{5, 5, 5, ColourRed, "t=0,1"}, {5, 5, 5, ColourRed, "t=0,1234"}},
+            {{5, 5, 5, ColourRed, "e=2"}, {5, 5, 5, ColourRed, "t=0,1"}},
+        };
+        for (const auto& history : histories) {
+            TTrajectoryCanvas drawnOver(QSize(120, 30), QFont()), fresh(QSize(120, 30), QFont());
+            for (const TReadoutLine& line : history) drawnOver.DrawTexts({line});
+            fresh.DrawTexts({history.back()});
+            const QRect cells = fresh.TextCells(5, 5, history.back().Text);
+            QCOMPARE(drawnOver.Image().copy(cells), fresh.Image().copy(cells));
+        }
+    }
+
     void canvasGrowsWithoutLosingWhatIsDrawn()
     {
         TTrajectoryCanvas canvas(QSize(100, 50), QFont());
