@@ -376,6 +376,31 @@ private slots:
         QCOMPARE(escapeTests_, 10);
     }
 
+    // Without a global key state: the program's own key events pause and
+    // resume, and what is typed during the pause reaches the field after it.
+    void ownKeyEventsPauseAndResume()
+    {
+        TAppKeyEvents keys;
+        f_Form2->SetKeySource(&keys);
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowActive(f_Form2));
+        QWindow* window = f_Form2->windowHandle();
+        QString textInPause;
+        QTimer::singleShot(50, [&] { QTest::keyClick(window, Qt::Key_Backspace); });
+        QTimer::singleShot(150, [&] {
+            QTest::keyClick(window, Qt::Key_Space);
+            textInPause = f_Form2->Edit1->text();
+        });
+        QTimer::singleShot(250, [&] { QTest::keyClick(window, Qt::Key_Escape); });
+        f_Form2->Edit1->setFocus();
+        f_Form2->Edit1->end(false);
+        f_Form2->Button2Click();  // a click would move the focus to Draw
+
+        QCOMPARE(textInPause, QString());  // Backspace deleted the 3; the Space is held back
+        QCOMPARE(f_Form2->Edit1->text(), QStringLiteral(" "));
+        QVERIFY(reports_.isEmpty());
+    }
+
     void nestedRun()
     {
         f_Form2->show();
