@@ -11,6 +11,10 @@
 # flags, which the check would pre-empt. float-cast-overflow stays on (clang
 # has it in "undefined", g++ needs it named): the only conversion of an
 # Extended value to an integer, the pixel mapping, tests the range first.
+#
+# _GLIBCXX_ASSERTIONS bounds-checks std::array's operator[]: the body arrays
+# and pair tables sit side by side in one object, where AddressSanitizer
+# alone would not see an index beyond body 10.
 
 if(TRAJECTORIES_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "TRAJECTORIES_FUZZ needs clang++ (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
@@ -23,6 +27,7 @@ if(TRAJECTORIES_SANITIZE OR TRAJECTORIES_FUZZ)
     -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
   add_compile_options(${TRAJECTORIES_SANITIZER_FLAGS})
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
