@@ -372,7 +372,8 @@ struct CountCase {
     const char* Name;
     std::string Text;
     CountOutcome Outcome;
-    int Bodies = 0;  // Runs: the count; Refused: the count in the message
+    int Bodies = 0;            // Runs: the count; Refused: the count in the message
+    std::string Plotted = {};  // FailsInFirstPass: the pixels drawn before it stops
 };
 
 void PrintTo(const CountCase& c, std::ostream* os) { *os << "'" << c.Text << "'"; }
@@ -397,17 +398,26 @@ TEST_P(BodyCount, BehavesAsItsRangeSays)
         EXPECT_EQ(readout.Out, "");
         break;
     }
-    case CountOutcome::Runs:
+    case CountOutcome::Runs: {
+        // A row per body after every pass, bodies 1 to the count.
         EXPECT_EQ(r.Status, 0) << r.Err;
-        EXPECT_EQ(Lines(r.Out).size(), 1 + 3 * static_cast<std::size_t>(c.Bodies));
+        const std::vector<std::string> rows = Lines(r.Out);
+        ASSERT_EQ(rows.size(), 1 + 3 * static_cast<std::size_t>(c.Bodies));
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(Fields(rows[i], ',')[3], std::to_string((i - 1) % c.Bodies + 1)) << rows[i];
         break;
-    case CountOutcome::FailsInFirstPass:
+    }
+    case CountOutcome::FailsInFirstPass: {
         // Bodies above 4 start massless at the origin; body 4 is massless
         // in the default texts.
         EXPECT_EQ(r.Status, 1);
         EXPECT_EQ(r.Err, kInvalid + ".\n");
         EXPECT_EQ(r.Out, kHeader);
+        const TProcessResult pixels = RunCli({"--count", c.Text, "--passes", "3", "--pixels"});
+        EXPECT_EQ(pixels.Err, kInvalid + ".\n");
+        EXPECT_EQ(PlottedBodies(pixels.Out), c.Plotted);
         break;
+    }
     case CountOutcome::Refused:
         EXPECT_EQ(r.Status, 1);
         EXPECT_EQ(r.Err, "A run can take at most 10 bodies, not " + std::to_string(c.Bodies) + ".\n");
@@ -435,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"ThreeHexDollar", "$3", CountOutcome::Runs, 3},
                     CountCase{"ThreeHex0x", "0x3", CountOutcome::Runs, 3},
                     CountCase{"ThreeHexX", "X03", CountOutcome::Runs, 3},
-                    CountCase{"Four", "4", CountOutcome::FailsInFirstPass},
+                    CountCase{"Four", "4", CountOutcome::FailsInFirstPass, 0, "1:1"},
                     CountCase{"Five", "5", CountOutcome::FailsInFirstPass},
                     CountCase{"Six", "6", CountOutcome::FailsInFirstPass},
                     CountCase{"Seven", "7", CountOutcome::FailsInFirstPass},
