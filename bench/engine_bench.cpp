@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "bench/silent_front_end.h"
 #include "sim/kernel.h"
 #include "sim/run.h"
 #include "sim/setup.h"
@@ -18,35 +19,11 @@ namespace {
 
 constexpr std::int64_t kPassesPerRun = 20000;
 
-// A front end that draws nothing and presses Escape after kPassesPerRun.
-class SilentFrontEnd : public TRunFrontEnd {
-public:
-    std::int32_t ClientWidth() override { return 1020; }
-    std::int32_t ClientHeight() override { return 694; }
-    void PaintPlotArea(const TPixelRect&) override {}
-    FieldTexts ReadFieldTexts() override { return DefaultFieldTexts(","); }
-    std::string DecimalSeparator() override { return ","; }
-    bool KeyPressed(TKey key) override { return key == TKey::Escape && ended_ >= kPassesPerRun; }
-    void ProcessMessages() override {}
-    void PlotPixel(const TTrailPixel&) override {}
-    void ShowReadout(const TReadoutSource& source) override { benchmark::DoNotOptimize(&source); }
-    void PassEnded(const TPassReport& report) override
-    {
-        ended_ = report.Pass;
-        finalX_ = report.Run.State.X[1];
-    }
-    Extended finalX() const { return finalX_; }
-
-private:
-    std::int64_t ended_ = 0;
-    Extended finalX_ = 0;
-};
-
 Extended EngineRun()
 {
-    SilentFrontEnd fe;
+    TSilentFrontEnd fe(kPassesPerRun);
     RunTrajectories(fe);
-    return fe.finalX();
+    return fe.FinalX();
 }
 
 bool PlainMapToPixel(const TPlotFrame& f, TScreenPoints& p, const TBodyState& s, int k)

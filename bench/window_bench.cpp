@@ -12,6 +12,7 @@
 #include "app/key_source.h"
 #include "app/program.h"
 #include "app/unit2.h"
+#include "bench/silent_front_end.h"
 #include "sim/run.h"
 
 namespace {
@@ -28,29 +29,12 @@ private:
     std::int64_t escapeTests_ = 0;
 };
 
-// The headless engine: nothing drawn, no messages.
-class TSilentFrontEnd : public TRunFrontEnd {
-public:
-    std::int32_t ClientWidth() override { return 1020; }
-    std::int32_t ClientHeight() override { return 694; }
-    void PaintPlotArea(const TPixelRect&) override {}
-    FieldTexts ReadFieldTexts() override { return DefaultFieldTexts(","); }
-    std::string DecimalSeparator() override { return ","; }
-    bool KeyPressed(TKey key) override { return keys_.KeyPressed(key); }
-    void ProcessMessages() override {}
-    void PlotPixel(const TTrailPixel&) override {}
-    void ShowReadout(const TReadoutSource& source) override { benchmark::DoNotOptimize(&source); }
-
-private:
-    TEscapeAfter keys_;
-};
-
 double headlessRate = 0, windowRate = 0;
 
 void BM_HeadlessPasses(benchmark::State& state)
 {
     for (auto _ : state) {
-        TSilentFrontEnd frontEnd;
+        TSilentFrontEnd frontEnd(kPassesPerRun);
         RunTrajectories(frontEnd);
     }
     state.counters["passes/s"] = benchmark::Counter(double(kPassesPerRun) * state.iterations(),
