@@ -8,8 +8,6 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-#include "app/process_events.h"
-
 #ifdef TRAJECTORIES_X11_KEYS
 #include "app/x11_key_monitor.h"
 #endif
@@ -81,7 +79,7 @@ bool TAppKeyEvents::KeyPressed(TKey key)
     }
     if (state_.Test(key)) return true;
     holdingInput_ = true;
-    ProcessPendingEvents();
+    QCoreApplication::processEvents();
     holdingInput_ = false;
     return state_.Test(key);
 }

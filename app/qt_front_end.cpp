@@ -1,7 +1,8 @@
 #include "app/qt_front_end.h"
 
+#include <QCoreApplication>
+
 #include "app/key_source.h"
-#include "app/process_events.h"
 #include "app/unit2.h"
 
 TQtFrontEnd::TQtFrontEnd(Tf_Form2& form) : form_(form), separator_(form.DecimalSeparator().toStdString()) {}
@@ -30,7 +31,9 @@ bool TQtFrontEnd::KeyPressed(TKey key)
 void TQtFrontEnd::ProcessMessages()
 {
     form_.RequestRepaintDue();
-    ProcessPendingEvents();
+    // A flag that event handlers leave in the floating-point status is no
+    // fault of the run: its next check replays and clears it.
+    QCoreApplication::processEvents();
 }
 
 void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel) { form_.PlotPixel(pixel); }
