@@ -9,9 +9,9 @@
 #include <memory>
 #include <set>
 
-#include "bench/silent_front_end.h"
+#include "inputs/run_inputs.h"
+#include "run/scripted_front_end.h"
 #include "sim/kernel.h"
-#include "sim/run.h"
 #include "sim/setup.h"
 #include "sim/step.h"
 
@@ -21,9 +21,9 @@ constexpr std::int64_t kPassesPerRun = 20000;
 
 Extended EngineRun()
 {
-    TSilentFrontEnd fe(kPassesPerRun);
+    TScriptedFrontEnd fe(kPassesPerRun);
     RunTrajectories(fe);
-    return fe.FinalX();
+    return fe.FinalState().X[1];
 }
 
 bool PlainMapToPixel(const TPlotFrame& f, TScreenPoints& p, const TBodyState& s, int k)

@@ -8,12 +8,11 @@
 
 #include <QLineEdit>
 
-#include "app/application.h"
-#include "app/key_source.h"
-#include "app/program.h"
-#include "app/unit2.h"
-#include "bench/silent_front_end.h"
-#include "sim/run.h"
+#include "gui/application.h"
+#include "gui/key_source.h"
+#include "gui/program.h"
+#include "gui/unit2.h"
+#include "run/scripted_front_end.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ double headlessRate = 0, windowRate = 0;
 void BM_HeadlessPasses(benchmark::State& state)
 {
     for (auto _ : state) {
-        TSilentFrontEnd frontEnd(kPassesPerRun);
+        TScriptedFrontEnd frontEnd(kPassesPerRun);
         RunTrajectories(frontEnd);
     }
     state.counters["passes/s"] = benchmark::Counter(double(kPassesPerRun) * state.iterations(),

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sim/extended.h"
+#include "numeric/extended.h"
 
 // General format with 15 significant digits: fixed notation for decimal
 // exponents -3..15 of the form 0.d1d2.. x 10^E, otherwise d1.d2..E<exp>;

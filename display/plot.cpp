@@ -1,6 +1,6 @@
 #include "display/plot.h"
 
-#include "sim/checked.h"
+#include "numeric/checked.h"
 
 namespace {
 

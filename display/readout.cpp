@@ -1,7 +1,7 @@
 #include "display/readout.h"
 
 #include "display/number_text.h"
-#include "sim/checked.h"
+#include "numeric/checked.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "sim/body_state.h"
-#include "sim/checked.h"
+#include "numeric/checked.h"
 
 // Indexed [lower body][higher body], both 1..MaxBodies.
 using TPairTable = std::array<TBodyArray, MaxBodies + 1>;

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/extended.h"
+#include "numeric/extended.h"
 
 #define FUZZ_CHECK(condition, ...)                                                  \
     do {                                                                            \

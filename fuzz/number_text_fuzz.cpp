@@ -15,7 +15,7 @@
 
 #include "display/number_text.h"
 #include "fuzz/fuzz_check.h"
-#include "sim/convert.h"
+#include "inputs/convert.h"
 
 namespace {
 

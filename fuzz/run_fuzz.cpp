@@ -23,8 +23,8 @@
 
 #include "display/readout.h"
 #include "fuzz/fuzz_check.h"
-#include "sim/convert.h"
-#include "sim/run.h"
+#include "inputs/convert.h"
+#include "run/scripted_front_end.h"
 #include "sim/setup.h"
 
 namespace {
@@ -100,34 +100,21 @@ bool TableSound(const TPairTable& t, std::int32_t BodyCount)
     return true;
 }
 
-class TFuzzFrontEnd : public TRunFrontEnd {
+class TFuzzFrontEnd : public TScriptedFrontEnd {
 public:
-    explicit TFuzzFrontEnd(const TFuzzRun& run) : run_(run) {}
+    explicit TFuzzFrontEnd(const TFuzzRun& run) : TScriptedFrontEnd(run.Passes, run.HoldAfter), run_(run)
+    {
+        Texts = run.Fields;
+        Separator = run.Separator;
+        Width = kWidth;
+        Height = kHeight;
+    }
 
-    std::int64_t PassesEnded() const { return passesEnded_; }
-
-    std::int32_t ClientWidth() override { return kWidth; }
-    std::int32_t ClientHeight() override { return kHeight; }
     void PaintPlotArea(const TPixelRect& black) override
     {
         FUZZ_CHECK(black.Left == 190 && black.Top == 0 && black.Right == kWidth - 140 && black.Bottom == kHeight,
                    "plot area %d %d %d %d", black.Left, black.Top, black.Right, black.Bottom);
     }
-    FieldTexts ReadFieldTexts() override { return run_.Fields; }
-    std::string DecimalSeparator() override { return run_.Separator; }
-
-    bool KeyPressed(TKey key) override
-    {
-        switch (key) {
-        case TKey::Backspace: return run_.HoldAfter != 0 && passesEnded_ == run_.HoldAfter;
-        case TKey::Space: return true;
-        case TKey::Escape: return passesEnded_ >= run_.Passes;
-        }
-        return false;
-    }
-
-    void ProcessMessages() override {}
-
     void PlotPixel(const TTrailPixel& pixel) override
     {
         static const TColour colours[] = {0, ColourBlue, ColourYellow, ColourRed, ColourGreen};
@@ -136,13 +123,15 @@ public:
         FUZZ_CHECK(pixel.Colour == colours[pixel.Body], "body %d in colour %06X", pixel.Body, pixel.Colour);
     }
 
-    void ShowReadout(const TReadoutSource& source) override
+    void ShowReadout(const TReadout& readout) override
     {
-        CheckRun(source.Pairs, source.BodyCount, "read-out");
-        FUZZ_CHECK(std::isfinite(source.SimTime), "read-out of time %Lg", source.SimTime);
-        const std::vector<TReadoutLine> lines = DrawReadout(source, run_.Separator);
-        const bool drawn = source.BodyCount >= 2 && source.BodyCount <= 4;
-        FUZZ_CHECK(drawn != lines.empty(), "%zu read-out lines for %d bodies", lines.size(), source.BodyCount);
+        const TRunState& r = readout.Run();
+        const std::int32_t count = r.State.BodyCount;
+        CheckRun(r.Pairs, count, "read-out");
+        FUZZ_CHECK(std::isfinite(r.SimTime), "read-out of time %Lg", r.SimTime);
+        const std::vector<TReadoutLine>& lines = readout.Lines();
+        const bool drawn = count >= 2 && count <= 4;
+        FUZZ_CHECK(drawn != lines.empty(), "%zu read-out lines for %d bodies", lines.size(), count);
         for (const TReadoutLine& line : lines) {
             // Every line is a prefix ending in "=" or "= ", then a number text
             // that the number conversion reads, then blanks.
@@ -160,9 +149,9 @@ public:
 
     void PassEnded(const TPassReport& report) override
     {
-        FUZZ_CHECK(report.Pass == passesEnded_ + 1, "pass %lld after %lld", static_cast<long long>(report.Pass),
-                   static_cast<long long>(passesEnded_));
-        passesEnded_ = report.Pass;
+        FUZZ_CHECK(report.Pass == PassesEnded() + 1, "pass %lld after %lld", static_cast<long long>(report.Pass),
+                   static_cast<long long>(PassesEnded()));
+        TScriptedFrontEnd::PassEnded(report);
         const TRunState& r = report.Run;
         const TBodyState& s = r.State;
         FUZZ_CHECK(s.BodyCount <= MaxBodies, "a run with %d bodies", s.BodyCount);
@@ -188,7 +177,6 @@ private:
     }
 
     const TFuzzRun& run_;
-    std::int64_t passesEnded_ = 0;
 };
 
 // The message of the first field, in reading order, that does not convert;
@@ -196,12 +184,9 @@ private:
 std::string FirstConversionMessage(const TFuzzRun& run)
 {
     if (!fuzz::ReferenceInteger(run.Fields[0])) return fuzz::Reported(fuzz::IntegerMessage(run.Fields[0]));
-    // Bodies 1 to 4 (Edit3..Edit26), the masses (Edit27..Edit30), the step (Edit2).
-    std::vector<int> order;
-    for (int n = 3; n <= 30; ++n) order.push_back(n);
-    order.push_back(2);
-    for (int n : order) {
-        const std::string& text = run.Fields[n - 1];
+    for (const TField& field : Fields) {
+        if (field.Quantity == TQuantity::Count) continue;
+        const std::string& text = run.Fields[field.Number - 1];
         bool converts = fuzz::ReferenceNumberForm(text, run.Separator).has_value();
         if (converts) {
             // The form is right; only the range can still refuse it.

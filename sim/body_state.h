@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/extended.h"
+#include "numeric/extended.h"
 
 constexpr int MaxBodies = 10;
 

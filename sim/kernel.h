@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sim/body_state.h"
-#include "sim/checked.h"
+#include "numeric/checked.h"
 
 // The constant that stands where c^2 stands in the Schwarzschild radius.
 constexpr Extended LightSpeedSquared = 101505625;  // 10075^2

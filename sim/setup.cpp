@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sim/checked.h"
+#include "numeric/checked.h"
 
 BodyCountError::BodyCountError(std::int32_t count)
     : std::runtime_error("A run can take at most " + std::to_string(MaxBodies) + " bodies, not " +
@@ -15,8 +15,9 @@ void PlaceInputs(const TRunInputs& in, TBodyState& state, Extended& StepDivisor)
     if (in.BodyCount > MaxBodies) throw BodyCountError(in.BodyCount);
     state.BodyCount = in.BodyCount;
     for (int b = 1; b <= InputBodies; ++b) {
-        SetMotion(state, b, in.Body[b]);
-        state.Mass[b] = in.Body[b].Mass;
+        const TBodyInput& body = in.Body[b];
+        SetMotion(state, b, {body.X, body.Y, body.Z, body.VX, body.VY, body.VZ});
+        state.Mass[b] = body.Mass;
     }
     StepDivisor = in.StepParameter;
 }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "sim/body_state.h"
-#include "sim/run_inputs.h"
+#include "inputs/run_inputs.h"
 
 // A body count beyond the MaxBodies that a state can hold.
 class BodyCountError : public std::runtime_error {

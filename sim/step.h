@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sim/body_state.h"
-#include "sim/checked.h"
+#include "numeric/checked.h"
 
 // The running minimum starts far beyond double precision's range.
 constexpr Extended StartingMinRatio = 1e500L;

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "sim/checked.h"
+#include "numeric/checked.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "sim/convert.h"
-#include "sim/run_inputs.h"
+#include "inputs/convert.h"
+#include "inputs/run_inputs.h"
 
 namespace {
 

@@ -1,102 +1,66 @@
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
 
-#include "sim/run.h"
+#include "run/scripted_front_end.h"
 
 namespace {
 
-// A front end that records what a run hands out and presses keys by pass.
-class RecordingFrontEnd : public TRunFrontEnd {
-public:
-    explicit RecordingFrontEnd(std::int64_t passes) : texts(DefaultFieldTexts(",")), passes_(passes) {}
-
-    FieldTexts texts;
-    std::int64_t holdAfter = 0;
-    std::vector<TTrailPixel> pixels;
-    std::vector<std::vector<TReadoutLine>> readouts;
-    std::vector<Extended> dts;
-    std::vector<int> holds;
-    int messageRounds = 0;
-    int plotAreaPaints = 0;
-    std::vector<TKey> keyTests;
-    std::function<void(const TRunState&)> onPass;
-
-    std::int32_t ClientWidth() override { return 1020; }
-    std::int32_t ClientHeight() override { return 694; }
-    void PaintPlotArea(const TPixelRect&) override { ++plotAreaPaints; }
-    FieldTexts ReadFieldTexts() override { return texts; }
-    std::string DecimalSeparator() override { return ","; }
-    bool KeyPressed(TKey key) override
+// A scripted run that keeps everything it is handed.
+struct RecordingFrontEnd : TScriptedFrontEnd {
+    explicit RecordingFrontEnd(std::int64_t passes, std::int64_t holdAfter = 0) : TScriptedFrontEnd(passes, holdAfter)
     {
-        keyTests.push_back(key);
-        if (key == TKey::Escape) return ended_ >= passes_;
-        if (key == TKey::Backspace) return holdAfter != 0 && ended_ == holdAfter;
-        return true;
+        Record = {true, TReadouts::All, true, true};
     }
-    void ProcessMessages() override { ++messageRounds; }
-    void PlotPixel(const TTrailPixel& pixel) override { pixels.push_back(pixel); }
-    void ShowReadout(const TReadoutSource& source) override { readouts.push_back(DrawReadout(source, ",")); }
-    void PassEnded(const TPassReport& report) override
+    std::vector<std::string> events;
+    void PauseBegan(const TPassReport& report) override
     {
-        ended_ = report.Pass;
-        dts.push_back(report.Run.Dt);
-        holds.push_back(report.Run.HoldReference);
-        if (onPass) onPass(report.Run);
+        TScriptedFrontEnd::PauseBegan(report);
+        events.push_back("pause after " + std::to_string(report.Pass));
     }
-
-    std::int64_t ended() const { return ended_; }
-
-private:
-    std::int64_t passes_;
-    std::int64_t ended_ = 0;
+    void PauseEnded(const TPassReport& report) override { events.push_back("resume after " + std::to_string(report.Pass)); }
+    void RunEnded(const TRunEnding& ending) override
+    {
+        TScriptedFrontEnd::RunEnded(ending);
+        events.push_back((ending.Error ? "failed after " : "ended after ") + std::to_string(ending.PassesCompleted));
+    }
 };
-
-std::string RunFails(RecordingFrontEnd& fe)
-{
-    try {
-        RunTrajectories(fe);
-        return "";
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
 
 TEST(RunTrajectories, DefaultBodiesDrawTheirTrailsAndReadout)
 {
     RecordingFrontEnd fe(3000);
     RunTrajectories(fe);
-    EXPECT_EQ(fe.ended(), 3000);
-    EXPECT_EQ(fe.plotAreaPaints, 1);
-    ASSERT_FALSE(fe.pixels.empty());
+    EXPECT_EQ(fe.PassesEnded(), 3000);
+    EXPECT_EQ(fe.PlotAreaPaints, 1);
+    ASSERT_FALSE(fe.Pixels.empty());
     // The first pass moves bodies 1 and 2 from (0, 0); body 3 at x = 2 lies
     // right of the plot and leaves no pixel.
-    EXPECT_EQ(fe.pixels[0].Body, 1);
-    EXPECT_EQ(fe.pixels[0].X, 549);
-    EXPECT_EQ(fe.pixels[0].Y, 347);
-    EXPECT_EQ(fe.pixels[1].Body, 2);
-    EXPECT_EQ(fe.pixels[1].X, 471);
-    for (const TTrailPixel& p : fe.pixels) {
+    EXPECT_EQ(fe.Pixels[0].Pixel.Body, 1);
+    EXPECT_EQ(fe.Pixels[0].Pixel.X, 549);
+    EXPECT_EQ(fe.Pixels[0].Pixel.Y, 347);
+    EXPECT_EQ(fe.Pixels[1].Pixel.Body, 2);
+    EXPECT_EQ(fe.Pixels[1].Pixel.X, 471);
+    for (const auto& [pass, p] : fe.Pixels) {
         EXPECT_GT(p.X, 190);
         EXPECT_LT(p.X, 880);
         EXPECT_NE(p.Body, 3);
     }
-    EXPECT_EQ(fe.messageRounds, static_cast<int>(fe.readouts.size()));
-    EXPECT_EQ(fe.readouts.back().size(), 10u);
-    EXPECT_EQ(fe.readouts.back()[0].Text.substr(0, 6), "a1-2= ");
+    EXPECT_EQ(fe.MessageRounds, static_cast<int>(fe.Readouts.size()));
+    EXPECT_EQ(fe.Readouts.back().size(), 10u);
+    EXPECT_EQ(fe.Readouts.back()[0].Text.substr(0, 6), "a1-2= ");
 
     // The first two passes share the step chosen from the initial state.
-    EXPECT_EQ(fe.dts[0], fe.dts[1]);
-    EXPECT_NE(fe.dts[1], fe.dts[2]);
+    EXPECT_EQ(fe.Steps[0], fe.Steps[1]);
+    EXPECT_NE(fe.Steps[1], fe.Steps[2]);
 }
 
 TEST(RunTrajectories, FirstReadoutShowsUncomputedPairsAsZeroInRed)
 {
     RecordingFrontEnd fe(1);
-    fe.texts[0] = "3";
+    fe.Texts[0] = "3";
     RunTrajectories(fe);
-    ASSERT_GE(fe.readouts.size(), 1u);
-    const auto& first = fe.readouts[0];  // after body 1: pairs 1-2 and 1-3 computed
+    ASSERT_GE(fe.Readouts.size(), 1u);
+    const auto& first = fe.Readouts[0];  // after body 1: pairs 1-2 and 1-3 computed
     EXPECT_EQ(first[6].Text, "a2-3= 0");
     EXPECT_EQ(first[6].Colour, ColourRed);
     EXPECT_EQ(first[0].Colour, ColourBlack);  // drift 2 at a pair's first computation
@@ -105,8 +69,7 @@ TEST(RunTrajectories, FirstReadoutShowsUncomputedPairsAsZeroInRed)
 
 TEST(RunTrajectories, KeyProtocol)
 {
-    RecordingFrontEnd fe(4);
-    fe.holdAfter = 2;
+    RecordingFrontEnd fe(4, 2);
     RunTrajectories(fe);
     // Two Backspace tests before the first pass, then Backspace and Escape
     // once per pass, and one Space test in the pause after pass 2.
@@ -115,20 +78,21 @@ TEST(RunTrajectories, KeyProtocol)
                                         TKey::Backspace, TKey::Space,     TKey::Escape,    // pass 2, paused
                                         TKey::Backspace, TKey::Escape,                     // pass 3
                                         TKey::Backspace, TKey::Escape};                    // pass 4
-    EXPECT_EQ(fe.keyTests, expected);
-    EXPECT_EQ(fe.holds, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(fe.KeyTests, expected);
+    EXPECT_EQ(fe.Holds, (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(fe.events, (std::vector<std::string>{"pause after 2", "resume after 2", "ended after 4"}));
 }
 
 TEST(RunTrajectories, NoBodiesRunWithoutDrawing)
 {
     for (const char* count : {"0", "-5", "$80000000"}) {
         RecordingFrontEnd fe(50);
-        fe.texts[0] = count;
+        fe.Texts[0] = count;
         RunTrajectories(fe);
-        EXPECT_EQ(fe.ended(), 50);
-        EXPECT_TRUE(fe.pixels.empty());
-        EXPECT_EQ(fe.messageRounds, 0);
-        EXPECT_EQ(fe.dts[0], 1e500L / 10000);
+        EXPECT_EQ(fe.PassesEnded(), 50);
+        EXPECT_TRUE(fe.Pixels.empty());
+        EXPECT_EQ(fe.MessageRounds, 0);
+        EXPECT_EQ(fe.Steps[0], 1e500L / 10000);
     }
 }
 
@@ -161,21 +125,22 @@ TEST(RunTrajectories, FailuresStopTheRunWithTheirMessage)
     };
     for (const FailureCase& c : cases) {
         RecordingFrontEnd fe(5);
-        for (const auto& [field, text] : c.fields) fe.texts[field - 1] = text;
-        EXPECT_EQ(RunFails(fe), c.message) << c.name;
-        EXPECT_EQ(fe.ended(), c.passesEnded) << c.name;
-        EXPECT_EQ(fe.plotAreaPaints, 1) << c.name;
+        for (const auto& [field, text] : c.fields) fe.Texts[field - 1] = text;
+        EXPECT_EQ(RunMessage(fe), c.message) << c.name;
+        EXPECT_EQ(fe.PassesEnded(), c.passesEnded) << c.name;
+        EXPECT_EQ(fe.PlotAreaPaints, 1) << c.name;
+        EXPECT_EQ(fe.events.back(), "failed after " + std::to_string(c.passesEnded)) << c.name;
     }
 }
 
 TEST(RunTrajectories, FourBodiesStopAfterBodyOnesFirstPixel)
 {
     RecordingFrontEnd fe(5);
-    fe.texts[0] = "4";
-    EXPECT_EQ(RunFails(fe), "Invalid floating point operation");
-    ASSERT_EQ(fe.pixels.size(), 1u);
-    EXPECT_EQ(fe.pixels[0].Body, 1);
-    EXPECT_TRUE(fe.readouts.empty());
+    fe.Texts[0] = "4";
+    EXPECT_EQ(RunMessage(fe), "Invalid floating point operation");
+    ASSERT_EQ(fe.Pixels.size(), 1u);
+    EXPECT_EQ(fe.Pixels[0].Pixel.Body, 1);
+    EXPECT_TRUE(fe.Readouts.empty());
 }
 
 }  // namespace

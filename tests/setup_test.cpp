@@ -83,7 +83,7 @@ TEST(PlaceInputs, FillsAllFourBodiesAndRefusesMoreThanTen)
     TRunInputs in;
     in.BodyCount = 5;
     in.StepParameter = 2;
-    for (int b = 1; b <= 4; ++b) in.Body[b] = {{Extended(b), 0, 0, 0, 1, 0}, Extended(b)};
+    for (int b = 1; b <= 4; ++b) in.Body[b] = {Extended(b), 0, 0, 0, 1, 0, Extended(b)};
     TBodyState s;
     Extended StepDivisor = 0;
     PlaceInputs(in, s, StepDivisor);

@@ -11,13 +11,13 @@
 #include <optional>
 #include <set>
 
-#include "app/application.h"
-#include "app/canvas.h"
-#include "app/key_source.h"
-#include "app/program.h"
-#include "app/unit1.h"
-#include "app/unit2.h"
-#include "sim/run.h"
+#include "gui/application.h"
+#include "gui/canvas.h"
+#include "gui/key_source.h"
+#include "gui/program.h"
+#include "gui/unit1.h"
+#include "gui/unit2.h"
+#include "run/scripted_front_end.h"
 
 namespace {
 
@@ -29,40 +29,16 @@ public:
 };
 
 // The same run on the engine alone, for what the window should show.
-class TReferenceRun : public TRunFrontEnd {
+class TReferenceRun : public TScriptedFrontEnd {
 public:
-    struct TPlotted {
-        std::int64_t Pass;
-        TTrailPixel Pixel;
-    };
-
-    explicit TReferenceRun(std::int64_t passes, std::optional<std::int64_t> holdAfter = std::nullopt)
-        : passes_(passes), holdAfter_(holdAfter)
+    explicit TReferenceRun(std::int64_t passes, std::int64_t holdAfter = 0) : TScriptedFrontEnd(passes, holdAfter)
     {
+        Record.Pixels = true;
+        Record.Readouts = TReadouts::Last;
         RunTrajectories(*this);
     }
 
-    std::vector<TPlotted> Pixels;
-    std::vector<TReadoutLine> Readout;
-
-    std::int32_t ClientWidth() override { return 1020; }
-    std::int32_t ClientHeight() override { return 694; }
-    void PaintPlotArea(const TPixelRect&) override {}
-    FieldTexts ReadFieldTexts() override { return DefaultFieldTexts(","); }
-    std::string DecimalSeparator() override { return ","; }
-    bool KeyPressed(TKey key) override
-    {
-        switch (key) {
-        case TKey::Backspace: return holdAfter_ && ended_ == *holdAfter_;
-        case TKey::Space: return true;
-        case TKey::Escape: return ended_ >= passes_;
-        }
-        return false;
-    }
-    void ProcessMessages() override {}
-    void PlotPixel(const TTrailPixel& pixel) override { Pixels.push_back({ended_ + 1, pixel}); }
-    void ShowReadout(const TReadoutSource& source) override { Readout = DrawReadout(source, ","); }
-    void PassEnded(const TPassReport& report) override { ended_ = report.Pass; }
+    const std::vector<TReadoutLine>& Readout() const { return LastReadout(); }
 
     // The colour each pixel of the passes in [first, last] was left with.
     std::map<std::pair<int, int>, TColour> LastColours(std::int64_t first, std::int64_t last) const
@@ -72,11 +48,6 @@ public:
             if (p.Pass >= first && p.Pass <= last) colours[{p.Pixel.X, p.Pixel.Y}] = p.Pixel.Colour;
         return colours;
     }
-
-private:
-    std::int64_t passes_;
-    std::optional<std::int64_t> holdAfter_;
-    std::int64_t ended_ = 0;
 };
 
 QRgb Rgb(TColour colour) { return ToQColor(colour).rgb(); }
@@ -266,9 +237,9 @@ private slots:
         Draw();
 
         const TReferenceRun reference(passes);
-        QCOMPARE(reference.Readout.size(), size_t(10));  // three bodies: 9 element lines and the time
+        QCOMPARE(reference.Readout().size(), size_t(10));  // three bodies: 9 element lines and the time
         const auto& shown = f_Form2->Canvas().ShownTexts();
-        for (const TReadoutLine& line : reference.Readout) {
+        for (const TReadoutLine& line : reference.Readout()) {
             const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
                 return s.Cells.topLeft() == QPoint(line.X, line.Y);
             });
@@ -281,9 +252,9 @@ private slots:
                 for (int x = it->Cells.left(); x <= it->Cells.right(); ++x) inCells.insert(CanvasPixel(x, y));
             QVERIFY(inCells == (std::set<QRgb>{qRgb(255, 255, 255), Rgb(line.Colour)}));
         }
-        QCOMPARE(reference.Readout.front().X, 885);
-        QVERIFY(QString::fromStdString(reference.Readout.back().Text).contains(u','));  // the time
-        QCOMPARE(reference.Readout.back().Text.substr(0, 2), std::string("t="));
+        QCOMPARE(reference.Readout().front().X, 885);
+        QVERIFY(QString::fromStdString(reference.Readout().back().Text).contains(u','));  // the time
+        QCOMPARE(reference.Readout().back().Text.substr(0, 2), std::string("t="));
     }
 
     void errorBox_data()
@@ -349,7 +320,7 @@ private slots:
         // The pause changed nothing in what is drawn but the drift references.
         const TReferenceRun held(passes, holdAfter);
         const auto& shown = f_Form2->Canvas().ShownTexts();
-        for (const TReadoutLine& line : held.Readout) {
+        for (const TReadoutLine& line : held.Readout()) {
             const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
                 return s.Cells.topLeft() == QPoint(line.X, line.Y);
             });

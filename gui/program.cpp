@@ -1,0 +1,21 @@
+#include "gui/program.h"
+
+#include "gui/key_source.h"
+#include "gui/unit1.h"
+#include "gui/unit2.h"
+
+TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::move(keys))
+{
+    if (!keys_) keys_ = MakeKeySource();
+    Form1 = new TForm1;
+    f_Form2 = new Tf_Form2;
+    f_Form2->SetKeySource(keys_.get());
+}
+
+TProgramWindows::~TProgramWindows()
+{
+    delete f_Form2;
+    f_Form2 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}

@@ -1,0 +1,28 @@
+// A run's front end in the trajectory window: the client area, the fields,
+// the key source, event processing and the canvas.
+#pragma once
+
+#include "run/run.h"
+
+class Tf_Form2;
+
+class TQtFrontEnd : public TRunFrontEnd {
+public:
+    explicit TQtFrontEnd(Tf_Form2& form);
+
+    std::int32_t ClientWidth() override;
+    std::int32_t ClientHeight() override;
+    void PaintPlotArea(const TPixelRect& black) override;
+    FieldTexts ReadFieldTexts() override;
+    std::string DecimalSeparator() override { return separator_; }
+    bool KeyPressed(TKey key) override;
+    void ProcessMessages() override;
+    void PlotPixel(const TTrailPixel& pixel) override;
+    void ShowReadout(const TReadout& readout) override;
+    void PauseBegan(const TPassReport& report) override;
+    void WaitWhilePaused() override;
+
+private:
+    Tf_Form2& form_;
+    std::string separator_;  // fields and read-out use the same, for the whole run
+};

@@ -1,0 +1,218 @@
+#include "gui/unit2.h"
+
+#include <stdexcept>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "gui/application.h"
+#include "gui/fonts.h"
+#include "gui/key_source.h"
+#include "gui/qt_front_end.h"
+
+Tf_Form2* f_Form2 = nullptr;
+
+const char* const TooManyRunsMessage = "8 runs are in progress already: end one with Escape before drawing again";
+
+namespace {
+
+constexpr int DesignWidth = 1020;
+constexpr int DesignHeight = 694;
+// "To main menu" keeps its distances to the right and bottom edges.
+constexpr int Button1Left = 921, Button1Top = 640;
+
+struct TLabelPlace {
+    int Left, Top, Width, Height;
+    const char* Caption;
+};
+
+// Label1 .. Label14.
+constexpr TLabelPlace LabelPlaces[14] = {
+    {23, 38, 81, 15, "Body's Quantity"},    {23, 62, 73, 15, "Step Parameter"},
+    {7, 83, 94, 15, "Body 1 coordinates"},  {14, 147, 81, 15, "Body 1 velocity "},
+    {7, 234, 94, 15, "Body 2 coordinates"}, {14, 298, 81, 15, "Body 2 velocity "},
+    {7, 386, 94, 15, "Body 3 coordinates"}, {14, 450, 81, 15, "Body 3 velocity "},
+    {7, 537, 94, 15, "Body 4 coordinates"}, {14, 602, 81, 15, "Body 4 velocity "},
+    {38, 212, 63, 15, "Body 1 mass"},       {38, 363, 63, 15, "Body 2 mass"},
+    {38, 513, 63, 15, "Body 3 mass"},       {30, 665, 63, 15, "Body 4 mass"},
+};
+
+// The top edges of Edit1 .. Edit30.
+constexpr int EditTops[FieldCount] = {
+    36, 58, 79, 101, 122, 144, 166, 187, 230, 252, 274, 295, 317, 338, 382,
+    403, 425, 446, 468, 490, 533, 554, 576, 598, 619, 641, 209, 359, 511, 662,
+};
+
+class TRunScope {
+public:
+    explicit TRunScope(int& depth) : depth_(depth)
+    {
+        ++depth_;
+        if (TApplication* app = App()) app->RunStarted();
+    }
+    ~TRunScope()
+    {
+        --depth_;
+        if (TApplication* app = App()) app->RunEnded();
+    }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+
+private:
+    int& depth_;
+};
+
+}  // namespace
+
+Tf_Form2::Tf_Form2(QWidget* parent)
+    : QWidget(parent), canvas_(QSize(DesignWidth, DesignHeight), SansFont(9))
+{
+    setObjectName(QStringLiteral("f_Form2"));
+    setWindowTitle(QStringLiteral("Расчет траекторий"));
+    resize(DesignWidth, DesignHeight);
+    setFont(SansFont(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    // paintEvent covers every pixel from the canvas.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromUtf8(name));
+        return b;
+    };
+    int labelCount = 0;
+    auto label = [this, &labelCount] {
+        const TLabelPlace& place = LabelPlaces[labelCount++];
+        auto* l = new QLabel(QString::fromUtf8(place.Caption), this);
+        l->setObjectName(QStringLiteral("Label%1").arg(labelCount));
+        l->setFont(SerifFont(12));
+        PlaceAutoSizedLabel(l, place.Left, place.Top, place.Width, place.Height);
+        return l;
+    };
+    int editCount = 0;
+    const FieldTexts defaults = DefaultFieldTexts(",");
+    auto edit = [this, &editCount, &defaults] {
+        auto* e = new QLineEdit(QString::fromStdString(defaults[editCount]), this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(editCount + 1));
+        e->setGeometry(editCount + 1 == 28 ? 107 : 109, EditTops[editCount], 80, 21);
+        edits_[editCount++] = e;
+        return e;
+    };
+
+    // In declaration order; labels and fields are numbered as created.
+    Button1 = button("Button1", "To main menu");
+    Button1->setGeometry(Button1Left, Button1Top, 107, 23);
+    Button2 = button("Button2", "Draw");
+    Button2->setGeometry(14, 7, 73, 16);
+    Edit1 = edit();
+    Label1 = label();
+    Label2 = label();
+    Edit2 = edit();
+    Label3 = label();
+    Edit3 = edit(), Edit4 = edit(), Edit5 = edit(), Edit6 = edit();
+    Label4 = label();
+    Edit7 = edit(), Edit8 = edit();
+    Label5 = label(), Label6 = label();
+    Edit9 = edit(), Edit10 = edit(), Edit11 = edit(), Edit12 = edit(), Edit13 = edit(), Edit14 = edit();
+    Label7 = label(), Label8 = label();
+    Edit15 = edit(), Edit16 = edit(), Edit17 = edit(), Edit18 = edit(), Edit19 = edit(), Edit20 = edit();
+    Label9 = label(), Label10 = label();
+    Edit21 = edit(), Edit22 = edit(), Edit23 = edit(), Edit24 = edit(), Edit25 = edit(), Edit26 = edit(),
+    Edit27 = edit();
+    Label11 = label();
+    Edit28 = edit();
+    Label12 = label();
+    Edit29 = edit();
+    Label13 = label();
+    Edit30 = edit();
+    Label14 = label();
+
+    // Tab order: Button1, Button2, Edit1 .. Edit30.
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Edit1);
+    for (int n = 1; n < FieldCount; ++n) setTabOrder(Edit(n), Edit(n + 1));
+    Button2->setFocus();  // the active control when the window is first shown
+
+    connect(Button1, &QPushButton::clicked, this, [this] { TApplication::RunHandler([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { TApplication::RunHandler([this] { Button2Click(); }); });
+}
+
+Tf_Form2::~Tf_Form2() = default;
+
+void Tf_Form2::Button1Click() { close(); }
+
+void Tf_Form2::Button2Click()
+{
+    if (runDepth_ >= MaxNestedRuns) throw std::runtime_error(TooManyRunsMessage);
+    TRunScope scope(runDepth_);
+    TQtFrontEnd frontEnd(*this);
+    struct TRepaintAtEnd {
+        Tf_Form2& form;
+        ~TRepaintAtEnd() { form.RequestRepaint(); }
+    } repaintAtEnd{*this};
+    RunTrajectories(frontEnd);
+}
+
+FieldTexts Tf_Form2::FieldTextsNow() const
+{
+    FieldTexts texts;
+    for (int n = 1; n <= FieldCount; ++n) texts[n - 1] = Edit(n)->text().toStdString();
+    return texts;
+}
+
+QString Tf_Form2::DecimalSeparator() const
+{
+    return separatorOverride_.isEmpty() ? QLocale::system().decimalPoint() : separatorOverride_;
+}
+
+void Tf_Form2::PaintPlotArea(const TPixelRect& black)
+{
+    unpainted_ |= canvas_.FillBlack(black);
+    RequestRepaint();
+}
+
+void Tf_Form2::PlotPixel(const TTrailPixel& pixel) { unpainted_ |= canvas_.SetPixel(pixel.X, pixel.Y, pixel.Colour); }
+
+void Tf_Form2::DrawReadoutLines(const std::vector<TReadoutLine>& lines) { unpainted_ |= canvas_.DrawTexts(lines); }
+
+void Tf_Form2::RequestRepaintDue()
+{
+    if (unpainted_.isEmpty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRepaint_) return;
+    nextRepaint_ = now + RepaintInterval;
+    RequestRepaint();
+}
+
+void Tf_Form2::RequestRepaint()
+{
+    if (unpainted_.isEmpty()) return;
+    update(unpainted_);
+    unpainted_ = QRect();
+}
+
+void Tf_Form2::RepaintNow()
+{
+    if (unpainted_.isEmpty()) return;
+    repaint(unpainted_);
+    unpainted_ = QRect();
+}
+
+void Tf_Form2::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    for (const QRect& r : event->region()) p.drawImage(r, canvas_.Image(), r);
+}
+
+void Tf_Form2::resizeEvent(QResizeEvent* event)
+{
+    canvas_.EnsureSize(size());
+    Button1->move(width() - (DesignWidth - Button1Left), height() - (DesignHeight - Button1Top));
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,107 @@
+#include "gui/x11_key_monitor.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+#include <optional>
+
+struct TX11KeyMonitor::TConnection {
+    Display* display = nullptr;
+    int xiOpcode = 0;
+    KeyCode escape = 0, backspace = 0, space = 0;
+
+    ~TConnection()
+    {
+        if (display) XCloseDisplay(display);
+    }
+
+    std::optional<TKey> KeyOf(int keycode) const
+    {
+        if (keycode == escape) return TKey::Escape;
+        if (keycode == backspace) return TKey::Backspace;
+        if (keycode == space) return TKey::Space;
+        return std::nullopt;
+    }
+};
+
+std::unique_ptr<TX11KeyMonitor> TX11KeyMonitor::Open(const char* displayName)
+{
+    auto c = std::make_unique<TConnection>();
+    c->display = XOpenDisplay(displayName);
+    if (!c->display) return nullptr;
+
+    int event = 0, error = 0;
+    if (!XQueryExtension(c->display, "XInputExtension", &c->xiOpcode, &event, &error)) return nullptr;
+    int major = 2, minor = 0;
+    if (XIQueryVersion(c->display, &major, &minor) != Success || major < 2) return nullptr;
+
+    // Raw events come from every keyboard, whichever window has the focus.
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+    XISelectEvents(c->display, DefaultRootWindow(c->display), &mask, 1);
+
+    c->escape = XKeysymToKeycode(c->display, XK_Escape);
+    c->backspace = XKeysymToKeycode(c->display, XK_BackSpace);
+    c->space = XKeysymToKeycode(c->display, XK_space);
+    XSync(c->display, False);
+
+    return std::unique_ptr<TX11KeyMonitor>(new TX11KeyMonitor(std::move(c)));
+}
+
+TX11KeyMonitor::TX11KeyMonitor(std::unique_ptr<TConnection> connection) : connection_(std::move(connection))
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;  // no way to stop a thread: watch no keys
+    wakeRead_ = fds[0];
+    wakeWrite_ = fds[1];
+    thread_ = std::thread([this] { Watch(); });
+}
+
+TX11KeyMonitor::~TX11KeyMonitor()
+{
+    if (wakeWrite_ >= 0) {
+        const char stop = 1;
+        [[maybe_unused]] const auto written = write(wakeWrite_, &stop, 1);
+    }
+    if (thread_.joinable()) thread_.join();
+    if (wakeRead_ >= 0) close(wakeRead_);
+    if (wakeWrite_ >= 0) close(wakeWrite_);
+}
+
+// Only this thread uses the connection once the monitor is open.
+void TX11KeyMonitor::Watch()
+{
+    Display* display = connection_->display;
+    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != connection_->xiOpcode ||
+                !XGetEventData(display, cookie))
+                continue;
+            if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+                if (const auto key = connection_->KeyOf(raw->detail)) {
+                    if (cookie->evtype == XI_RawKeyPress)
+                        state_.Press(*key);
+                    else
+                        state_.Release(*key);
+                }
+            }
+            XFreeEventData(display, cookie);
+        }
+        if (poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        if (fds[0].revents & (POLLERR | POLLHUP)) return;  // the server went away
+    }
+}

@@ -1,0 +1,118 @@
+#include "inputs/convert.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+[[noreturn]] void FailInteger(const std::string& text)
+{
+    throw ConversionError("'" + text + "' is not a valid integer value");
+}
+
+[[noreturn]] void FailNumber(const std::string& text)
+{
+    throw ConversionError("'" + text + "' is not a valid floating point value");
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int DigitValue(char c, int base)
+{
+    int d = -1;
+    if (IsDigit(c)) d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    return d < base ? d : -1;
+}
+
+std::size_t SkipSpaces(const std::string& text, std::size_t i)
+{
+    while (i < text.size() && text[i] == ' ') ++i;
+    return i;
+}
+
+// Reading always goes through the "C" locale: the decimal separator is the
+// caller's, never that of the process's current locale.
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return c;
+}
+
+}  // namespace
+
+std::int32_t TextToInt(const std::string& text)
+{
+    std::size_t i = SkipSpaces(text, 0);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+    int base = 10;
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        i += 1;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size()) FailInteger(text);
+
+    const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+    std::uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const int d = DigitValue(text[i], base);
+        if (d < 0) FailInteger(text);
+        magnitude = magnitude * base + d;
+        if (magnitude > limit) FailInteger(text);
+    }
+    // Two's complement in 32 bits, for a negated hexadecimal value as well.
+    std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+    if (negative) bits = 0u - bits;
+    return static_cast<std::int32_t>(bits);
+}
+
+Extended TextToExtended(const std::string& text, const std::string& decimalSeparator)
+{
+    // The text is checked against the accepted form and rewritten in the
+    // "C" form that strtold reads, which rounds correctly.
+    std::string plain;
+    std::size_t i = SkipSpaces(text, 0);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+
+    bool separatorSeen = false;
+    int mantissaDigits = 0;
+    while (i < text.size()) {
+        if (IsDigit(text[i])) {
+            plain += text[i++];
+            ++mantissaDigits;
+        } else if (!separatorSeen && !decimalSeparator.empty() &&
+                   text.compare(i, decimalSeparator.size(), decimalSeparator) == 0) {
+            plain += '.';
+            i += decimalSeparator.size();
+            separatorSeen = true;
+        } else {
+            break;
+        }
+    }
+    if (mantissaDigits == 0) FailNumber(text);
+
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        std::string exponent = "e";
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponent += text[i++];
+        int exponentDigits = 0;
+        while (i < text.size() && IsDigit(text[i])) {
+            exponent += text[i++];
+            ++exponentDigits;
+        }
+        if (exponentDigits > 0) plain += exponent;  // "1E" and "1E+" read as 1
+    }
+    if (SkipSpaces(text, i) != text.size()) FailNumber(text);
+
+    const Extended value = strtold_l(plain.c_str(), nullptr, CLocale());
+    if (std::isinf(value)) FailNumber(text);
+    return value;
+}

@@ -1,0 +1,26 @@
+// Text to number, exactly as the input fields accept it.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "numeric/extended.h"
+
+// A field text that does not convert; the message names the whole text.
+class ConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Leading spaces, an optional sign, then decimal digits or a hexadecimal
+// number ("$", "x", "X", "0x" or "0X" and hex digits), nothing after.
+// Decimal values lie in the signed 32-bit range; hexadecimal ones may use
+// all 32 bits and are taken as two's complement.
+std::int32_t TextToInt(const std::string& text);
+
+// Leading spaces, an optional sign, a mantissa of digits with at most one
+// decimal separator, an optional exponent ("E"/"e", optional sign, any
+// number of digits), trailing spaces. Correctly rounded to Extended; a value
+// beyond the range of Extended fails.
+Extended TextToExtended(const std::string& text, const std::string& decimalSeparator);

@@ -1,0 +1,39 @@
+#include "inputs/run_inputs.h"
+
+#include "inputs/convert.h"
+
+namespace {
+
+// Where a body field's value goes.
+Extended& BodySlot(TBodyInput& body, TQuantity quantity)
+{
+    switch (quantity) {
+    case TQuantity::X: return body.X;
+    case TQuantity::Y: return body.Y;
+    case TQuantity::Z: return body.Z;
+    case TQuantity::VX: return body.VX;
+    case TQuantity::VY: return body.VY;
+    case TQuantity::VZ: return body.VZ;
+    case TQuantity::Mass:
+    case TQuantity::StepParameter:
+    case TQuantity::Count: break;
+    }
+    return body.Mass;
+}
+
+}  // namespace
+
+TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator)
+{
+    TRunInputs in;
+    for (const TField& field : Fields) {
+        const std::string& text = fields[field.Number - 1];
+        if (field.Quantity == TQuantity::Count)
+            in.BodyCount = TextToInt(text);
+        else if (field.Quantity == TQuantity::StepParameter)
+            in.StepParameter = TextToExtended(text, decimalSeparator);
+        else
+            BodySlot(in.Body[field.Body], field.Quantity) = TextToExtended(text, decimalSeparator);
+    }
+    return in;
+}

@@ -1,0 +1,26 @@
+// The numbers of one run as read from the 30 input fields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "inputs/fields.h"
+#include "numeric/extended.h"
+
+struct TBodyInput {
+    Extended X = 0, Y = 0, Z = 0;
+    Extended VX = 0, VY = 0, VZ = 0;
+    Extended Mass = 0;
+};
+
+// Unvalidated: any count, mass or step parameter is taken as read.
+struct TRunInputs {
+    std::int32_t BodyCount = 0;
+    Extended StepParameter = 0;
+    std::array<TBodyInput, InputBodies + 1> Body{};  // bodies 1..4
+};
+
+// Reads the fields in the order of the field table; the first field that
+// does not convert ends the reading with its ConversionError.
+TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator);

@@ -1,0 +1,87 @@
+#include "run/run.h"
+
+#include <memory>
+
+#include "inputs/run_inputs.h"
+#include "numeric/checked.h"
+#include "sim/kernel.h"
+#include "sim/setup.h"
+#include "sim/step.h"
+
+const std::vector<TReadoutLine>& TReadout::Lines() const
+{
+    if (!lines_) lines_ = DrawReadout({run_.Pairs, run_.SimTime, run_.State.BodyCount, run_.Frame}, separator_);
+    return *lines_;
+}
+
+namespace {
+
+void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
+{
+    run.Frame = PlotFrameFor(fe.ClientWidth(), fe.ClientHeight());
+    fe.PaintPlotArea(PlotAreaRect(run.Frame));
+    // A Backspace pressed before the run, as when correcting a field, must
+    // not pause it: both tests clear the key's pressed-since state.
+    fe.KeyPressed(TKey::Backspace);
+    const TRunInputs inputs = ReadRunInputs(fe.ReadFieldTexts(), separator);
+    fe.KeyPressed(TKey::Backspace);
+    PlaceInputs(inputs, run.State, run.StepDivisor);
+    SetUpRun(run.State, run.StepDivisor);
+    run.HoldReference = 0;
+}
+
+void MoveBodies(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
+{
+    TBodyState& s = run.State;
+    for (int k = 1; k <= s.BodyCount; ++k) {
+        AdvanceBody(s, k, run.Dt);
+        if (!MapToPixel(run.Frame, run.Points, s, k)) continue;
+        fe.ProcessMessages();
+        if (const auto pixel = PlotBody(run.Frame, run.Points, k)) fe.PlotPixel(*pixel);
+        for (int m = 1; m <= s.BodyCount; ++m)
+            if (m != k) UpdatePairElements(run.Pairs, s, k, m, run.HoldReference);
+        fe.ShowReadout(TReadout(run, separator));
+    }
+}
+
+// Backspace pauses until Space, and from then on the drift references stay
+// frozen.
+void Pause(TRunFrontEnd& fe, TRunState& run, std::int64_t pass)
+{
+    fe.PauseBegan({pass, run});
+    run.HoldReference = 1;
+    while (!fe.KeyPressed(TKey::Space)) fe.WaitWhilePaused();
+    fe.PauseEnded({pass, run});
+}
+
+}  // namespace
+
+void RunTrajectories(TRunFrontEnd& fe)
+{
+    // The state is large and a nested run holds one of its own: keep it off
+    // the stack that the window's event handling shares.
+    const auto run = std::make_unique<TRunState>();
+    std::int64_t completed = 0;
+    try {
+        const std::string separator = fe.DecimalSeparator();
+        UseExtendedRounding();
+        Prepare(fe, *run, separator);
+        ClearFloatFlags();  // what reading the fields left behind is no fault
+
+        for (std::int64_t pass = 1;; ++pass) {
+            if (run->SimTime == 0) ComputeAccelJerk(run->State);
+            run->Dt = ChooseStep(run->State, run->StepDivisor);
+            ComputeAccelJerk(run->State);
+            MoveBodies(fe, *run, separator);
+            run->SimTime = (Checked(run->SimTime) + run->Dt).value();
+            completed = pass;
+            fe.PassEnded({pass, *run});
+            if (fe.KeyPressed(TKey::Backspace)) Pause(fe, *run, pass);
+            if (fe.KeyPressed(TKey::Escape)) break;
+        }
+    } catch (...) {
+        fe.RunEnded({completed, *run, std::current_exception()});
+        throw;
+    }
+    fe.RunEnded({completed, *run, nullptr});
+}

@@ -1,0 +1,103 @@
+// A run: read the inputs, set the bodies up, then integrate pass after pass,
+// handing every moved body to the display, until Escape or an error.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/plot.h"
+#include "display/readout.h"
+#include "elements/pair_elements.h"
+#include "inputs/fields.h"
+#include "sim/body_state.h"
+
+enum class TKey { Escape, Backspace, Space };
+
+// Everything of one run; zero when the run begins.
+struct TRunState {
+    TBodyState State{};
+    TPairElements Pairs{};
+    TPlotFrame Frame{};
+    TScreenPoints Points{};
+    Extended SimTime = 0;
+    Extended Dt = 0;
+    Extended StepDivisor = 0;
+    int HoldReference = 0;
+};
+
+struct TPassReport {
+    std::int64_t Pass;  // numbered from 1; 0 before the first pass
+    const TRunState& Run;
+};
+
+// How a run ended: by Escape, or by the error it leaves with.
+struct TRunEnding {
+    std::int64_t PassesCompleted;
+    const TRunState& Run;
+    std::exception_ptr Error;  // null after Escape
+};
+
+// The read-out as it stands after a moved body, in the run's decimal
+// separator. The lines are formatted when first asked for, so a front end
+// that shows no read-out costs nothing.
+class TReadout {
+public:
+    TReadout(const TRunState& run, const std::string& decimalSeparator)
+        : run_(run), separator_(decimalSeparator)
+    {
+    }
+    const std::vector<TReadoutLine>& Lines() const;
+    const TRunState& Run() const { return run_; }
+
+private:
+    const TRunState& run_;
+    const std::string& separator_;
+    mutable std::optional<std::vector<TReadoutLine>> lines_;
+};
+
+// What a run needs from the program around it, a window or a command line,
+// and what it tells it. Every notification happens at a fixed point of the
+// pass; nothing else has side effects.
+class TRunFrontEnd {
+public:
+    virtual ~TRunFrontEnd() = default;
+
+    // Set-up: the client area whose size fixes the plot frame, read once
+    // per run; the field texts and the separator they are written with.
+    virtual std::int32_t ClientWidth() = 0;
+    virtual std::int32_t ClientHeight() = 0;
+    virtual void PaintPlotArea(const TPixelRect& black) = 0;
+    virtual FieldTexts ReadFieldTexts() = 0;
+    virtual std::string DecimalSeparator() = 0;
+
+    // The key test: pressed when down now, or pressed since the previous
+    // test of that key. No other effect.
+    virtual bool KeyPressed(TKey key) = 0;
+
+    // Once for every body whose pixel changed, before its pixel is drawn.
+    virtual void ProcessMessages() = 0;
+    virtual void PlotPixel(const TTrailPixel& pixel) = 0;
+    // After the pair updates of a moved body; valid during the call only.
+    virtual void ShowReadout(const TReadout& readout) = 0;
+
+    // After the time update of every pass, before the keys are tested.
+    virtual void PassEnded(const TPassReport&) {}
+
+    // A pause: began at the end of a pass, ended by Space. Between two
+    // tests of Space the run waits in WaitWhilePaused, which may block
+    // briefly for a key; by default it returns at once.
+    virtual void PauseBegan(const TPassReport&) {}
+    virtual void WaitWhilePaused() {}
+    virtual void PauseEnded(const TPassReport&) {}
+
+    // Last of all, by Escape or by an error (which the run then rethrows).
+    virtual void RunEnded(const TRunEnding&) {}
+};
+
+// Runs until Escape; every error (ConversionError, BodyCountError,
+// FloatError, or one a front end throws) leaves the call with the run's
+// state discarded.
+void RunTrajectories(TRunFrontEnd& frontEnd);
