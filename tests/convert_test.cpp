@@ -135,6 +135,14 @@ TEST(ReadRunInputs, TheFirstBadFieldInReadingOrderIsNamed)
     EXPECT_EQ(FirstFailure(texts), "'bad step' is not a valid floating point value");
     texts[0] = "";
     EXPECT_EQ(FirstFailure(texts), "'' is not a valid integer value");
+
+    // Body 1 before body 4, body 4's last field before the first mass.
+    FieldTexts bodies = DefaultFieldTexts(",");
+    bodies[25] = "bad vz4";  // Edit26
+    bodies[26] = "bad mass 1";
+    EXPECT_EQ(FirstFailure(bodies), "'bad vz4' is not a valid floating point value");
+    bodies[3] = "bad y1";  // Edit4
+    EXPECT_EQ(FirstFailure(bodies), "'bad y1' is not a valid floating point value");
 }
 
 TEST(ReadRunInputs, BadBodyFourFieldStopsAlsoWithTwoBodies)
