@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string_view>
+
+#include "inputs/convert.h"
 
 const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
@@ -25,6 +26,7 @@ const char* const RunHelp =
     "  --readout                  the read-out panel after the run, 'y-offset colour text' per line\n"
     "  --size WxH                 the client area the plot is laid out in (default 1020x694)\n"
     "  --quiet                    no progress line on standard error\n"
+    "  --help, -h                 this text\n"
     "\n"
     "Ctrl+C, SIGTERM and SIGHUP end the run at the end of its pass, with every row complete.\n"
     "\n"
@@ -44,38 +46,6 @@ std::int64_t PositiveNumber(const std::string& option, const std::string& text)
     if (error != std::errc() || end != text.data() + text.size() || value < 1)
         throw UsageError(option + " needs a positive whole number, not '" + text + "'");
     return value;
-}
-
-// The length of the UTF-8 sequence that `lead` begins; 0 when it begins none.
-std::size_t Utf8Length(unsigned char lead)
-{
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-bool IsOneCharacter(const std::string& text)
-{
-    if (text.empty() || Utf8Length(static_cast<unsigned char>(text[0])) != text.size()) return false;
-    return std::all_of(text.begin() + 1, text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
-}
-
-// Digits, signs, blanks, exponent letters, hexadecimal digits and marks can
-// all stand in a number or a count; control characters would break lines.
-bool IsUnfitAsSeparator(char c)
-{
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    return control || std::string_view("0123456789+- eE$xXabcdefABCDEF").find(c) != std::string_view::npos;
-}
-
-// One character that no number or count can contain, so that every field
-// text reads as it is written.
-bool IsDecimalSeparator(const std::string& text)
-{
-    return IsOneCharacter(text) && !(text.size() == 1 && IsUnfitAsSeparator(text[0]));
 }
 
 std::string DecimalSeparatorOption(const std::string& text)

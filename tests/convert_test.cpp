@@ -94,6 +94,17 @@ TEST(TextToExtended, RefusesEverythingElseNamingTheWholeText)
     }
 }
 
+TEST(IsDecimalSeparator, OneCharacterThatNoNumberCanContain)
+{
+    for (const char* accepted : {",", ".", ";", "/", "'", "g", "_", "\xd9\xab" /* Arabic ٫ */, "\xc2\xb7" /* · */,
+                                 "\xe2\x80\xa4", "\xf0\x9f\x99\x82"})
+        EXPECT_TRUE(IsDecimalSeparator(accepted)) << accepted;
+    for (const char* refused : {"", "5", "0", "9", "ab", "..", ",,", "e", "E", "-", "+", " ", "$", "x", "X", "a", "f",
+                                "A", "F", "\t", "\n", "\x7f", "\xff", "\x80", "\xd9", "\xd9\xab\xd9\xab", "\xc0\xae",
+                                "\xf5\x80\x80\x80", "\xe2\x80"})
+        EXPECT_FALSE(IsDecimalSeparator(refused)) << refused;
+}
+
 // Field n of the window is texts[n - 1].
 std::string FirstFailure(FieldTexts texts, const std::string& separator = ",")
 {

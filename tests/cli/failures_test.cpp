@@ -148,8 +148,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadOption,
                                          OptionCase{"SizeBeyond32Bits", {"--size", "3000000000x10"}}),
                          CaseName<OptionCase>);
 
-// A separator must be one character that no number can contain; anything
-// else would change what the texts mean ("5" would read 0,2 as 52).
+// A separator must be one character that no number can contain (the rule's
+// table is in convert_test); anything else would change what the texts
+// mean ("5" would read 0,2 as 52).
 class BadSeparator : public testing::TestWithParam<std::string> {};
 
 TEST_P(BadSeparator, IsAUsageError)
@@ -165,7 +166,6 @@ TEST_P(BadSeparator, IsAUsageError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSeparator,
-                         testing::Values("", "5", "0", "ab", "..", "e", "E", "-", "+", " ", "$", "x", "X", "a", "F",
-                                         "\t", "\x7f", "\xff", "\xd9", "\xd9\xab\xd9\xab"));
+                         testing::Values("", "5", "ab", "e", "-"));
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_P(Separator, ReadsTheDefaultsAndWritesTheReadoutWithIt)
     EXPECT_EQ(Lines(r.Out).back(), TimeLine(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Separator, testing::Values(",", ".", ";", "/", "g", "\xd9\xab", "\xc2\xb7"));
+INSTANTIATE_TEST_SUITE_P(Cases, Separator, testing::Values(",", ";", "\xd9\xab" /* Arabic ٫ */));
 
 TEST(Separator, TextsMustUseIt)
 {
