@@ -1,18 +1,47 @@
 #include "cli/headless_front_end.h"
 
+#include <cstring>
 #include <utility>
+
+#include "cli/stop_signals.h"
 
 namespace {
 
 constexpr std::int64_t kProgressCheckEvery = 1 << 14;  // passes between clock reads
 
+// Moves the value as bytes, which costs a fraction of an x87 load and store.
+void CopyValue(Extended& to, const Extended& from) { std::memcpy(&to, &from, sizeof(Extended)); }
+
+// With --every this runs after every pass it skips, so it copies only what
+// the rows show of the bodies that take part.
+void KeepRows(TPassRows& rows, std::int64_t pass, const TRunState& run)
+{
+    const TBodyState& s = run.State;
+    rows.Pass = pass;
+    CopyValue(rows.SimTime, run.SimTime);
+    CopyValue(rows.Dt, run.Dt);
+    rows.BodyCount = s.BodyCount;
+    for (int k = 1; k <= s.BodyCount && k <= MaxBodies; ++k) {
+        CopyValue(rows.X[k], s.X[k]), CopyValue(rows.Y[k], s.Y[k]), CopyValue(rows.Z[k], s.Z[k]);
+        CopyValue(rows.VX[k], s.VX[k]), CopyValue(rows.VY[k], s.VY[k]), CopyValue(rows.VZ[k], s.VZ[k]);
+    }
+}
+
+TPassRows RowsOf(std::int64_t pass, const TRunState& run)
+{
+    TPassRows rows;
+    KeepRows(rows, pass, run);
+    return rows;
+}
+
 }  // namespace
 
-THeadlessFrontEnd::THeadlessFrontEnd(const TRunOptions& options, std::string decimalSeparator, std::FILE* out,
+THeadlessFrontEnd::THeadlessFrontEnd(const TRunOptions& options, std::string decimalSeparator, TCheckedOutput& out,
                                      std::FILE* progress)
-    : options_(options), separator_(std::move(decimalSeparator)), out_(out), progress_(progress)
+    : options_(options), separator_(std::move(decimalSeparator)), out_(out), progress_(progress),
+      passesToRows_(options.Every)
 {
-    if (options_.Mode == TOutputMode::Csv) std::fputs("pass,t,dt,body,x,y,z,vx,vy,vz\n", out_);
+    if (options_.Mode == TOutputMode::Csv) out_.Print("pass,t,dt,body,x,y,z,vx,vy,vz\n");
 }
 
 bool THeadlessFrontEnd::KeyPressed(TKey key)
@@ -23,7 +52,8 @@ bool THeadlessFrontEnd::KeyPressed(TKey key)
         return options_.HoldAfter && passesEnded_ == *options_.HoldAfter;
     case TKey::Space:
         return true;
-    case TKey::Escape: return stopRequested_ != 0 || (options_.Passes && passesEnded_ >= *options_.Passes);
+    case TKey::Escape:
+        return CaughtStopSignal() != 0 || out_.Lost() || (options_.Passes && passesEnded_ >= *options_.Passes);
     }
     return false;
 }
@@ -31,7 +61,7 @@ bool THeadlessFrontEnd::KeyPressed(TKey key)
 void THeadlessFrontEnd::PlotPixel(const TTrailPixel& pixel)
 {
     if (options_.Mode != TOutputMode::Pixels) return;
-    std::fprintf(out_, "%lld %d %d %d\n", static_cast<long long>(passesEnded_ + 1), pixel.Body, pixel.X, pixel.Y);
+    out_.Print("%lld %d %d %d\n", static_cast<long long>(passesEnded_ + 1), pixel.Body, pixel.X, pixel.Y);
 }
 
 void THeadlessFrontEnd::ShowReadout(const TReadout& readout)
@@ -42,34 +72,41 @@ void THeadlessFrontEnd::ShowReadout(const TReadout& readout)
 void THeadlessFrontEnd::PassEnded(const TPassReport& report)
 {
     passesEnded_ = report.Pass;
-    if (options_.Mode == TOutputMode::Csv && report.Pass % options_.Every == 0) WriteBodies(report.Pass, report.Run);
+    if (options_.Mode == TOutputMode::Csv) {
+        // A countdown, not the pass modulo --every: a division would cost
+        // more than the rest of the pass's bookkeeping.
+        if (--passesToRows_ == 0) {
+            WriteRows(RowsOf(report.Pass, report.Run));
+            passesToRows_ = options_.Every;
+        } else {
+            KeepRows(lastUnwritten_, report.Pass, report.Run);
+        }
+    }
     if (progress_ && report.Pass % kProgressCheckEvery == 0) ShowProgress(report.Pass);
 }
 
-// The rows of the last pass when Escape ended the run between two passes
-// that --every writes.
+// The rows of the last completed pass when --every skipped it, whether
+// Escape or a failure ended the run: a failing pass may have moved some of
+// its bodies already, so they come from the rows kept at the pass's end.
 void THeadlessFrontEnd::RunEnded(const TRunEnding& ending)
 {
-    if (!ending.Error && options_.Mode == TOutputMode::Csv && ending.PassesCompleted != lastWrittenPass_)
-        WriteBodies(ending.PassesCompleted, ending.Run);
+    if (ending.PassesCompleted > 0 && lastUnwritten_.Pass == ending.PassesCompleted) WriteRows(lastUnwritten_);
 }
 
-void THeadlessFrontEnd::WriteBodies(std::int64_t pass, const TRunState& run)
+void THeadlessFrontEnd::WriteRows(const TPassRows& rows)
 {
     // 21 significant digits read back to the same Extended value.
-    const TBodyState& s = run.State;
-    for (int k = 1; k <= s.BodyCount; ++k) {
-        std::fprintf(out_, "%lld,%.21Lg,%.21Lg,%d,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg\n",
-                     static_cast<long long>(pass), run.SimTime, run.Dt, k, s.X[k], s.Y[k], s.Z[k], s.VX[k], s.VY[k],
-                     s.VZ[k]);
+    for (int k = 1; k <= rows.BodyCount; ++k) {
+        out_.Print("%lld,%.21Lg,%.21Lg,%d,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg\n",
+                    static_cast<long long>(rows.Pass), rows.SimTime, rows.Dt, k, rows.X[k], rows.Y[k], rows.Z[k],
+                    rows.VX[k], rows.VY[k], rows.VZ[k]);
     }
-    lastWrittenPass_ = pass;
 }
 
 void THeadlessFrontEnd::WriteReadout()
 {
     for (const TReadoutLine& line : readout_)
-        std::fprintf(out_, "%d %s %s\n", line.YOffset, line.Colour == ColourRed ? "red" : "black", line.Text.c_str());
+        out_.Print("%d %s %s\n", line.YOffset, line.Colour == ColourRed ? "red" : "black", line.Text.c_str());
 }
 
 void THeadlessFrontEnd::ShowProgress(std::int64_t pass)
@@ -85,7 +122,10 @@ void THeadlessFrontEnd::ShowProgress(std::int64_t pass)
     std::fflush(progress_);
 }
 
+// Clears the progress line, once, before anything else is written to the
+// terminal.
 void THeadlessFrontEnd::EndProgress()
 {
     if (progress_ && nextProgress_ != std::chrono::steady_clock::time_point{}) std::fputs("\r\033[K", progress_);
+    nextProgress_ = {};
 }

@@ -1,23 +1,30 @@
-// The run's front end on a command line: keys from the pass count and an
-// interrupt, output as CSV rows, trail pixels or the final read-out.
+// The run's front end on a command line: keys from the pass count and the
+// stop signals, output as CSV rows, trail pixels or the final read-out.
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <vector>
 
+#include "cli/output.h"
 #include "cli/run_options.h"
 #include "run/run.h"
 
+// The values of one pass's CSV rows.
+struct TPassRows {
+    std::int64_t Pass = 0;
+    Extended SimTime = 0, Dt = 0;
+    std::int32_t BodyCount = 0;
+    TBodyArray X{}, Y{}, Z{};
+    TBodyArray VX{}, VY{}, VZ{};
+};
+
+// A write that the output refuses counts as Escape: the run ends at the end
+// of that pass.
 class THeadlessFrontEnd : public TRunFrontEnd {
 public:
-    THeadlessFrontEnd(const TRunOptions& options, std::string decimalSeparator, std::FILE* out,
+    THeadlessFrontEnd(const TRunOptions& options, std::string decimalSeparator, TCheckedOutput& out,
                       std::FILE* progress);
-
-    // Makes Escape count as pressed at the end of the current pass; safe
-    // to call from a signal handler.
-    void RequestStop() { stopRequested_ = 1; }
 
     // The read-out as the last DrawReadout left it, for --readout.
     void WriteReadout();
@@ -36,16 +43,16 @@ public:
     void RunEnded(const TRunEnding& ending) override;
 
 private:
-    void WriteBodies(std::int64_t pass, const TRunState& run);
+    void WriteRows(const TPassRows& rows);
     void ShowProgress(std::int64_t pass);
 
     const TRunOptions& options_;
     std::string separator_;
-    std::FILE* out_;
+    TCheckedOutput& out_;
     std::FILE* progress_;  // null when quiet or not a terminal
-    volatile std::sig_atomic_t stopRequested_ = 0;
     std::int64_t passesEnded_ = 0;
-    std::int64_t lastWrittenPass_ = 0;
+    std::int64_t passesToRows_;  // counts down to the next pass that --every writes
+    TPassRows lastUnwritten_;  // with --every, the last pass it skipped
     std::vector<TReadoutLine> readout_;
     std::chrono::steady_clock::time_point nextProgress_{};
 };

@@ -3,10 +3,39 @@
 #include <algorithm>
 #include <charconv>
 
+#include "inputs/convert.h"
+
 const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
     "[--quiet]   (B = body 1..4)";
+
+const char* const RunHelp =
+    "Runs the trajectory window's engine without a window and writes CSV rows, trail pixels or the read-out.\n"
+    "\n"
+    "  --count TEXT, --step TEXT  the number of bodies and the step parameter\n"
+    "  --xB --yB --zB --vxB --vyB --vzB --mB TEXT\n"
+    "                             body B's position, velocity and mass; a field left out takes the window's default\n"
+    "  --decimal-separator C      the separator the texts use and the read-out writes: one character that cannot\n"
+    "                             be part of a number; default: that of the locale named by LC_ALL, else\n"
+    "                             LC_NUMERIC, else LANG, as in the window\n"
+    "  --passes N                 stop after N passes; without it the run goes on until Ctrl+C\n"
+    "  --hold-after N             as if Backspace and Space were pressed at the end of pass N\n"
+    "  --every K                  CSV rows after every K-th pass and after the last completed one\n"
+    "  --pixels                   'pass body x y' for every trail pixel set, instead of CSV rows\n"
+    "  --readout                  the read-out panel after the run, 'y-offset colour text' per line\n"
+    "  --size WxH                 the client area the plot is laid out in (default 1020x694)\n"
+    "  --quiet                    no progress line on standard error\n"
+    "  --help, -h                 this text\n"
+    "\n"
+    "Ctrl+C, SIGTERM and SIGHUP end the run at the end of its pass, with every row complete.\n"
+    "\n"
+    "Exit status:\n"
+    "  0      the run completed its passes\n"
+    "  1      the run failed: its message is on standard error, the output up to the failure is kept\n"
+    "  2      a bad option: nothing was run\n"
+    "  4      the output could not be written in full (a full disk, a closed output, a file-size limit)\n"
+    "  128+N  signal N ended the run: 130 Ctrl+C (SIGINT), 143 SIGTERM, 129 SIGHUP";
 
 namespace {
 
@@ -17,6 +46,14 @@ std::int64_t PositiveNumber(const std::string& option, const std::string& text)
     if (error != std::errc() || end != text.data() + text.size() || value < 1)
         throw UsageError(option + " needs a positive whole number, not '" + text + "'");
     return value;
+}
+
+std::string DecimalSeparatorOption(const std::string& text)
+{
+    if (!IsDecimalSeparator(text))
+        throw UsageError("--decimal-separator needs one character that cannot be part of a number, not '" + text +
+                         "'");
+    return text;
 }
 
 void ParseSize(const std::string& text, TRunOptions& options)
@@ -47,8 +84,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
         if (field != Fields.end()) {
             options.Fields[field->Number - 1] = value();
         } else if (option == "--decimal-separator") {
-            options.DecimalSeparator = value();
-            if (options.DecimalSeparator->empty()) throw UsageError("--decimal-separator needs a character");
+            options.DecimalSeparator = DecimalSeparatorOption(value());
         } else if (option == "--passes") {
             options.Passes = PositiveNumber(option, value());
         } else if (option == "--hold-after") {

@@ -14,7 +14,7 @@ enum class TOutputMode { Csv, Pixels, Readout };
 struct TRunOptions {
     // Field texts as given; a field left out takes the window's default.
     std::array<std::optional<std::string>, FieldCount> Fields{};
-    std::optional<std::string> DecimalSeparator;  // default: the user's locale's
+    std::optional<std::string> DecimalSeparator;  // default: the system's (SystemDecimalSeparator)
     std::optional<std::int64_t> Passes;           // default: until interrupted
     std::optional<std::int64_t> HoldAfter;
     std::int64_t Every = 1;
@@ -29,11 +29,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError for an unknown option, a missing value or a bad number.
+// Throws UsageError for an unknown option, a missing value, a bad number or
+// a decimal separator that could be part of a number.
 TRunOptions ParseRunOptions(const std::vector<std::string>& args);
 
 // The field texts to run: the given ones, the defaults (with the separator
 // written in) for the rest.
 FieldTexts ResolveFieldTexts(const TRunOptions& options, const std::string& decimalSeparator);
 
+// The usage line, shown with every usage error and first in --help.
 extern const char* const RunUsage;
+// What --help shows after the usage line: the options and the exit statuses.
+extern const char* const RunHelp;

@@ -1,29 +1,58 @@
 // trajectories-run: the run engine on the command line, for batch runs,
 // tests and benchmarks.
-#include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "cli/exit_status.h"
 #include "cli/headless_front_end.h"
+#include "cli/output.h"
 #include "cli/run_options.h"
+#include "cli/stop_signals.h"
+#include "system/decimal_separator.h"
 
 namespace {
 
-THeadlessFrontEnd* activeRun = nullptr;
-
-// Ctrl+C stands in for Escape: the run ends at the end of its pass.
-extern "C" void OnInterrupt(int) { if (activeRun) activeRun->RequestStop(); }
-
-std::string LocaleDecimalSeparator()
+int PrintHelp()
 {
-    std::setlocale(LC_NUMERIC, "");
-    const std::string separator = std::localeconv()->decimal_point;
-    std::setlocale(LC_NUMERIC, "C");
-    return separator.empty() ? "." : separator;
+    TCheckedOutput out(stdout);
+    out.Print("%s\n\n%s\n", RunUsage, RunHelp);
+    out.Flush();
+    if (!out.Lost()) return ExitCompleted;
+    std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
+    return ExitOutputLost;
+}
+
+// Runs, writes the output, then says on standard error what went wrong.
+int Run(const TRunOptions& options)
+{
+    const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator : SystemDecimalSeparator();
+    std::FILE* progress = (!options.Quiet && isatty(STDERR_FILENO)) ? stderr : nullptr;
+    TCheckedOutput out(stdout);
+    THeadlessFrontEnd frontEnd(options, separator, out, progress);
+
+    std::string failure;
+    try {
+        RunTrajectories(frontEnd);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    frontEnd.EndProgress();
+    // After a failure the panel stays as the failed run left it, as it does
+    // in the window.
+    if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
+    out.Flush();
+
+    if (!failure.empty()) std::fprintf(stderr, "%s.\n", failure.c_str());
+    if (out.Lost()) {
+        std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
+        return ExitOutputLost;
+    }
+    if (!failure.empty()) return ExitRunFailed;
+    if (const int signal = CaughtStopSignal()) return ExitInterruptedBy(signal);
+    return ExitCompleted;
 }
 
 }  // namespace
@@ -35,37 +64,9 @@ int main(int argc, char** argv)
         options = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
         std::fprintf(stderr, "trajectories-run: %s\n%s\n", e.what(), RunUsage);
-        return 2;
+        return ExitUsage;
     }
-    if (options.Help) {
-        std::printf("%s\n", RunUsage);
-        return 0;
-    }
-
-    const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator : LocaleDecimalSeparator();
-    std::FILE* progress = (!options.Quiet && isatty(STDERR_FILENO)) ? stderr : nullptr;
-    THeadlessFrontEnd frontEnd(options, separator, stdout, progress);
-
-    activeRun = &frontEnd;
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;  // a second Ctrl+C ends the program at once
-    sigaction(SIGINT, &action, nullptr);
-
-    int status = 0;
-    try {
-        RunTrajectories(frontEnd);
-        frontEnd.EndProgress();
-        if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
-    } catch (const std::exception& e) {
-        frontEnd.EndProgress();
-        // The panel stays as the failed run left it, as it does in the window.
-        if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s.\n", e.what());
-        status = 1;
-    }
-    activeRun = nullptr;
-    std::fflush(stdout);
-    return status;
+    if (options.Help) return PrintHelp();
+    CatchStopSignals();
+    return Run(options);
 }

@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include "gui/fonts.h"
 #include "gui/key_source.h"
 #include "gui/qt_front_end.h"
+#include "system/decimal_separator.h"
 
 Tf_Form2* f_Form2 = nullptr;
 
@@ -168,7 +168,7 @@ FieldTexts Tf_Form2::FieldTextsNow() const
 
 QString Tf_Form2::DecimalSeparator() const
 {
-    return separatorOverride_.isEmpty() ? QLocale::system().decimalPoint() : separatorOverride_;
+    return separatorOverride_.isEmpty() ? QString::fromStdString(SystemDecimalSeparator()) : separatorOverride_;
 }
 
 void Tf_Form2::PaintPlotArea(const TPixelRect& black)

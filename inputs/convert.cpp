@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 [[noreturn]] void FailInteger(const std::string& text)
@@ -42,7 +45,37 @@ locale_t CLocale()
     return c;
 }
 
+// The length of the UTF-8 sequence that `lead` begins; 0 when it begins none.
+std::size_t Utf8Length(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool IsOneCharacter(const std::string& text)
+{
+    if (text.empty() || Utf8Length(static_cast<unsigned char>(text[0])) != text.size()) return false;
+    return std::all_of(text.begin() + 1, text.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
+// Digits, signs, blanks, exponent letters, hexadecimal digits and marks can
+// all stand in a number or a count; control characters would break lines.
+bool IsUnfitAsSeparator(char c)
+{
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    return control || std::string_view("0123456789+- eE$xXabcdefABCDEF").find(c) != std::string_view::npos;
+}
+
 }  // namespace
+
+bool IsDecimalSeparator(const std::string& text)
+{
+    return IsOneCharacter(text) && !(text.size() == 1 && IsUnfitAsSeparator(text[0]));
+}
 
 std::int32_t TextToInt(const std::string& text)
 {

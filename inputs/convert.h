@@ -13,6 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether `text` can separate the decimals of the number fields: one
+// character (UTF-8) that no number or count can contain, so that every field
+// text reads as it is written whatever the separator: not a digit, sign,
+// blank, exponent letter, hexadecimal digit or mark, nor a control character.
+bool IsDecimalSeparator(const std::string& text);
+
 // Leading spaces, an optional sign, then decimal digits or a hexadecimal
 // number ("$", "x", "X", "0x" or "0X" and hex digits), nothing after.
 // Decimal values lie in the signed 32-bit range; hexadecimal ones may use

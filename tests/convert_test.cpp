@@ -94,6 +94,17 @@ TEST(TextToExtended, RefusesEverythingElseNamingTheWholeText)
     }
 }
 
+TEST(IsDecimalSeparator, OneCharacterThatNoNumberCanContain)
+{
+    for (const char* accepted : {",", ".", ";", "/", "'", "g", "_", "\xd9\xab" /* Arabic ٫ */, "\xc2\xb7" /* · */,
+                                 "\xe2\x80\xa4", "\xf0\x9f\x99\x82"})
+        EXPECT_TRUE(IsDecimalSeparator(accepted)) << accepted;
+    for (const char* refused : {"", "5", "0", "9", "ab", "..", ",,", "e", "E", "-", "+", " ", "$", "x", "X", "a", "f",
+                                "A", "F", "\t", "\n", "\x7f", "\xff", "\x80", "\xd9", "\xd9\xab\xd9\xab", "\xc0\xae",
+                                "\xf5\x80\x80\x80", "\xe2\x80"})
+        EXPECT_FALSE(IsDecimalSeparator(refused)) << refused;
+}
+
 // Field n of the window is texts[n - 1].
 std::string FirstFailure(FieldTexts texts, const std::string& separator = ",")
 {
@@ -135,6 +146,14 @@ TEST(ReadRunInputs, TheFirstBadFieldInReadingOrderIsNamed)
     EXPECT_EQ(FirstFailure(texts), "'bad step' is not a valid floating point value");
     texts[0] = "";
     EXPECT_EQ(FirstFailure(texts), "'' is not a valid integer value");
+
+    // Body 1 before body 4, body 4's last field before the first mass.
+    FieldTexts bodies = DefaultFieldTexts(",");
+    bodies[25] = "bad vz4";  // Edit26
+    bodies[26] = "bad mass 1";
+    EXPECT_EQ(FirstFailure(bodies), "'bad vz4' is not a valid floating point value");
+    bodies[3] = "bad y1";  // Edit4
+    EXPECT_EQ(FirstFailure(bodies), "'bad y1' is not a valid floating point value");
 }
 
 TEST(ReadRunInputs, BadBodyFourFieldStopsAlsoWithTwoBodies)

@@ -87,12 +87,17 @@ TEST(ComputeAccelJerk, FaultsOfCoincidentAndTouchingBodies)
         const char* message;
     };
     const Extended rsHalf = 1 / LightSpeedSquared;  // radius of mass 0.5
+    const Extended rsThree = 6 / LightSpeedSquared;  // radius of mass 3, the heavier of a pair in either order
     const Case cases[] = {
         {"coincident, higher has mass", MakeState({{0, 1, 1, 0, 0, 0, 0}, {1, 1, 1, 0, 0, 1, 0}}),
          "Floating point division by zero"},
         {"coincident, higher massless", MakeState({{1, 1, 1, 0, 0, 0, 0}, {0, 1, 1, 0, 0, 1, 0}}),
          "Invalid floating point operation"},
         {"r equals rs", MakeState({{0.5L, 0, 0, 0, 0, 0, 0}, {0.5L, rsHalf, 0, 0, 0, 1, 0}}),
+         "Floating point division by zero"},
+        {"r equals rs of the heavier second body", MakeState({{1, 0, 0, 0, 0, 0, 0}, {3, rsThree, 0, 0, 0, 1, 0}}),
+         "Floating point division by zero"},
+        {"r equals rs of the heavier first body", MakeState({{3, 0, 0, 0, 0, 0, 0}, {1, rsThree, 0, 0, 0, 1, 0}}),
          "Floating point division by zero"},
         {"overflow", MakeState({{1e4000L, 0, 0, 0, 0, 0, 0}, {1e4000L, 1e-1000L, 0, 0, 0, 1, 0}}),
          "Floating point overflow"},

@@ -66,6 +66,9 @@ TEST(MapToPixel, WrapsBeyond32BitsAndFailsBeyond64)
     s.X[1] = 4294967296.0L * 0.005L;  // 2^32 columns: wraps back onto the centre
     MapToPixel(kDesign, p, s, 1);
     EXPECT_EQ(p.PixX[1], 510);
+    s.X[1] = 21474836.982L;  // truncates to 2^32 + 100 columns: 100 right of the centre
+    MapToPixel(kDesign, p, s, 1);
+    EXPECT_EQ(p.PixX[1], 610);
 
     s.X[1] = -9223372036854775808.5L * 0.005L;  // truncates to -2^63: still in range
     MapToPixel(kDesign, p, s, 1);

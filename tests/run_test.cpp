@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "run/scripted_front_end.h"
 
@@ -85,7 +89,7 @@ TEST(RunTrajectories, KeyProtocol)
 
 TEST(RunTrajectories, NoBodiesRunWithoutDrawing)
 {
-    for (const char* count : {"0", "-5", "$80000000"}) {
+    for (const char* count : {"0", "-5", "$80000000", "-2147483648", "$FFFFFFFF"}) {
         RecordingFrontEnd fe(50);
         fe.Texts[0] = count;
         RunTrajectories(fe);
@@ -96,41 +100,177 @@ TEST(RunTrajectories, NoBodiesRunWithoutDrawing)
     }
 }
 
-struct FailureCase {
+// "pass:body" of every trail pixel drawn, space-separated.
+std::string Plotted(const TScriptedFrontEnd& fe)
+{
+    std::string plotted;
+    for (const auto& [pass, p] : fe.Pixels)
+        plotted += (plotted.empty() ? "" : " ") + std::to_string(pass) + ":" + std::to_string(p.Body);
+    return plotted;
+}
+
+// Field texts by the runner's option names ("--vy1"), as the field table
+// names them.
+using FieldList = std::vector<std::pair<std::string, std::string>>;
+
+void SetFields(TScriptedFrontEnd& fe, const FieldList& fields)
+{
+    for (const auto& [option, text] : fields) {
+        const auto field = std::find_if(Fields.begin(), Fields.end(), [&](const TField& f) { return option == f.Option; });
+        if (field == Fields.end()) throw std::invalid_argument("no field " + option);
+        fe.Texts[field->Number - 1] = text;
+    }
+}
+
+// Where a run stops: its message, the passes it completed, and the trail
+// pixels drawn before it stopped ("pass:body"; none when it stops in the
+// set-up, the kernel, the step rule or the mapping of body 1). Fields are
+// named by their runner options and read with a decimal comma.
+struct StopCase {
     const char* name;
-    std::vector<std::pair<int, const char*>> fields;  // Edit number, text
-    const char* message;
+    FieldList fields;
+    std::string message;
     std::int64_t passesEnded;
+    const char* plotted = "";  // null: not checked (many pixels)
 };
 
-TEST(RunTrajectories, FailuresStopTheRunWithTheirMessage)
+const std::string kInvalid = "Invalid floating point operation";
+const std::string kDivByZero = "Floating point division by zero";
+const std::string kOverflow = "Floating point overflow";
+const std::string kNotANumber = " is not a valid floating point value";
+
+// Three bodies of mass 1 on a line at x = -1, 0, 1, body 1 moving along y
+// and body 3 along z: the middle body has zero acceleration but not zero
+// jerk, so the smallest ratio is 0.
+const FieldList kMiddleBodyWithoutAcceleration = {
+    {"--count", "3"}, {"--x1", "-1"}, {"--x2", "0"}, {"--x3", "1"}, {"--vy1", "1"},
+    {"--vy2", "0"},   {"--vy3", "0"}, {"--vz3", "1"}, {"--m3", "1"}};
+
+// Two bodies of mass 0,5 one unit from the origin on either side, relative
+// speed 1 along y: bound with r v^2 / (m1 + m2) = 2, i.e. exactly
+// parabolic.
+const FieldList kParabolic = {{"--count", "2"}, {"--x1", "-1"},   {"--x2", "1"},   {"--vy1", "-0,5"},
+                              {"--vy2", "0,5"}, {"--m1", "0,5"}, {"--m2", "0,5"}};
+
+// The same at x = -0,5 and 0,5: a circular relative orbit.
+const FieldList kCircular = {{"--count", "2"}, {"--x1", "-0,5"}, {"--x2", "0,5"}, {"--vy1", "-0,5"},
+                             {"--vy2", "0,5"}, {"--m1", "0,5"},  {"--m2", "0,5"}};
+
+FieldList With(FieldList fields, const FieldList& more)
 {
-    const FailureCase cases[] = {
-        {"bad field", {{7, "-0.5"}}, "'-0.5' is not a valid floating point value", 0},
-        {"bad count", {{1, "3 "}}, "'3 ' is not a valid integer value", 0},
-        {"one body", {{1, "1"}}, "Invalid floating point operation", 0},
-        {"one massless body", {{1, "1"}, {27, "0"}}, "Invalid floating point operation", 0},
-        {"masses sum to zero, x momentum zero", {{28, "-1"}, {29, "0"}}, "Invalid floating point operation", 0},
-        {"masses sum to zero", {{28, "-1"}, {29, "0"}, {6, "1"}}, "Floating point division by zero", 0},
-        {"step parameter 0", {{2, "0"}}, "Floating point division by zero", 0},
-        {"all at rest", {{7, "0"}, {13, "0"}, {19, "0"}}, "Floating point division by zero", 0},
-        {"coincident bodies", {{9, "0,2"}}, "Floating point division by zero", 0},
-        {"coincident, higher massless", {{1, "4"}, {21, "2"}}, "Invalid floating point operation", 0},
-        {"four bodies, body 4 massless", {{1, "4"}}, "Invalid floating point operation", 0},
-        {"five bodies", {{1, "5"}}, "Invalid floating point operation", 0},
-        {"ten bodies", {{1, "10"}}, "Invalid floating point operation", 0},
-        {"eleven bodies", {{1, "11"}}, "A run can take at most 10 bodies, not 11", 0},
-        {"lower body massless", {{27, "0"}}, "Floating point division by zero", 0},
-        {"bodies thrown beyond the 64-bit pixel range", {{2, "1e-9"}}, "Invalid floating point operation", 2},
-    };
-    for (const FailureCase& c : cases) {
-        RecordingFrontEnd fe(5);
-        for (const auto& [field, text] : c.fields) fe.Texts[field - 1] = text;
+    fields.insert(fields.end(), more.begin(), more.end());
+    return fields;
+}
+
+const StopCase kStops[] = {
+    // Reading the fields: before anything is computed, and before the body
+    // count is checked.
+    {"bad field", {{"--vy1", "-0.5"}}, "'-0.5'" + kNotANumber, 0},
+    {"bad count", {{"--count", "3 "}}, "'3 ' is not a valid integer value", 0},
+    {"fields are read before the count is refused", {{"--count", "11"}, {"--m2", "z"}}, "'z'" + kNotANumber, 0},
+    {"eleven bodies", {{"--count", "11"}}, "A run can take at most 10 bodies, not 11", 0},
+
+    // Set-up: masses that sum to 0, momentum beyond range.
+    {"one massless body", {{"--count", "1"}, {"--m1", "0"}}, kInvalid, 0},
+    {"masses sum to zero, x momentum zero", {{"--m2", "-1"}, {"--m3", "0"}}, kInvalid, 0},
+    {"masses sum to zero", {{"--m2", "-1"}, {"--m3", "0"}, {"--vx1", "1"}}, kDivByZero, 0},
+    {"set-up momentum overflows", {{"--count", "2"}, {"--vx1", "1e4000"}, {"--m1", "1e1000"}}, kOverflow, 0},
+
+    // Kernel: coincident bodies; bodies 5 and up start massless at the origin.
+    {"coincident bodies", {{"--x2", "0,2"}}, kDivByZero, 0},
+    {"coincident, higher massless", {{"--count", "4"}, {"--x4", "2"}}, kInvalid, 0},
+    {"five bodies", {{"--count", "5"}}, kInvalid, 0},
+    {"six bodies", {{"--count", "6"}, {"--m4", "1"}, {"--x4", "1"}}, kInvalid, 0},
+    {"seven bodies", {{"--count", "7"}}, kInvalid, 0},
+    {"eight bodies", {{"--count", "8"}}, kInvalid, 0},
+    {"nine bodies", {{"--count", "9"}}, kInvalid, 0},
+    {"ten bodies", {{"--count", "10"}}, kInvalid, 0},
+
+    // Step rule: zero jerk, zero acceleration and jerk, a zero step
+    // parameter, a step or jerk beyond range.
+    {"one body", {{"--count", "1"}}, kInvalid, 0},
+    {"all at rest", {{"--vy1", "0"}, {"--vy2", "0"}, {"--vy3", "0"}}, kDivByZero, 0},
+    {"all with the same velocity: at rest after the set-up",
+     {{"--vy1", "1"}, {"--vy2", "1"}, {"--vy3", "1"}, {"--vz3", "0"}},
+     kDivByZero,
+     0},
+    {"all at rest, body 1 between the others",
+     {{"--x1", "0"}, {"--x2", "-1"}, {"--x3", "1"}, {"--m3", "1"}, {"--vy1", "0"}, {"--vy2", "0"}, {"--vy3", "0"}},
+     kInvalid,
+     0},
+    {"massive body beside a massless one", {{"--count", "2"}, {"--m2", "0"}}, kInvalid, 0},
+    {"middle body between opposite velocities",
+     {{"--count", "3"}, {"--x1", "-1"}, {"--x2", "0"}, {"--x3", "1"}, {"--vy1", "1"}, {"--vy2", "0"}, {"--vy3", "-1"},
+      {"--m3", "1"}},
+     kInvalid,
+     0},
+    {"step parameter 0", {{"--step", "0"}}, kDivByZero, 0},
+    {"no bodies, step parameter 0", {{"--count", "-5"}, {"--step", "0"}}, kDivByZero, 0},
+    {"no bodies, a step beyond range", {{"--count", "0"}, {"--step", "1e-4930"}}, kOverflow, 0},
+    {"jerk squared overflows", {{"--vy1", "1e4000"}}, kOverflow, 0},
+
+    // Pair elements, at the pair's first update: after body 1's pixel, or
+    // after body 2's when its update is the pair's second.
+    {"four bodies, body 4 massless", {{"--count", "4"}}, kInvalid, 0, "1:1"},
+    {"five bodies, body 4 away", {{"--count", "5"}, {"--x4", "1"}, {"--y4", "1"}, {"--m4", "1"}}, kInvalid, 0, "1:1"},
+    {"lower body massless", {{"--m1", "0"}}, kDivByZero, 0, "1:1"},
+    {"massless lower body of a pair", {{"--count", "4"}, {"--m1", "0"}, {"--m4", "1"}, {"--x4", "0"}, {"--y4", "3"}},
+     kDivByZero, 0, "1:1"},
+    {"pair masses sum to zero", {{"--count", "3"}, {"--m2", "-1"}}, kDivByZero, 0, "1:1"},
+    // A step parameter of 1e4000 makes the first step too small to move
+    // anything, so the first pair update sees the start state.
+    {"exactly parabolic pair", With(kParabolic, {{"--step", "1e4000"}}), kDivByZero, 0, "1:1"},
+    {"circular with both eccentricities zero", With(kCircular, {{"--step", "1e4000"}}), kInvalid, 0, "1:1"},
+    {"nearly circular: a negative radicand", kCircular, kInvalid, 0, "1:1 1:2"},
+    {"zero angular momentum",
+     {{"--count", "2"}, {"--x1", "-1"}, {"--x2", "1"}, {"--vx1", "-0,1"}, {"--vx2", "0,1"}, {"--vy1", "0"},
+      {"--vy2", "0"}},
+     kInvalid,
+     0,
+     "1:1"},
+
+    // Later passes: bodies thrown or drifting beyond the 64-bit pixel range.
+    {"bodies thrown beyond the 64-bit pixel range", {{"--step", "1e-9"}}, kInvalid, 2, nullptr},
+    {"a body drifts beyond the mappable range",
+     {{"--count", "2"}, {"--x1", "4,611e16"}, {"--y1", "0"}, {"--vx1", "1"}, {"--vy1", "0,5"}, {"--x2", "0"},
+      {"--vy2", "0"}},
+     kInvalid,
+     6,
+     nullptr},
+    {"a close encounter flings the bodies out of range",
+     {{"--count", "2"}, {"--x1", "-1"}, {"--x2", "1"}, {"--vx1", "0,5"}, {"--vx2", "-0,5"}, {"--vy1", "0,001"},
+      {"--vy2", "-0,001"}, {"--step", "0,00001"}},
+     kInvalid,
+     34,
+     nullptr},
+};
+
+TEST(RunTrajectories, WhereEachFailureStopsTheRun)
+{
+    for (const StopCase& c : kStops) {
+        RecordingFrontEnd fe(100000);
+        SetFields(fe, c.fields);
         EXPECT_EQ(RunMessage(fe), c.message) << c.name;
         EXPECT_EQ(fe.PassesEnded(), c.passesEnded) << c.name;
+        if (c.plotted) {
+            EXPECT_EQ(Plotted(fe), c.plotted) << c.name;
+        }
         EXPECT_EQ(fe.PlotAreaPaints, 1) << c.name;
         EXPECT_EQ(fe.events.back(), "failed after " + std::to_string(c.passesEnded)) << c.name;
     }
+}
+
+TEST(RunTrajectories, SmallestRatioZeroGivesZeroStepsNotAFailure)
+{
+    // With a step parameter of 1 every pass has Dt = 0: nothing moves and
+    // the time stays 0.
+    RecordingFrontEnd fe(3);
+    SetFields(fe, kMiddleBodyWithoutAcceleration);
+    EXPECT_EQ(RunMessage(fe), "");
+    EXPECT_EQ(fe.PassesEnded(), 3);
+    EXPECT_EQ(fe.Steps, (std::vector<Extended>{0, 0, 0}));
+    EXPECT_EQ(fe.FinalSimTime(), 0);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(fe.FinalState().X[k], k - 2);
 }
 
 TEST(RunTrajectories, FourBodiesStopAfterBodyOnesFirstPixel)

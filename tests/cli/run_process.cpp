@@ -1,84 +1,169 @@
 #include "run_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
-#include <stdexcept>
 #include <system_error>
 
 extern char** environ;
 
 namespace {
 
-void Check(int result, const char* what)
+[[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+
+// The caller's environment with the setup's changes.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes)
 {
-    if (result != 0) throw std::system_error(result, std::generic_category(), what);
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v) variables.emplace_back(*v);
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(variables, [&](const std::string& v) { return v.compare(0, name.size() + 1, name + "=") == 0; });
+        if (change.find('=') != std::string::npos) variables.push_back(change);
+    }
+    return variables;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void ExecChild(const char* program, char* const* argv, char* const* envp, const TProcessSetup& setup,
+                            int outWrite, int errWrite, const char* outputFile)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (setup.IgnoreHangUp) ::signal(SIGHUP, SIG_IGN);
+    if (setup.FileSizeLimit > 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{static_cast<rlim_t>(setup.FileSizeLimit), static_cast<rlim_t>(setup.FileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    switch (setup.Output) {
+    case TProcessSetup::TOutput::Collected: dup2(outWrite, STDOUT_FILENO); break;
+    case TProcessSetup::TOutput::Closed: close(STDOUT_FILENO); break;
+    case TProcessSetup::TOutput::File: {
+        const int fd = open(outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+        close(fd);
+        break;
+    }
+    }
+    dup2(errWrite, STDERR_FILENO);
+    execve(program, argv, envp);
+    _exit(127);
 }
 
 }  // namespace
 
-TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args)
+TChildProcess::TChildProcess(const std::string& program, const std::vector<std::string>& args,
+                             const TProcessSetup& setup)
 {
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<std::string> envStrings = ChildEnvironment(setup.Environment);
+    const std::vector<char*> argv = NullTerminated(argStrings);
+    const std::vector<char*> envp = NullTerminated(envStrings);
+
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    if (pipe2(out, O_CLOEXEC) != 0) ThrowErrno("pipe");
+    if (pipe2(err, O_CLOEXEC) != 0) ThrowErrno("pipe");
+    pid_ = fork();
+    if (pid_ < 0) ThrowErrno("fork");
+    if (pid_ == 0) ExecChild(program.c_str(), argv.data(), envp.data(), setup, out[1], err[1], setup.OutputFile.c_str());
 
-    posix_spawn_file_actions_t actions;
-    Check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
-    Check(posix_spawn_file_actions_addclose(&actions, out[0]), "addclose");
-    Check(posix_spawn_file_actions_addclose(&actions, err[0]), "addclose");
-    Check(posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO), "adddup2");
-    Check(posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO), "adddup2");
-    Check(posix_spawn_file_actions_addclose(&actions, out[1]), "addclose");
-    Check(posix_spawn_file_actions_addclose(&actions, err[1]), "addclose");
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
-    if (spawned != 0) {
+    if (setup.Output == TProcessSetup::TOutput::Collected) {
+        fds_[0] = out[0];
+    } else {
         close(out[0]);
-        close(err[0]);
-        throw std::system_error(spawned, std::generic_category(), "posix_spawn " + program);
     }
+    fds_[1] = err[0];
+}
 
+TChildProcess::~TChildProcess()
+{
+    for (int& fd : fds_)
+        if (fd >= 0) close(fd);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool TChildProcess::ReadSome()
+{
+    pollfd polled[2];
+    nfds_t count = 0;
+    std::string* sinks[2];
+    for (int i = 0; i < 2; ++i) {
+        if (fds_[i] < 0) continue;
+        polled[count] = {fds_[i], POLLIN, 0};
+        sinks[count++] = i == 0 ? &result_.Out : &result_.Err;
+    }
+    if (count == 0) return false;
+    if (poll(polled, count, -1) < 0) {
+        if (errno == EINTR) return true;
+        ThrowErrno("poll");
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+        if (polled[i].revents == 0) continue;
+        char buffer[65536];
+        const ssize_t n = read(polled[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+            sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            int& fd = fds_[sinks[i] == &result_.Out ? 0 : 1];
+            close(fd);
+            fd = -1;
+        }
+    }
+    return true;
+}
+
+bool TChildProcess::WaitForLines(std::size_t count)
+{
+    while (static_cast<std::size_t>(std::count(result_.Out.begin(), result_.Out.end(), '\n')) < count)
+        if (fds_[0] < 0 || !ReadSome()) return false;
+    return true;
+}
+
+void TChildProcess::Signal(int signal)
+{
+    if (kill(pid_, signal) != 0) ThrowErrno("kill");
+}
+
+TProcessResult TChildProcess::Finish()
+{
     // Both pipes are drained together, so that neither can fill up and
     // block the child.
-    TProcessResult result;
-    std::array<pollfd, 2> fds{{{out[0], POLLIN, 0}, {err[0], POLLIN, 0}}};
-    std::string* sinks[2] = {&result.Out, &result.Err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category(), "poll");
-        }
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
+    while (ReadSome()) {
     }
-
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
-    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    while (waitpid(pid_, &status, 0) < 0)
+        if (errno != EINTR) ThrowErrno("waitpid");
+    pid_ = -1;
+    result_.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result_.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result_;
+}
+
+TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                          const TProcessSetup& setup)
+{
+    return TChildProcess(program, args, setup).Finish();
 }

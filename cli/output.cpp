@@ -1,0 +1,32 @@
+#include "cli/output.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+void TCheckedOutput::Print(const char* format, ...)
+{
+    if (Lost()) return;
+    std::va_list arguments;
+    va_start(arguments, format);
+    errno = 0;
+    const int written = std::vfprintf(out_, format, arguments);
+    va_end(arguments);
+    if (written < 0) Fail();
+}
+
+void TCheckedOutput::Flush()
+{
+    if (Lost()) return;
+    errno = 0;
+    if (std::fflush(out_) != 0 || std::ferror(out_)) Fail();
+}
+
+// A stream can fail without setting errno, by an error flag left from
+// before.
+void TCheckedOutput::Fail() { error_ = errno != 0 ? errno : EIO; }
+
+std::string TCheckedOutput::LostMessage() const
+{
+    return std::string("cannot write the output: ") + std::strerror(error_);
+}

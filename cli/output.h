@@ -1,0 +1,28 @@
+// The runner's output with every write and the final flush checked: rows
+// lost to a full disk, a closed output or a file-size limit must not pass
+// for a finished run.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class TCheckedOutput {
+public:
+    explicit TCheckedOutput(std::FILE* out) : out_(out) {}
+
+    // fprintf, unless a write has failed before: from the first failure on
+    // nothing more is written.
+    [[gnu::format(printf, 2, 3)]] void Print(const char* format, ...);
+    // Writes what the stream still holds, so that it comes before any message.
+    void Flush();
+
+    bool Lost() const { return error_ != 0; }
+    // Why, as "cannot write the output: No space left on device".
+    std::string LostMessage() const;
+
+private:
+    void Fail();
+
+    std::FILE* out_;
+    int error_ = 0;
+};

@@ -1,0 +1,12 @@
+// The signals that end a run the way Escape does in the window: at the end
+// of the current pass, with every row complete. Ctrl+C (SIGINT), kill and
+// timeout (SIGTERM), a closed terminal (SIGHUP).
+#pragma once
+
+// Catches those of the three signals that the program was not started with
+// ignored (as nohup and background jobs start it). A second one of them
+// ends the program at once, as if it were not caught.
+void CatchStopSignals();
+
+// The number of the first of them caught, or 0.
+int CaughtStopSignal();

@@ -1,0 +1,5 @@
+#include "system/decimal_separator.h"
+
+#include <QLocale>
+
+std::string SystemDecimalSeparator() { return QLocale::system().decimalPoint().toStdString(); }
