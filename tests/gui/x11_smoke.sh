@@ -27,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
-tries=400  # each try takes one look (a screenshot, a window search) and a short pause
+tries=100  # each try takes one look (a screenshot, a window search), and at most a short pause
 
 LC_ALL=de_DE.UTF-8 "$program" >"$work/program.log" 2>&1 &  # a decimal comma, as the default texts have
 program_pid=$!
