@@ -1,6 +1,6 @@
 #include "gui/program.h"
 
-#include "gui/key_source.h"
+#include "gui/make_key_source.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
 

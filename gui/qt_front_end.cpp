@@ -17,6 +17,8 @@ FieldTexts TQtFrontEnd::ReadFieldTexts() { return form_.FieldTextsNow(); }
 
 bool TQtFrontEnd::KeyPressed(TKey key) { return form_.Keys().KeyPressed(key); }
 
+void TQtFrontEnd::PassEnded(const TPassReport&) { form_.Keys().PassEnded(); }
+
 // A pause processes no messages: show what the run has drawn before it
 // waits.
 void TQtFrontEnd::PauseBegan(const TPassReport&) { form_.RepaintNow(); }

@@ -1,7 +1,8 @@
 // A run's front end in the trajectory window: the client area, the fields,
-// the key source, event processing and the canvas.
+// the key source, event processing and the canvas. One lives for each run.
 #pragma once
 
+#include "gui/run_key_filter.h"
 #include "run/run.h"
 
 class Tf_Form2;
@@ -19,10 +20,12 @@ public:
     void ProcessMessages() override;
     void PlotPixel(const TTrailPixel& pixel) override;
     void ShowReadout(const TReadout& readout) override;
+    void PassEnded(const TPassReport& report) override;
     void PauseBegan(const TPassReport& report) override;
     void WaitWhilePaused() override;
 
 private:
     Tf_Form2& form_;
     std::string separator_;  // fields and read-out use the same, for the whole run
+    TRunKeyFilter runKeys_;
 };

@@ -38,7 +38,12 @@ std::unique_ptr<TX11KeyMonitor> TX11KeyMonitor::Open(const char* displayName)
 
     int event = 0, error = 0;
     if (!XQueryExtension(c->display, "XInputExtension", &c->xiOpcode, &event, &error)) return nullptr;
-    int major = 2, minor = 0;
+    // Under XInput 2.0 raw events go only to a client that grabs the
+    // keyboard; from 2.1 on they reach every client that selects them,
+    // whatever holds a grab (an open menu, a window manager's Alt-Tab, a
+    // screen locker). A server that knows only 2.0 answers 2.0: its raw
+    // events still serve while nobody grabs the keyboard.
+    int major = 2, minor = 2;
     if (XIQueryVersion(c->display, &major, &minor) != Success || major < 2) return nullptr;
 
     // Raw events come from every keyboard, whichever window has the focus.

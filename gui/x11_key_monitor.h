@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "gui/key_source.h"
+#include "gui/key_state.h"
 
 class TX11KeyMonitor : public TKeySource {
 public:
@@ -15,6 +16,8 @@ public:
 
     // Reads only the state the thread keeps: no request to the server.
     bool KeyPressed(TKey key) override { return state_.Test(key); }
+    // Sleeps until the thread sees Space pressed.
+    void WaitWhilePaused() override { state_.WaitFor(TKey::Space, PauseWakeInterval); }
 
 private:
     struct TConnection;

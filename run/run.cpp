@@ -21,10 +21,14 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
     run.Frame = PlotFrameFor(fe.ClientWidth(), fe.ClientHeight());
     fe.PaintPlotArea(PlotAreaRect(run.Frame));
     // A Backspace pressed before the run, as when correcting a field, must
-    // not pause it: both tests clear the key's pressed-since state.
+    // not pause it: both tests clear the key's pressed-since state. So must
+    // an Escape that closed an error box, or a Space pressed elsewhere: they
+    // would end the run after one pass or its first pause at once.
     fe.KeyPressed(TKey::Backspace);
     const TRunInputs inputs = ReadRunInputs(fe.ReadFieldTexts(), separator);
     fe.KeyPressed(TKey::Backspace);
+    fe.KeyPressed(TKey::Escape);
+    fe.KeyPressed(TKey::Space);
     PlaceInputs(inputs, run.State, run.StepDivisor);
     SetUpRun(run.State, run.StepDivisor);
     run.HoldReference = 0;

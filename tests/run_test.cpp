@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -75,9 +76,10 @@ TEST(RunTrajectories, KeyProtocol)
 {
     RecordingFrontEnd fe(4, 2);
     RunTrajectories(fe);
-    // Two Backspace tests before the first pass, then Backspace and Escape
-    // once per pass, and one Space test in the pause after pass 2.
-    const std::vector<TKey> expected = {TKey::Backspace, TKey::Backspace,                  //
+    // Before the first pass, tests of every key that clear what was pressed
+    // before the run; then Backspace and Escape once per pass, and one Space
+    // test in the pause after pass 2.
+    const std::vector<TKey> expected = {TKey::Backspace, TKey::Backspace, TKey::Escape, TKey::Space,  //
                                         TKey::Backspace, TKey::Escape,                     // pass 1
                                         TKey::Backspace, TKey::Space,     TKey::Escape,    // pass 2, paused
                                         TKey::Backspace, TKey::Escape,                     // pass 3
@@ -85,6 +87,32 @@ TEST(RunTrajectories, KeyProtocol)
     EXPECT_EQ(fe.KeyTests, expected);
     EXPECT_EQ(fe.Holds, (std::vector<int>{0, 0, 1, 1}));
     EXPECT_EQ(fe.events, (std::vector<std::string>{"pause after 2", "resume after 2", "ended after 4"}));
+}
+
+// A keyboard as the key test reads it, on which Escape, Backspace and Space
+// were all pressed before the run; Space again in the third wait of a pause.
+struct PressedBeforeTheRun : TScriptedFrontEnd {
+    using TScriptedFrontEnd::TScriptedFrontEnd;
+    std::set<TKey> pressedSince{TKey::Escape, TKey::Backspace, TKey::Space};
+    int waits = 0;
+    bool KeyPressed(TKey key) override
+    {
+        const bool pending = pressedSince.erase(key) > 0;
+        return pending || (key != TKey::Space && TScriptedFrontEnd::KeyPressed(key));
+    }
+    void WaitWhilePaused() override
+    {
+        if (++waits == 3) pressedSince.insert(TKey::Space);
+    }
+};
+
+TEST(RunTrajectories, KeysPressedBeforeTheRunDoNotSteerIt)
+{
+    PressedBeforeTheRun fe(5, 2);
+    RunTrajectories(fe);
+    EXPECT_EQ(fe.PassesEnded(), 5);  // not ended by the earlier Escape
+    EXPECT_EQ(fe.Pauses, 1);         // only the scripted Backspace pauses
+    EXPECT_EQ(fe.waits, 3);          // and the earlier Space does not resume
 }
 
 TEST(RunTrajectories, NoBodiesRunWithoutDrawing)

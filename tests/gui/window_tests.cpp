@@ -6,14 +6,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "gui/app_key_events.h"
 #include "gui/application.h"
 #include "gui/canvas.h"
+#include "gui/display_check.h"
 #include "gui/key_source.h"
+#include "gui/key_state.h"
 #include "gui/program.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
@@ -21,12 +25,67 @@
 
 namespace {
 
-// The keyboard as a test script: it answers each key test.
+// The keyboard as a test script: it answers each key test, and counts the
+// passes that the runs (at any depth) have ended.
 class TScriptedKeys : public TKeySource {
 public:
     std::function<bool(TKey)> Script;
+    std::int64_t Passes = 0;
+    std::map<int, std::int64_t> PassesAtDepth;
     bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
+    void PassEnded() override
+    {
+        ++Passes;
+        ++PassesAtDepth[f_Form2->RunDepth()];
+    }
 };
+
+// The program's own key events with a script over them: a key counts as
+// pressed when either says so. Counts passes and the waits of a pause.
+class TOwnKeysAndScript : public TKeySource {
+public:
+    TAppKeyEvents Own;
+    std::function<bool(TKey)> Script;
+    std::function<void()> BeforeWait;
+    std::int64_t Passes = 0;
+    int Waits = 0;
+    std::vector<std::pair<std::int64_t, TKey>> OwnPresses;  // (passes ended, key) of every own press seen
+
+    // The script first: it may type a key that the own test then sees.
+    bool KeyPressed(TKey key) override
+    {
+        const bool scripted = Script && Script(key);
+        const bool own = Own.KeyPressed(key);
+        if (own) OwnPresses.emplace_back(Passes, key);
+        return scripted || own;
+    }
+    void PassEnded() override
+    {
+        ++Passes;
+        Own.PassEnded();
+    }
+    void WaitWhilePaused() override
+    {
+        ++Waits;
+        if (BeforeWait) BeforeWait();
+        Own.WaitWhilePaused();
+    }
+};
+
+// A keystroke as a platform without a global key state delivers it, later,
+// when the program next takes in its events.
+void PostKeystroke(QWindow* window, Qt::Key key, const QString& text = {})
+{
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+double Seconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 // The same run on the engine alone, for what the window should show.
 class TReferenceRun : public TScriptedFrontEnd {
@@ -63,13 +122,12 @@ class TWindowTests : public QObject {
     TScriptedKeys* keys_ = nullptr;
     QStringList reports_;  // "caption|text" of every error box
 
-    // Escape counts as pressed once the run (at any depth) has tested it
-    // `passes` times, that is at the end of pass `passes`.
-    std::int64_t escapeTests_ = 0;
+    // Escape counts as pressed at the end of pass `passes` (counted over
+    // every depth).
     void EscapeAfter(std::int64_t passes)
     {
-        escapeTests_ = 0;
-        keys_->Script = [this, passes](TKey key) { return key == TKey::Escape && ++escapeTests_ >= passes; };
+        keys_->Passes = 0;
+        keys_->Script = [this, passes](TKey key) { return key == TKey::Escape && keys_->Passes >= passes; };
     }
 
     void Draw() { QTest::mouseClick(f_Form2->Button2, Qt::LeftButton); }
@@ -204,7 +262,7 @@ private slots:
         constexpr std::int64_t passes = 60000;
         EscapeAfter(passes);
         Draw();
-        QCOMPARE(escapeTests_, passes);
+        QCOMPARE(keys_->Passes, passes);
         QVERIFY(reports_.isEmpty());
 
         const TReferenceRun reference(passes);
@@ -288,7 +346,7 @@ private slots:
         EscapeAfter(10);
         Draw();
         QCOMPARE(reports_.size(), 1);
-        QCOMPARE(escapeTests_, 10);
+        QCOMPARE(keys_->Passes, 10);
     }
 
     void backspaceThenSpacePausesAndResumes()
@@ -299,22 +357,23 @@ private slots:
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] { ++timerTicks; });
         ticker.start(0);
-        escapeTests_ = 0;
+        keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
             switch (key) {
-            case TKey::Backspace: return escapeTests_ == holdAfter - 1;  // at the end of pass holdAfter
+            case TKey::Backspace: return keys_->Passes == holdAfter;
             case TKey::Space:
+                if (keys_->Passes != holdAfter) return false;  // the test before the first pass
                 if (ticksAtPause < 0) ticksAtPause = timerTicks;
                 ticksDuringPause = std::max(ticksDuringPause, timerTicks);  // no messages processed in the pause
                 return ++spaceTests == 50;
-            case TKey::Escape: return ++escapeTests_ >= passes;
+            case TKey::Escape: return keys_->Passes >= passes;
             }
             return false;
         };
         Draw();
         QCOMPARE(spaceTests, 50);
         QCOMPARE(ticksDuringPause, ticksAtPause);
-        QCOMPARE(escapeTests_, passes);
+        QCOMPARE(keys_->Passes, passes);
         QVERIFY(timerTicks > ticksAtPause);  // processing again after the pause
 
         // The pause changed nothing in what is drawn but the drift references.
@@ -333,42 +392,174 @@ private slots:
     void escapeDuringAPauseEndsTheRunWithoutAnotherPass()
     {
         f_Form2->show();
-        escapeTests_ = 0;
+        keys_->Passes = 0;
         bool paused = false;
         keys_->Script = [&](TKey key) {
             switch (key) {
-            case TKey::Backspace: return escapeTests_ == 9;
-            case TKey::Space: return paused = true;
-            case TKey::Escape: return ++escapeTests_ >= 10 && paused;
+            case TKey::Backspace: return keys_->Passes == 10;
+            case TKey::Space: return paused = keys_->Passes == 10;
+            case TKey::Escape: return paused;
             }
             return false;
         };
         Draw();
-        QCOMPARE(escapeTests_, 10);
+        QCOMPARE(keys_->Passes, 10);
     }
 
-    // Without a global key state: the program's own key events pause and
-    // resume, and what is typed during the pause reaches the field after it.
+    // Without a global key state: the program's own key events pause,
+    // resume and end the run without reaching the field that has the caret,
+    // and what else is typed during the pause reaches the field after it.
     void ownKeyEventsPauseAndResume()
     {
-        TAppKeyEvents keys;
+        TOwnKeysAndScript keys;
         f_Form2->SetKeySource(&keys);
         f_Form2->show();
         QVERIFY(QTest::qWaitForWindowActive(f_Form2));
         QWindow* window = f_Form2->windowHandle();
-        QString textInPause;
-        QTimer::singleShot(50, [&] { QTest::keyClick(window, Qt::Key_Backspace); });
-        QTimer::singleShot(150, [&] {
-            QTest::keyClick(window, Qt::Key_Space);
-            textInPause = f_Form2->Edit1->text();
-        });
-        QTimer::singleShot(250, [&] { QTest::keyClick(window, Qt::Key_Escape); });
+        QString textAfterPause;
+        keys.Script = [&](TKey key) {
+            if (key == TKey::Backspace && keys.Passes == 5) QTest::keyClick(window, Qt::Key_Backspace);
+            if (key == TKey::Escape && keys.Passes == 5) textAfterPause = f_Form2->Edit1->text();
+            if (key == TKey::Escape && keys.Passes == 10) QTest::keyClick(window, Qt::Key_Escape);
+            return false;
+        };
+        keys.BeforeWait = [&] {
+            if (keys.Waits != 1) return;
+            PostKeystroke(window, Qt::Key_7, QStringLiteral("7"));  // typed while paused, taken in by the pause's wait
+            PostKeystroke(window, Qt::Key_Space);
+        };
         f_Form2->Edit1->setFocus();
         f_Form2->Edit1->end(false);
         f_Form2->Button2Click();  // a click would move the focus to Draw
+        QCoreApplication::processEvents();  // what the run held back
 
-        QCOMPARE(textInPause, QString());  // Backspace deleted the 3; the Space is held back
-        QCOMPARE(f_Form2->Edit1->text(), QStringLiteral(" "));
+        QCOMPARE(keys.Passes, 10);
+        QCOMPARE(keys.Waits, 1);
+        QCOMPARE(textAfterPause, QStringLiteral("3"));  // no Backspace, no Space, the 7 held back
+        QCOMPARE(f_Form2->Edit1->text(), QStringLiteral("37"));
+        QVERIFY(reports_.isEmpty());
+    }
+
+    // While a run is in progress its keys are its own: Space does not press
+    // the focused Draw, Backspace and Space leave the field with the caret
+    // alone. A click on Draw still starts a nested run. After the run the
+    // keys act on the controls again.
+    void theRunsKeysDoNotReachTheFocusedControl()
+    {
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowActive(f_Form2));
+        QWindow* window = f_Form2->windowHandle();
+        int depthAfterKeys = 0, deepest = 0;
+        QString textAfterKeys;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            deepest = std::max(deepest, f_Form2->RunDepth());
+            if (keys_->Passes == 100 && f_Form2->RunDepth() == 1) {
+                f_Form2->Button2->setFocus();
+                QTest::keyClick(window, Qt::Key_Space);
+                f_Form2->Edit1->setFocus();
+                f_Form2->Edit1->end(false);
+                for (const Qt::Key typed : {Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Escape})
+                    QTest::keyClick(window, typed);
+                depthAfterKeys = deepest;
+                textAfterKeys = f_Form2->Edit1->text();
+            }
+            if (keys_->Passes == 150 && f_Form2->RunDepth() == 1) QTest::mouseClick(f_Form2->Button2, Qt::LeftButton);
+            return keys_->Passes >= 200;
+        };
+        Draw();
+        QCOMPARE(depthAfterKeys, 1);
+        QCOMPARE(textAfterKeys, QStringLiteral("3"));
+        QCOMPARE(deepest, 2);
+        QVERIFY(reports_.isEmpty());
+
+        f_Form2->Edit1->setFocus();
+        f_Form2->Edit1->end(false);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QCOMPARE(f_Form2->Edit1->text(), QString());
+    }
+
+    // Keys pressed before the run, an Escape closing an error box, a Space
+    // on the main menu: the run neither ends after its first pass nor ends
+    // its first pause at once.
+    void keysPressedBeforeDrawDoNotSteerTheRun()
+    {
+        TOwnKeysAndScript keys;
+        f_Form2->SetKeySource(&keys);
+        f_Form2->show();
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_Escape);
+        QTest::keyClick(Form1->windowHandle(), Qt::Key_Space);  // presses "Program Launch": nothing to do
+        keys.Script = [&](TKey key) {
+            switch (key) {
+            case TKey::Backspace: return keys.Passes == 2;
+            case TKey::Space: return keys.Waits >= 2;
+            case TKey::Escape: return keys.Passes >= 5;
+            }
+            return false;
+        };
+        f_Form2->Button2Click();
+
+        // Taken by the tests before the first pass, and by them alone.
+        const std::vector<std::pair<std::int64_t, TKey>> taken = {{0, TKey::Escape}, {0, TKey::Space}};
+        QVERIFY(keys.OwnPresses == taken);
+        QCOMPARE(keys.Passes, 5);
+        QCOMPARE(keys.Waits, 2);
+    }
+
+    // A paused run sleeps until a key comes. A busy machine can only lower
+    // its share of the processor, so the bound holds under load.
+    void aPausedRunCostsNoProcessorTime()
+    {
+        TOwnKeysAndScript keys;
+        f_Form2->SetKeySource(&keys);
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        constexpr int waitsBeforeSpace = 15;
+        double cpu = 0, wall = 0;
+        keys.Script = [&](TKey key) { return key == TKey::Backspace ? keys.Passes == 2 : key == TKey::Escape && keys.Passes >= 3; };
+        keys.BeforeWait = [&] {
+            if (keys.Waits == 1) {
+                cpu = -Seconds(CLOCK_PROCESS_CPUTIME_ID);
+                wall = -Seconds(CLOCK_MONOTONIC);
+            }
+            if (keys.Waits == waitsBeforeSpace) {
+                cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID);
+                wall += Seconds(CLOCK_MONOTONIC);
+                PostKeystroke(f_Form2->windowHandle(), Qt::Key_Space);
+            }
+        };
+        f_Form2->Button2Click();
+        QCOMPARE(keys.Waits, waitsBeforeSpace);
+        QCOMPARE(keys.Passes, 3);
+        QVERIFY2(cpu < 0.1 * wall, qPrintable(QStringLiteral("%1 s of processor time in a pause of %2 s").arg(cpu).arg(wall)));
+    }
+
+    // Outside X11 a run that moves no pixel processes no events of its own;
+    // it still takes in the keys: Backspace pauses, Space resumes, Escape ends.
+    void ownKeysSteerARunWithoutBodies()
+    {
+        TOwnKeysAndScript keys;
+        f_Form2->SetKeySource(&keys);
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        QWindow* window = f_Form2->windowHandle();
+        f_Form2->Edit1->setText(QStringLiteral("0"));
+        constexpr std::int64_t endlessPasses = 200'000'000;  // the keys were lost: fail, but end
+        keys.Script = [&](TKey key) {
+            if (key == TKey::Escape && keys.Passes == 1) PostKeystroke(window, Qt::Key_Backspace);
+            return key == TKey::Escape && keys.Passes >= endlessPasses;
+        };
+        keys.BeforeWait = [&] {
+            if (keys.Waits != 1) return;
+            PostKeystroke(window, Qt::Key_Space);
+            PostKeystroke(window, Qt::Key_Escape);
+        };
+        f_Form2->Button2Click();
+        QVERIFY(keys.Passes < endlessPasses);
+        QCOMPARE(keys.Waits, 1);
         QVERIFY(reports_.isEmpty());
     }
 
@@ -376,23 +567,26 @@ private slots:
     {
         f_Form2->show();
         constexpr std::int64_t nestAt = 20000, nestedPasses = 15000, outerPasses = 40000;
-        std::int64_t outerTests = 0, nestedTests = 0, outerPassAtNesting = 0;
+        std::int64_t outerPassAtNesting = 0;
         int deepest = 0;
+        auto& passesAt = keys_->PassesAtDepth;
+        passesAt.clear();
         keys_->Script = [&](TKey key) {
             if (key != TKey::Escape) return false;
-            deepest = std::max(deepest, f_Form2->RunDepth());
-            if (f_Form2->RunDepth() == 2) {
-                if (nestedTests == 0) outerPassAtNesting = outerTests + 1;
-                return ++nestedTests >= nestedPasses;
+            const int depth = f_Form2->RunDepth();
+            deepest = std::max(deepest, depth);
+            if (depth == 2) {
+                if (outerPassAtNesting == 0) outerPassAtNesting = passesAt[1] + 1;
+                return passesAt[2] >= nestedPasses;
             }
-            if (++outerTests == nestAt)
+            if (passesAt[1] == nestAt)
                 QMetaObject::invokeMethod(f_Form2->Button2, &QPushButton::click, Qt::QueuedConnection);
-            return outerTests >= outerPasses;
+            return passesAt[1] >= outerPasses;
         };
         Draw();
         QCOMPARE(deepest, 2);
-        QCOMPARE(nestedTests, nestedPasses);
-        QCOMPARE(outerTests, outerPasses);
+        QCOMPARE(passesAt[2], nestedPasses);
+        QCOMPARE(passesAt[1], outerPasses);
         QVERIFY(reports_.isEmpty());
 
         // The nested run cleared the outer run's earlier trail and drew its
@@ -427,7 +621,7 @@ private slots:
             if (key != TKey::Escape) return false;
             const int depth = f_Form2->RunDepth();
             deepest = std::max(deepest, depth);
-            // Every run asks for one more run in its first pass.
+            // Every run asks for one more run at its first Escape test.
             if (++passesAtDepth[depth] == 1 && depth <= MaxNestedRuns)
                 QMetaObject::invokeMethod(f_Form2->Button2, &QPushButton::click, Qt::QueuedConnection);
             return passesAtDepth[depth] >= 5000;
@@ -442,13 +636,13 @@ private slots:
         f_Form2->show();
         bool exitClicked = false, windowsShownAtRunEnd = false;
         std::int64_t passesAfterExit = 0;
-        escapeTests_ = 0;
+        keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
             if (key != TKey::Escape) return false;
-            if (++escapeTests_ == 2000)
+            if (keys_->Passes == 2000)
                 QMetaObject::invokeMethod(Form1->Button2, &QPushButton::click, Qt::QueuedConnection);
             if (App()->QuitRequested()) exitClicked = true;
-            if (escapeTests_ > 100000) return true;  // the request got lost: fail, but end
+            if (keys_->Passes > 100000) return true;  // the request got lost: fail, but end
             if (!exitClicked || ++passesAfterExit < 3000) return false;
             windowsShownAtRunEnd = Form1->isVisible() && f_Form2->isVisible();
             return true;
@@ -472,11 +666,11 @@ private slots:
     {
         f_Form2->show();
         constexpr std::int64_t passes = 30000;
-        escapeTests_ = 0;
+        keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
             if (key != TKey::Escape) return false;
-            if (++escapeTests_ == 100) f_Form2->resize(1300, 800);
-            return escapeTests_ >= passes;
+            if (keys_->Passes == 100) f_Form2->resize(1300, 800);
+            return keys_->Passes >= passes;
         };
         Draw();
         QCOMPARE(f_Form2->Canvas().Image().size(), QSize(1300, 800));
@@ -580,6 +774,60 @@ private slots:
         QCOMPARE(canvas.Image().size(), QSize(150, 50));
         QCOMPARE(canvas.Image().pixel(99, 49), qRgb(0, 0, 255));
         QCOMPARE(canvas.Image().pixel(120, 20), qRgb(255, 255, 255));
+    }
+
+    // Which platforms the program tries before the toolkit does, with the
+    // offscreen one standing for any that needs no display.
+    void displayCheck_data()
+    {
+        QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; "-" for none
+        QTest::addColumn<QString>("display");   // DISPLAY; "-" for none
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");    // a part of it; "" when the program can start
+        QTest::newRow("offscreen") << "offscreen" << "-" << QStringList{} << "";
+        QTest::newRow("with options") << "offscreen:fontengine=freetype" << "-" << QStringList{} << "";
+        QTest::newRow("falls back") << "bogus;offscreen" << "-" << QStringList{} << "";
+        QTest::newRow("command line first") << "bogus" << "-" << QStringList{"-platform", "offscreen"} << "";
+        QTest::newRow("--platform") << "offscreen" << "-" << QStringList{"--platform", "bogus"} << "\"bogus\"";
+        QTest::newRow("unknown, with the installed ones") << "bogus" << "-" << QStringList{} << "offscreen";
+        QTest::newRow("X11 by default") << "-" << "-" << QStringList{} << "DISPLAY is not set";
+        QTest::newRow("X11 nobody serves") << "xcb" << ":65533" << QStringList{} << "cannot open display \":65533\"";
+        QTest::newRow("every reason") << "xcb;bogus" << "-" << QStringList{} << "DISPLAY is not set; no platform \"bogus\"";
+    }
+    void displayCheck()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        struct TEnvironment {
+            std::map<const char*, std::optional<QByteArray>> saved;
+            void Set(const char* name, const QString& value)
+            {
+                saved.emplace(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+                value == u"-" ? qunsetenv(name) : qputenv(name, value.toLocal8Bit());
+            }
+            ~TEnvironment()
+            {
+                for (const auto& [name, value] : saved) value ? qputenv(name, *value) : qunsetenv(name);
+            }
+        } environment;
+        environment.Set("QT_QPA_PLATFORM", platform);
+        environment.Set("DISPLAY", display);
+        environment.Set("XDG_SESSION_TYPE", QStringLiteral("-"));
+        args.prepend(QStringLiteral("trajectories"));
+        std::vector<QByteArray> bytes;
+        for (const QString& arg : args) bytes.push_back(arg.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes) argv.push_back(b.data());
+
+        const auto got = NoDisplayReason(int(argv.size()), argv.data());
+        if (reason.isEmpty())
+            QVERIFY2(!got, got ? got->c_str() : "");
+        else {
+            QVERIFY(got);
+            QVERIFY2(QString::fromStdString(*got).contains(reason), got->c_str());
+        }
     }
 
     // Each step: an event on the keyboard, or a key test and its answer.

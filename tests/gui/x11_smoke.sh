@@ -1,38 +1,39 @@
 #!/usr/bin/env bash
-# The program in a real X server: open the trajectory window, start a run
-# with a real click, find the trails on a screenshot, end the run with a real
-# Escape key event, and end the program with "Exit Program".
-# Usage: x11_smoke.sh PATH/TO/trajectories. Exits 77 (skipped) without Xvfb.
+# The program in a real X server, driven with real mouse and key events:
+# open the trajectory window, press Escape and Space, start a run with a real
+# click (those earlier keys must not steer it), find the trails on a
+# screenshot; then, while another client holds a keyboard grab, pause with
+# Backspace, resume with Space and end the run with Escape; end the program
+# with "Exit Program", which ends it only when no run is in progress.
+#
+# Every wait looks for a state, a bounded number of times.
+# Usage (DISPLAY set, as by xvfb_run.sh):
+#   x11_smoke.sh PATH/TO/trajectories PATH/TO/grab_keyboard
+# Exits 77 (skipped) without xdotool or ImageMagick.
 set -euo pipefail
-program="$1"
-for tool in Xvfb xdotool import convert; do
+program="$1" grabber="$2"
+for tool in xdotool import convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+[ -n "${DISPLAY:-}" ] || { echo "FAIL: DISPLAY is not set"; exit 1; }
+export QT_QPA_PLATFORM=xcb
 
 work=$(mktemp -d)
-xvfb_pid="" program_pid=""
+program_pid="" grabber_pid=""
 cleanup() {
+  [ -n "$grabber_pid" ] && kill "$grabber_pid" 2>/dev/null || true
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
+fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
+tries=100  # each try takes one look (a screenshot, a window search), and at most a short pause
 
 LC_ALL=de_DE.UTF-8 "$program" >"$work/program.log" 2>&1 &  # a decimal comma, as the default texts have
 program_pid=$!
 
 window() {  # the id of the program's visible window with the given caption
-  for _ in $(seq 100); do
+  for _ in $(seq $tries); do
     for w in $(xdotool search --onlyvisible --class trajectories 2>/dev/null); do
       [ "$(xdotool getwindowname "$w")" = "$1" ] && { echo "$w"; return; }
     done
@@ -40,44 +41,82 @@ window() {  # the id of the program's visible window with the given caption
   done
   fail "no window \"$1\""
 }
-shot() {  # shot FILE X Y W H: a part of the screen
-  import -window root -crop "$4x$5+$2+$3" +repage "$1"
+# The read-out's time line, and the plot area, of the trajectory window
+# moved to x = 250.
+time_shot() { import -window root -crop "135x16+$((250 + 885))+220" +repage "$1"; }
+plot_shot() { import -window root -crop "689x694+$((250 + 191))+0" +repage "$1"; }
+
+wait_for_trails() {  # bodies 1 and 2, blue and yellow, in the plot area
+  for _ in $(seq $tries); do
+    plot_shot "$work/plot.png"
+    colours=$(convert "$work/plot.png" -unique-colors txt:- | tr -d ' ')
+    grep -qi '#0000FF' <<<"$colours" && grep -qi '#FFFF00' <<<"$colours" && return
+    sleep 0.05
+  done
+  fail "no blue and yellow trail pixels"
+}
+# The time line changes from one look to the next: the run goes on.
+wait_until_running() {
+  time_shot "$work/before.png"
+  for _ in $(seq $tries); do
+    time_shot "$work/now.png"
+    cmp -s "$work/before.png" "$work/now.png" || return 0
+    sleep 0.05
+  done
+  fail "$1"
+}
+# The time line stays the same over two looks: the run stands still.
+wait_until_still() {
+  time_shot "$work/before.png"
+  for _ in $(seq $tries); do
+    time_shot "$work/now.png"
+    cmp -s "$work/before.png" "$work/now.png" && return
+    mv "$work/now.png" "$work/before.png"
+  done
+  fail "$1"
+}
+wait_for_exit() {
+  for _ in $(seq $tries); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$program_pid" 2>/dev/null && fail "$1"
+  wait "$program_pid" || fail "the program ended with status $?"
+  program_pid=""
 }
 
 menu=$(window "Основное меню")
 xdotool mousemove --sync --window "$menu" 90 28 click 1  # Program Launch
 trajectory=$(window "Расчет траекторий")
 xdotool windowmove --sync "$trajectory" 250 0
-sleep 0.3
-xdotool mousemove --sync --window "$trajectory" 40 14 click 1  # Draw
-sleep 1.5
 
-# The trails of bodies 1 and 2, blue and yellow, in the plot area.
-shot "$work/plot.png" $((250 + 191)) 0 689 694
-colours=$(convert "$work/plot.png" -unique-colors txt:- | tr -d ' ')
-grep -qi '#0000FF' <<<"$colours" || fail "no blue trail pixel"
-grep -qi '#FFFF00' <<<"$colours" || fail "no yellow trail pixel"
-
-# The read-out's time goes on while the run goes on ...
-shot "$work/time1.png" $((250 + 885)) 220 135 16
-sleep 0.5
-shot "$work/time2.png" $((250 + 885)) 220 135 16
-cmp -s "$work/time1.png" "$work/time2.png" && fail "the run does not advance"
-
-# ... and stands still once a real Escape has ended it, pressed with the
-# pointer, and so the focus, outside the program's windows.
+# Keys pressed before the run, with the pointer, and so the focus, outside
+# the program's windows: an Escape closing some box, a Space elsewhere.
 xdotool mousemove --sync 1275 795
-xdotool key Escape
-sleep 0.5
-shot "$work/time3.png" $((250 + 885)) 220 135 16
-sleep 0.5
-shot "$work/time4.png" $((250 + 885)) 220 135 16
-cmp -s "$work/time3.png" "$work/time4.png" || fail "Escape did not end the run"
+xdotool key Escape space
+xdotool mousemove --sync --window "$trajectory" 40 14 click 1  # Draw
+wait_for_trails
+wait_until_running "the run does not go on after keys pressed before it"
 
-# The program still responds: "Exit Program" ends it.
+# Another client grabs the keyboard; the run's keys still reach it.
+mkfifo "$work/grabber.in" "$work/grabber.out"
+"$grabber" <"$work/grabber.in" >"$work/grabber.out" &
+grabber_pid=$!
+exec 4>"$work/grabber.in"  # its standard input: the grab lasts until this closes
+read -r grabbed <"$work/grabber.out" || true
+[ "$grabbed" = grabbed ] || fail "the keyboard grab failed"
+
+xdotool key BackSpace
+wait_until_still "Backspace did not pause the run while another client held the keyboard"
+xdotool key space
+wait_until_running "Space did not end the pause while another client held the keyboard"
+xdotool key Escape
+
+exec 4>&-
+wait "$grabber_pid" || fail "the grabbing client failed"
+grabber_pid=""
+
+# "Exit Program" ends the program only once no run is in progress.
 xdotool mousemove --sync --window "$menu" 176 140 click 1
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$program_pid" 2>/dev/null && fail "Exit Program did not end the program"
-wait "$program_pid" || fail "the program ended with status $?"
-program_pid=""
+wait_for_exit "the run went on after Escape, or Exit Program did not end the program"
 echo "ok"

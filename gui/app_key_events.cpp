@@ -1,18 +1,16 @@
-#include "gui/key_source.h"
+#include "gui/app_key_events.h"
 
 #include <optional>
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QWindow>
-
-#ifdef TRAJECTORIES_X11_KEYS
-#include "gui/x11_key_monitor.h"
-#endif
 
 namespace {
+
+// Passes between two reads of the clock: a pass takes about a microsecond,
+// one without bodies far less.
+constexpr std::uint32_t PassesPerClockRead = 256;
 
 std::optional<TKey> KeyOf(int qtKey)
 {
@@ -45,7 +43,12 @@ bool IsUserInput(QEvent::Type type)
 
 }  // namespace
 
-TAppKeyEvents::TAppKeyEvents() { QCoreApplication::instance()->installEventFilter(this); }
+TAppKeyEvents::TAppKeyEvents()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+    pauseWake_.setSingleShot(true);
+    pauseWake_.setInterval(PauseWakeInterval);
+}
 
 TAppKeyEvents::~TAppKeyEvents()
 {
@@ -64,6 +67,7 @@ bool TAppKeyEvents::eventFilter(QObject* watched, QEvent* event)
                 state_.Press(*key);
             else if (!keyEvent->isAutoRepeat())
                 state_.Release(*key);
+            return holdingInput_;  // taken in for the run: the run's alone
         }
     }
     if (!holdingInput_) return false;
@@ -77,11 +81,30 @@ bool TAppKeyEvents::KeyPressed(TKey key)
     return state_.Test(key);
 }
 
+void TAppKeyEvents::PassEnded()
+{
+    if (++passesSinceClockRead_ < PassesPerClockRead) return;
+    passesSinceClockRead_ = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextIntake_) return;
+    nextIntake_ = now + KeyIntakeInterval;
+    TakeInEvents(false);
+}
+
 void TAppKeyEvents::WaitWhilePaused()
 {
-    holdingInput_ = true;
-    QCoreApplication::processEvents();
-    holdingInput_ = false;
+    // The wake-up timer bounds the wait when no event comes.
+    pauseWake_.start();
+    TakeInEvents(true);
+}
+
+void TAppKeyEvents::TakeInEvents(bool waitForOne)
+{
+    // A run nested in an event taken in here (only a posted one can start
+    // it) leaves the flag as it found it.
+    const bool wasHolding = std::exchange(holdingInput_, true);
+    QCoreApplication::processEvents(waitForOne ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    holdingInput_ = wasHolding;
 }
 
 void TAppKeyEvents::ReleaseHeldInput()
@@ -90,13 +113,4 @@ void TAppKeyEvents::ReleaseHeldInput()
     for (auto& [receiver, event] : heldInput_)
         if (receiver) QCoreApplication::postEvent(receiver, event.release());
     heldInput_.clear();
-}
-
-std::unique_ptr<TKeySource> MakeKeySource()
-{
-#ifdef TRAJECTORIES_X11_KEYS
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (auto monitor = TX11KeyMonitor::Open()) return monitor;
-#endif
-    return std::make_unique<TAppKeyEvents>();
 }

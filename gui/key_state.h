@@ -1,0 +1,54 @@
+// The state of the three keys a run tests, written by whatever watches the
+// keyboard (maybe another thread) and tested by the run without any call to
+// the display server.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "run/run.h"
+
+class TKeyState {
+public:
+    void Press(TKey key)
+    {
+        {
+            // Under the lock, so that a waiter cannot miss the press between
+            // its look at the flags and its wait.
+            const std::lock_guard lock(pressMutex_);
+            down_[Index(key)].store(true, std::memory_order_relaxed);
+            pressedSince_[Index(key)].store(true, std::memory_order_release);
+        }
+        pressed_.notify_all();
+    }
+    void Release(TKey key) { down_[Index(key)].store(false, std::memory_order_release); }
+
+    // The key test: down now, or pressed since the previous test of the key;
+    // the test clears the latter.
+    bool Test(TKey key)
+    {
+        auto& since = pressedSince_[Index(key)];
+        const bool pressed = since.load(std::memory_order_acquire) && since.exchange(false);
+        return pressed || down_[Index(key)].load(std::memory_order_acquire);
+    }
+
+    // Blocks until the key would test as pressed, or until `timeout` has
+    // passed; clears nothing.
+    void WaitFor(TKey key, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(pressMutex_);
+        pressed_.wait_for(lock, timeout, [&] {
+            return pressedSince_[Index(key)].load(std::memory_order_acquire) ||
+                   down_[Index(key)].load(std::memory_order_acquire);
+        });
+    }
+
+private:
+    static int Index(TKey key) { return static_cast<int>(key); }
+    std::array<std::atomic<bool>, 3> down_{}, pressedSince_{};
+    std::mutex pressMutex_;
+    std::condition_variable pressed_;
+};
