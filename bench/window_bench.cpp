@@ -44,7 +44,6 @@ void BM_WindowPasses(benchmark::State& state)
 {
     TEscapeAfter keys;
     f_Form2->SetKeySource(&keys);
-    f_Form2->SetDecimalSeparator(QStringLiteral(","));
     for (auto _ : state) {
         keys.Reset();
         f_Form2->Button2Click();

@@ -6,7 +6,10 @@
 
 namespace {
 
-// Texts are drawn in whole pixels of their colour, as on the classic desktop.
+// Texts are drawn in whole pixels of their colour, without antialiasing: at
+// 9 pixels the digits stay sharp, and every pixel of a text's cells is either
+// its colour or the white behind it, so that a text drawn over an older one
+// at its place leaves exactly the pixels of the new text.
 QFont Crisp(QFont font)
 {
     font.setStyleStrategy(QFont::NoAntialias);
@@ -26,16 +29,20 @@ TTrajectoryCanvas::TTrajectoryCanvas(QSize size, const QFont& textFont)
     image_.fill(Qt::white);
 }
 
-void TTrajectoryCanvas::EnsureSize(QSize size)
+void TTrajectoryCanvas::Resize(QSize size)
 {
-    const QSize grown = size.expandedTo(image_.size());
-    if (grown == image_.size()) return;
-    QImage bigger(grown, QImage::Format_RGB32);
-    bigger.fill(Qt::white);
-    QPainter p(&bigger);
-    p.drawImage(0, 0, image_);
-    p.end();
-    image_ = std::move(bigger);
+    if (size == image_.size()) return;
+    QImage resized(size, QImage::Format_RGB32);
+    if (!resized.isNull()) {
+        resized.fill(Qt::white);
+        QPainter p(&resized);
+        p.drawImage(0, 0, image_);
+    }
+    const QRect kept = image_.rect() & resized.rect();
+    image_ = std::move(resized);
+    // A text partly cut off no longer stands as drawn.
+    std::erase_if(shown_, [&](const TShownText& s) { return !kept.contains(s.Cells); });
+    BoundShownTexts();
 }
 
 QRect TTrajectoryCanvas::FillBlack(const TPixelRect& rect)
@@ -164,6 +171,11 @@ void TTrajectoryCanvas::Forget(const QRect& changed)
 {
     if (!changed.intersects(shownBounds_)) return;
     std::erase_if(shown_, [&](const TShownText& s) { return s.Cells.intersects(changed); });
+    BoundShownTexts();
+}
+
+void TTrajectoryCanvas::BoundShownTexts()
+{
     shownBounds_ = QRect();
     for (const TShownText& s : shown_) shownBounds_ |= s.Cells;
 }

@@ -1,7 +1,6 @@
 // The trajectory window's drawing surface: a retained image the size of the
 // client area, on which runs draw the plot and the read-out. The window
-// paints from it, so what a run drew survives covering, minimising and
-// resizing.
+// paints from it, so what a run drew survives covering and minimising.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +25,10 @@ public:
     TTrajectoryCanvas(QSize size, const QFont& textFont);
 
     const QImage& Image() const { return image_; }
-    const QFont& TextFont() const { return font_; }
-
-    // Grows the image to at least the given size; what is drawn stays, new
-    // parts are white. The image never shrinks.
-    void EnsureSize(QSize size);
+    // Follows the client area's size, down as well as up: what lies inside
+    // both the old and the new size stays, what lay outside the new size is
+    // gone, and newly covered parts are white, as on a fresh window.
+    void Resize(QSize size);
 
     // Each drawing operation returns the rectangle it changed (maybe empty).
     QRect FillBlack(const TPixelRect& rect);
@@ -67,6 +65,7 @@ private:
     int Advance(char32_t c);
     void Blit(const QImage& cell, int x, int y);
     void Forget(const QRect& changed);
+    void BoundShownTexts();
 
     QImage image_;
     QFont font_;

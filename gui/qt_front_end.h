@@ -1,10 +1,11 @@
 // A run's front end in the trajectory window: the client area, the fields,
-// the key source, event processing and the canvas.
+// the key source, event processing and the plot widget.
 #pragma once
 
 #include "run/run.h"
 
 class Tf_Form2;
+class TPlotWidget;
 
 class TQtFrontEnd : public TRunFrontEnd {
 public:
@@ -21,8 +22,11 @@ public:
     void ShowReadout(const TReadout& readout) override;
     void PauseBegan(const TPassReport& report) override;
     void WaitWhilePaused() override;
+    void PauseEnded(const TPassReport& report) override;
+    void RunEnded(const TRunEnding& ending) override;
 
 private:
     Tf_Form2& form_;
+    TPlotWidget& plot_;
     std::string separator_;  // fields and read-out use the same, for the whole run
 };
