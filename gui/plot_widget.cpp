@@ -7,11 +7,14 @@
 #include <QToolTip>
 
 const char* const TPlotWidget::ReadoutToolTip =
-    "a, e, i: semi-major axis, eccentricity and inclination (degrees) of each pair's two-body orbit; "
-    "a1-2 is that of bodies 1 and 2.\n"
+    "a, e, i: semi-major axis, eccentricity and inclination\n"
+    "(degrees) of a pair's two-body orbit; a1-2 is that\n"
+    "of bodies 1 and 2.\n"
     "t: the simulated time divided by 6.2831852.\n"
-    "Red: the pair's drift, the change of a and e since its previous update (after Backspace, since the pause), "
-    "is below its threshold of 1E-6 (1E-5 for pair 1-2 of three bodies): its elements hold steady.";
+    "Red: the pair's elements hold steady: its drift, the\n"
+    "change of a and e since its previous update (after\n"
+    "Backspace, since the pause), is below its threshold,\n"
+    "1E-6 (1E-5 for pair 1-2 of three bodies).";
 
 TPlotWidget::TPlotWidget(const QFont& textFont, QSize size, QWidget* parent)
     : QWidget(parent), canvas_(size, textFont)

@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(toolTipAt(QPoint(500, 300)), QString());  // the plot area has none
         const QRect line = Canvas().ShownTexts().front().Cells;
         QCOMPARE(toolTipAt(line.center()), QString::fromUtf8(TPlotWidget::ReadoutToolTip));
-        QVERIFY(QToolTip::text().contains(QStringLiteral("Red: the pair's drift")));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Red: the pair's elements hold steady")));
     }
 
     // While a run lasts the title says so, and the plot shows a busy cursor
