@@ -1,5 +1,7 @@
 #include "gui/plot_widget.h"
 
+#include <cmath>
+
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,7 +19,7 @@ const char* const TPlotWidget::ReadoutToolTip =
     "1E-6 (1E-5 for pair 1-2 of three bodies).";
 
 TPlotWidget::TPlotWidget(const QFont& textFont, QSize size, QWidget* parent)
-    : QWidget(parent), canvas_(size, textFont)
+    : QWidget(parent), canvas_(size, textFont, devicePixelRatioF())
 {
     setObjectName(QStringLiteral("Plot"));
     resize(size);
@@ -79,14 +81,25 @@ bool TPlotWidget::event(QEvent* event)
     return true;
 }
 
+// Device pixel for device pixel, whatever the screen's density.
 void TPlotWidget::paintEvent(QPaintEvent* event)
 {
+    // The ratio changes when the window moves to another screen.
+    canvas_.Resize(size(), devicePixelRatioF());
+    const qreal dpr = canvas_.DevicePixelRatio();
     QPainter p(this);
-    for (const QRect& r : event->region()) p.drawImage(r, canvas_.Image(), r);
+    p.scale(1 / dpr, 1 / dpr);
+    for (const QRect& r : event->region()) {
+        const QRect device = QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
+                                   QPoint(int(std::ceil((r.left() + r.width()) * dpr)) - 1,
+                                          int(std::ceil((r.top() + r.height()) * dpr)) - 1)) &
+                             canvas_.Image().rect();
+        p.drawImage(device.topLeft(), canvas_.Image(), device);
+    }
 }
 
 void TPlotWidget::resizeEvent(QResizeEvent* event)
 {
-    canvas_.Resize(event->size());
+    canvas_.Resize(event->size(), devicePixelRatioF());
     QWidget::resizeEvent(event);
 }

@@ -16,6 +16,7 @@
 
 #include "gui/application.h"
 #include "gui/canvas.h"
+#include "gui/fonts.h"
 #include "gui/key_source.h"
 #include "gui/plot_widget.h"
 #include "gui/program.h"
@@ -73,7 +74,17 @@ QRgb Rgb(TColour colour) { return ToQColor(colour).rgb(); }
 
 const TTrajectoryCanvas& Canvas() { return f_Form2->Plot().Canvas(); }
 
-QRgb CanvasPixel(int x, int y) { return Canvas().Image().pixel(x, y); }
+// In logical pixels, at any device pixel ratio.
+QRgb CanvasPixel(int x, int y) { return Canvas().Pixel(x, y); }
+
+// The part of the window's image, and of the canvas, that shows `logical`.
+QImage Shown(QWidget* widget, const QRect& logical)
+{
+    QImage shown = widget->grab(logical).toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);  // compared device pixel for device pixel
+    return shown;
+}
+QImage CanvasPart(const QRect& logical) { return Canvas().Image().copy(Canvas().DeviceRect(logical)); }
 
 // Counts the rounds of event processing: an event that posts itself anew
 // whenever it is delivered, so that each round delivers it once.
@@ -295,8 +306,7 @@ private slots:
         // The window shows the canvas: the plot area, which no control
         // covers, on screen as on the canvas.
         const QRect plotArea(190, 0, 690, 694);
-        QCOMPARE(f_Form2->grab(plotArea).toImage().convertToFormat(QImage::Format_RGB32),
-                 Canvas().Image().copy(plotArea));
+        QCOMPARE(Shown(f_Form2, plotArea), CanvasPart(plotArea));
     }
 
     void readoutAfterAFewPasses()
@@ -667,7 +677,7 @@ private slots:
             return escapeTests_ >= passes;
         };
         Draw();
-        QCOMPARE(Canvas().Image().size(), QSize(1300, 800));
+        QCOMPARE(Canvas().Size(), QSize(1300, 800));
         const TReferenceRun reference(passes);
         for (const auto& [xy, colour] : reference.LastColours(1, passes))
             QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
@@ -687,18 +697,17 @@ private slots:
         EscapeAfter(20000);
         Draw();
         f_Form2->resize(900, 600);
-        QCOMPARE(Canvas().Image().size(), QSize(900, 600));
+        QCOMPARE(Canvas().Size(), QSize(900, 600));
         EscapeAfter(20000);
         Draw();
         f_Form2->resize(1300, 850);
-        QCOMPARE(Canvas().Image().size(), QSize(1300, 850));
+        QCOMPARE(Canvas().Size(), QSize(1300, 850));
 
-        const QImage shown = f_Form2->Plot().grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (const QRect& uncovered : {QRect(900, 0, 400, 850), QRect(0, 600, 900, 250)}) {
-            QImage background(uncovered.size(), QImage::Format_RGB32);
+            QImage background = CanvasPart(uncovered);
             background.fill(Qt::white);
-            QCOMPARE(Canvas().Image().copy(uncovered), background);
-            QCOMPARE(shown.copy(uncovered), background);
+            QCOMPARE(CanvasPart(uncovered), background);
+            QCOMPARE(Shown(&f_Form2->Plot(), uncovered), background);
         }
         // The read-out of the run at 900 x 600 is still there.
         QCOMPARE(Canvas().ShownTexts().front().Cells.left(), 900 - 135);
@@ -815,10 +824,10 @@ private slots:
         canvas.DrawTexts({{60, 30, 30, ColourRed, "e=1"}});
         QCOMPARE(canvas.ShownTexts().size(), size_t(1));
 
-        canvas.Resize(QSize(62, 40));
+        canvas.Resize(QSize(62, 40), 1);
         QCOMPARE(canvas.Image().size(), QSize(62, 40));
         QVERIFY(canvas.ShownTexts().empty());
-        canvas.Resize(QSize(150, 60));
+        canvas.Resize(QSize(150, 60), 1);
         QCOMPARE(canvas.Image().size(), QSize(150, 60));
         QCOMPARE(canvas.Image().pixel(10, 10), qRgb(0, 0, 255));
         for (const QPoint p : {QPoint(99, 49), QPoint(120, 20), QPoint(61, 45), QPoint(63, 35)})
@@ -826,6 +835,42 @@ private slots:
         // The text drawn anew at its place is drawn in full.
         const QRect changed = canvas.DrawTexts({{60, 30, 30, ColourRed, "e=1"}});
         QCOMPARE(changed, canvas.TextCells(60, 30, "e=1"));
+    }
+
+    // On a dense screen the canvas holds device pixels: each logical pixel
+    // of the trail and the black area covers its device pixels, as the 1x
+    // image scaled by nearest neighbour would, while the read-out's text is
+    // rendered at the device's resolution within the same logical cells.
+    void canvasAtADevicePixelRatio()
+    {
+        TTrajectoryCanvas dense(QSize(100, 40), SansFont(9), 1.5), plain(QSize(100, 40), SansFont(9));
+        QCOMPARE(dense.Image().size(), QSize(150, 60));
+        const std::string text = "a1-2= 0,5";
+        for (TTrajectoryCanvas* canvas : {&dense, &plain}) {
+            canvas->FillBlack({0, 0, 100, 40});
+            canvas->SetPixel(11, 3, ColourBlue);
+            canvas->SetPixel(12, 3, ColourYellow);
+            canvas->DrawTexts({{10, 20, 20, ColourRed, text}});
+        }
+        const QRect cells = plain.TextCells(10, 20, text);
+        QCOMPARE(dense.TextCells(10, 20, text), cells);
+        int unevenBlocks = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x) {
+                std::set<QRgb> block;
+                const QRect device = dense.DeviceRect(QRect(x, y, 1, 1));
+                for (int dy = device.top(); dy <= device.bottom(); ++dy)
+                    for (int dx = device.left(); dx <= device.right(); ++dx) block.insert(dense.Image().pixel(dx, dy));
+                if (!cells.contains(x, y)) {
+                    QCOMPARE(block, std::set<QRgb>{plain.Image().pixel(x, y)});
+                    continue;
+                }
+                for (const QRgb p : block) QVERIFY(p == qRgb(255, 255, 255) || p == qRgb(255, 0, 0));
+                unevenBlocks += block.size() > 1;
+            }
+        QVERIFY(unevenBlocks > 10);  // glyph edges inside logical pixels: not a stretched image
+        // The device columns of logical pixels 11 and 12 tile without gaps.
+        QCOMPARE(dense.DeviceRect(QRect(11, 3, 2, 1)), QRect(16, 4, 3, 2));
     }
 
     // Each step: an event on the keyboard, or a key test and its answer.
