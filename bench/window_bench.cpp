@@ -4,9 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-
-#include <QLineEdit>
 
 #include "gui/application.h"
 #include "gui/key_source.h"

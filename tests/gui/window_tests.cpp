@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 
 #include "gui/application.h"
@@ -22,7 +21,7 @@
 #include "gui/program.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
-#include "inputs/run_inputs.h"
+#include "inputs/fields.h"
 #include "run/scripted_front_end.h"
 
 namespace {
