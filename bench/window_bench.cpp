@@ -4,9 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-
-#include <QLineEdit>
 
 #include "gui/application.h"
 #include "gui/key_source.h"
@@ -44,7 +41,6 @@ void BM_WindowPasses(benchmark::State& state)
 {
     TEscapeAfter keys;
     f_Form2->SetKeySource(&keys);
-    f_Form2->SetDecimalSeparator(QStringLiteral(","));
     for (auto _ : state) {
         keys.Reset();
         f_Form2->Button2Click();

@@ -1,6 +1,5 @@
 #include "gui/application.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include <QFileInfo>
@@ -83,7 +82,7 @@ void TApplication::RequestQuit()
 
 void TApplication::QuitIfIdle()
 {
-    if (!quitPending_ || runDepth_ > 0 || reportDepth_ > 0) return;
+    if (!quitPending_ || reportDepth_ > 0 || (runsInProgress_ && runsInProgress_())) return;
     quitPending_ = false;
     // exit(), not quit(): quit() would first close every window, while the
     // windows should stay as they are until the loop has ended.

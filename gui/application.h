@@ -30,11 +30,10 @@ public:
     // unwinds through Qt's own frames.
     static void RunHandler(const std::function<void()>& handler);
 
-    // A run in progress defers a quit request until every run has ended and
-    // no error box is open.
-    void RunStarted() { ++runDepth_; }
-    void RunEnded() { --runDepth_; }
-    int RunDepth() const { return runDepth_; }
+    // A quit request waits while this test says that runs are in progress
+    // (the trajectory window keeps the count), and while an error box is
+    // open.
+    void DeferQuitWhile(std::function<bool()> runsInProgress) { runsInProgress_ = std::move(runsInProgress); }
 
     // Ends the message loop, at once or as soon as no run is in progress.
     void RequestQuit();
@@ -48,7 +47,7 @@ private:
 
     TErrorReport errorReport_;
     std::exception_ptr pending_;
-    int runDepth_ = 0;
+    std::function<bool()> runsInProgress_;
     int reportDepth_ = 0;
     bool quitPending_ = false;
 };

@@ -3,15 +3,19 @@
 #include <QCoreApplication>
 
 #include "gui/key_source.h"
+#include "gui/plot_widget.h"
 #include "gui/unit2.h"
 
-TQtFrontEnd::TQtFrontEnd(Tf_Form2& form) : form_(form), separator_(form.DecimalSeparator().toStdString()) {}
+TQtFrontEnd::TQtFrontEnd(Tf_Form2& form)
+    : form_(form), plot_(form.Plot()), separator_(form.DecimalSeparator().toStdString())
+{
+}
 
 // The client area of the trajectory window is the whole widget.
 std::int32_t TQtFrontEnd::ClientWidth() { return form_.width(); }
 std::int32_t TQtFrontEnd::ClientHeight() { return form_.height(); }
 
-void TQtFrontEnd::PaintPlotArea(const TPixelRect& black) { form_.PaintPlotArea(black); }
+void TQtFrontEnd::PaintPlotArea(const TPixelRect& black) { plot_.PaintPlotArea(black); }
 
 FieldTexts TQtFrontEnd::ReadFieldTexts() { return form_.FieldTextsNow(); }
 
@@ -21,18 +25,26 @@ void TQtFrontEnd::PassEnded(const TPassReport&) { form_.Keys().PassEnded(); }
 
 // A pause processes no messages: show what the run has drawn before it
 // waits.
-void TQtFrontEnd::PauseBegan(const TPassReport&) { form_.RepaintNow(); }
+void TQtFrontEnd::PauseBegan(const TPassReport&)
+{
+    plot_.RepaintNow();
+    form_.ShowPaused(true);
+}
 
 void TQtFrontEnd::WaitWhilePaused() { form_.Keys().WaitWhilePaused(); }
 
+void TQtFrontEnd::PauseEnded(const TPassReport&) { form_.ShowPaused(false); }
+
+void TQtFrontEnd::RunEnded(const TRunEnding&) { plot_.RequestRepaint(); }
+
 void TQtFrontEnd::ProcessMessages()
 {
-    form_.RequestRepaintDue();
+    plot_.RequestRepaintDue();
     // A flag that event handlers leave in the floating-point status is no
     // fault of the run: its next check replays and clears it.
     QCoreApplication::processEvents();
 }
 
-void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel) { form_.PlotPixel(pixel); }
+void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel) { plot_.PlotPixel(pixel); }
 
-void TQtFrontEnd::ShowReadout(const TReadout& readout) { form_.DrawReadoutLines(readout.Lines()); }
+void TQtFrontEnd::ShowReadout(const TReadout& readout) { plot_.DrawReadoutLines(readout.Lines()); }

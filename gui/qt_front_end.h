@@ -1,11 +1,13 @@
 // A run's front end in the trajectory window: the client area, the fields,
-// the key source, event processing and the canvas. One lives for each run.
+// the key source, event processing and the plot widget. One lives for each
+// run.
 #pragma once
 
 #include "gui/run_key_filter.h"
 #include "run/run.h"
 
 class Tf_Form2;
+class TPlotWidget;
 
 class TQtFrontEnd : public TRunFrontEnd {
 public:
@@ -23,9 +25,12 @@ public:
     void PassEnded(const TPassReport& report) override;
     void PauseBegan(const TPassReport& report) override;
     void WaitWhilePaused() override;
+    void PauseEnded(const TPassReport& report) override;
+    void RunEnded(const TRunEnding& ending) override;
 
 private:
     Tf_Form2& form_;
+    TPlotWidget& plot_;
     std::string separator_;  // fields and read-out use the same, for the whole run
     TRunKeyFilter runKeys_;
 };

@@ -1,25 +1,30 @@
 #include "gui/unit2.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include "gui/application.h"
 #include "gui/fonts.h"
-#include "gui/key_source.h"
+#include "gui/plot_widget.h"
 #include "gui/qt_front_end.h"
+#include "inputs/convert.h"
+#include "inputs/run_inputs.h"
+#include "run/run.h"
 #include "system/decimal_separator.h"
 
 Tf_Form2* f_Form2 = nullptr;
 
-const char* const TooManyRunsMessage = "8 runs are in progress already: end one with Escape before drawing again";
+// One Escape ends every run in progress: each run tests the same key.
+const char* const TooManyRunsMessage = "8 runs are in progress already, so Draw starts no other; Escape ends them all";
 
 namespace {
 
+constexpr char Caption[] = "Расчет траекторий";
 constexpr int DesignWidth = 1020;
 constexpr int DesignHeight = 694;
 // "To main menu" keeps its distances to the right and bottom edges.
@@ -47,38 +52,20 @@ constexpr int EditTops[FieldCount] = {
     403, 425, 446, 468, 490, 533, 554, 576, 598, 619, 641, 209, 359, 511, 662,
 };
 
-class TRunScope {
-public:
-    explicit TRunScope(int& depth) : depth_(depth)
-    {
-        ++depth_;
-        if (TApplication* app = App()) app->RunStarted();
-    }
-    ~TRunScope()
-    {
-        --depth_;
-        if (TApplication* app = App()) app->RunEnded();
-    }
-    TRunScope(const TRunScope&) = delete;
-    TRunScope& operator=(const TRunScope&) = delete;
-
-private:
-    int& depth_;
-};
-
 }  // namespace
 
 Tf_Form2::Tf_Form2(QWidget* parent)
-    : QWidget(parent), canvas_(QSize(DesignWidth, DesignHeight), SansFont(9))
+    : QWidget(parent), plot_(new TPlotWidget(SansFont(9), QSize(DesignWidth, DesignHeight), this))
 {
     setObjectName(QStringLiteral("f_Form2"));
-    setWindowTitle(QStringLiteral("Расчет траекторий"));
+    setWindowTitle(QString::fromUtf8(Caption));
     resize(DesignWidth, DesignHeight);
     setFont(SansFont(9));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    // paintEvent covers every pixel from the canvas.
+    // The plot widget, created first and so beneath every control, covers
+    // the whole client area.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     auto button = [this](const char* name, const char* caption) {
@@ -96,11 +83,15 @@ Tf_Form2::Tf_Form2(QWidget* parent)
         return l;
     };
     int editCount = 0;
-    const FieldTexts defaults = DefaultFieldTexts(",");
+    const FieldTexts defaults = DefaultFieldTexts(DecimalSeparator().toStdString());
     auto edit = [this, &editCount, &defaults] {
-        auto* e = new QLineEdit(QString::fromStdString(defaults[editCount]), this);
-        e->setObjectName(QStringLiteral("Edit%1").arg(editCount + 1));
-        e->setGeometry(editCount + 1 == 28 ? 107 : 109, EditTops[editCount], 80, 21);
+        const int number = editCount + 1;
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(number));
+        e->setGeometry(number == 28 ? 107 : 109, EditTops[editCount], 80, 21);
+        e->setMaxLength(std::numeric_limits<int>::max());  // texts of any length
+        e->setText(QString::fromStdString(defaults[editCount]));
+        e->setToolTip(QString::fromStdString(FieldDescription(FieldNumbered(number))));
         edits_[editCount++] = e;
         return e;
     };
@@ -141,22 +132,72 @@ Tf_Form2::Tf_Form2(QWidget* parent)
 
     connect(Button1, &QPushButton::clicked, this, [this] { TApplication::RunHandler([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { TApplication::RunHandler([this] { Button2Click(); }); });
+    if (TApplication* app = App()) app->DeferQuitWhile([this] { return runDepth_ > 0; });
 }
 
-Tf_Form2::~Tf_Form2() = default;
+Tf_Form2::~Tf_Form2()
+{
+    if (TApplication* app = App()) app->DeferQuitWhile(nullptr);
+}
 
 void Tf_Form2::Button1Click() { close(); }
 
 void Tf_Form2::Button2Click()
 {
     if (runDepth_ >= MaxNestedRuns) throw std::runtime_error(TooManyRunsMessage);
-    TRunScope scope(runDepth_);
-    TQtFrontEnd frontEnd(*this);
-    struct TRepaintAtEnd {
+    struct TRunInProgress {
         Tf_Form2& form;
-        ~TRepaintAtEnd() { form.RequestRepaint(); }
-    } repaintAtEnd{*this};
-    RunTrajectories(frontEnd);
+        explicit TRunInProgress(Tf_Form2& f) : form(f) { form.RunBegins(); }
+        ~TRunInProgress() { form.RunEnds(); }
+    } inProgress(*this);
+    TQtFrontEnd frontEnd(*this);
+    try {
+        RunTrajectories(frontEnd);
+    } catch (const ConversionError&) {
+        SelectFieldNotConverting(frontEnd.DecimalSeparator());
+        throw;
+    }
+}
+
+void Tf_Form2::RunBegins()
+{
+    ++runDepth_;
+    ShowRunStatus();
+}
+
+void Tf_Form2::RunEnds()
+{
+    --runDepth_;
+    paused_ = false;  // a run that ends has left its pause; an outer run goes on
+    ShowRunStatus();
+}
+
+void Tf_Form2::ShowPaused(bool paused)
+{
+    paused_ = paused;
+    ShowRunStatus();
+}
+
+// In the title and the cursor, so that no control moves.
+void Tf_Form2::ShowRunStatus()
+{
+    QString title = QString::fromUtf8(Caption);
+    if (paused_)
+        title += QStringLiteral(" — paused — Space resumes");
+    else if (runDepth_ > 0)
+        title += QStringLiteral(" — running");
+    setWindowTitle(title);
+    plot_->ShowBusy(runDepth_ > 0 && !paused_);
+}
+
+// The message names the field's text; the field itself is found as the
+// run found it, so that the user sees which of the thirty it was.
+void Tf_Form2::SelectFieldNotConverting(const std::string& decimalSeparator)
+{
+    const int number = FieldNotConverting(FieldTextsNow(), decimalSeparator);
+    if (number == 0) return;
+    Edit(number)->setFocus(Qt::OtherFocusReason);
+    Edit(number)->selectAll();
 }
 
 FieldTexts Tf_Form2::FieldTextsNow() const
@@ -166,53 +207,11 @@ FieldTexts Tf_Form2::FieldTextsNow() const
     return texts;
 }
 
-QString Tf_Form2::DecimalSeparator() const
-{
-    return separatorOverride_.isEmpty() ? QString::fromStdString(SystemDecimalSeparator()) : separatorOverride_;
-}
-
-void Tf_Form2::PaintPlotArea(const TPixelRect& black)
-{
-    unpainted_ |= canvas_.FillBlack(black);
-    RequestRepaint();
-}
-
-void Tf_Form2::PlotPixel(const TTrailPixel& pixel) { unpainted_ |= canvas_.SetPixel(pixel.X, pixel.Y, pixel.Colour); }
-
-void Tf_Form2::DrawReadoutLines(const std::vector<TReadoutLine>& lines) { unpainted_ |= canvas_.DrawTexts(lines); }
-
-void Tf_Form2::RequestRepaintDue()
-{
-    if (unpainted_.isEmpty()) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < nextRepaint_) return;
-    nextRepaint_ = now + RepaintInterval;
-    RequestRepaint();
-}
-
-void Tf_Form2::RequestRepaint()
-{
-    if (unpainted_.isEmpty()) return;
-    update(unpainted_);
-    unpainted_ = QRect();
-}
-
-void Tf_Form2::RepaintNow()
-{
-    if (unpainted_.isEmpty()) return;
-    repaint(unpainted_);
-    unpainted_ = QRect();
-}
-
-void Tf_Form2::paintEvent(QPaintEvent* event)
-{
-    QPainter p(this);
-    for (const QRect& r : event->region()) p.drawImage(r, canvas_.Image(), r);
-}
+QString Tf_Form2::DecimalSeparator() const { return QString::fromStdString(SystemDecimalSeparator()); }
 
 void Tf_Form2::resizeEvent(QResizeEvent* event)
 {
-    canvas_.EnsureSize(size());
+    plot_->resize(event->size());
     Button1->move(width() - (DesignWidth - Button1Left), height() - (DesignHeight - Button1Top));
     QWidget::resizeEvent(event);
 }

@@ -1,23 +1,20 @@
-// The trajectory window: the input fields, "Draw" and "To main menu", and
-// the surface on which a run draws its plot and read-out.
+// The trajectory window: the input fields, "Draw", which starts runs, and
+// "To main menu"; the plot widget beneath them shows what runs draw.
 #pragma once
 
 #include <array>
-#include <chrono>
-#include <functional>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include <QString>
 #include <QWidget>
 
-#include "gui/canvas.h"
-#include "run/run.h"
+#include "inputs/fields.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TKeySource;
+class TPlotWidget;
 
 // Runs nest: a "Draw" during a run starts a run of its own inside it. A
 // "Draw" at this depth starts no run and reports TooManyRunsMessage instead.
@@ -57,7 +54,8 @@ public:
 
     // "To main menu": hides the window; it keeps its field texts.
     void Button1Click();
-    // "Draw": the run, until Escape or an error.
+    // "Draw": the run, until Escape or an error. After a field that does
+    // not convert, that field has the focus with its text selected.
     void Button2Click();
 
     // Edit<n> for n = 1..30.
@@ -68,40 +66,32 @@ public:
     void SetKeySource(TKeySource* keys) { keys_ = keys; }
     TKeySource& Keys() const { return *keys_; }
 
-    // The user's locale's decimal separator, unless a test sets another.
+    // The user's locale's decimal separator: runs read the fields and write
+    // the read-out with it, and the default texts are written with it.
     QString DecimalSeparator() const;
-    void SetDecimalSeparator(QString separator) { separatorOverride_ = std::move(separator); }
 
+    // The runs in progress, nested ones included.
     int RunDepth() const { return runDepth_; }
 
-    // Drawing by a run, onto the canvas; only the changed rectangles repaint.
-    void PaintPlotArea(const TPixelRect& black);
-    void PlotPixel(const TTrailPixel& pixel);
-    void DrawReadoutLines(const std::vector<TReadoutLine>& lines);
-    const TTrajectoryCanvas& Canvas() const { return canvas_; }
+    TPlotWidget& Plot() const { return *plot_; }
 
-    // What the canvas gained since the last repaint request is asked to be
-    // repainted at most once per RepaintInterval while a run goes on, at
-    // the latest when a run's message processing follows the interval's
-    // end; at once when a run ends (RequestRepaint); synchronously, without
-    // processing any message, when a run pauses (RepaintNow).
-    static constexpr std::chrono::milliseconds RepaintInterval{10};
-    void RequestRepaintDue();
-    void RequestRepaint();
-    void RepaintNow();
+    // Told by a run's front end: the title says so while the pause lasts.
+    void ShowPaused(bool paused);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void RunBegins();
+    void RunEnds();
+    void ShowRunStatus();
+    void SelectFieldNotConverting(const std::string& decimalSeparator);
+
+    TPlotWidget* plot_;
     std::array<QLineEdit*, FieldCount> edits_{};
     TKeySource* keys_ = nullptr;
-    QString separatorOverride_;
     int runDepth_ = 0;
-    TTrajectoryCanvas canvas_;
-    QRect unpainted_;
-    std::chrono::steady_clock::time_point nextRepaint_{};
+    bool paused_ = false;
 };
 
 extern Tf_Form2* f_Form2;

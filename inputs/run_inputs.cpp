@@ -21,19 +21,34 @@ Extended& BodySlot(TBodyInput& body, TQuantity quantity)
     return body.Mass;
 }
 
+void ReadField(const TField& field, const std::string& text, const std::string& decimalSeparator, TRunInputs& in)
+{
+    if (field.Quantity == TQuantity::Count)
+        in.BodyCount = TextToInt(text);
+    else if (field.Quantity == TQuantity::StepParameter)
+        in.StepParameter = TextToExtended(text, decimalSeparator);
+    else
+        BodySlot(in.Body[field.Body], field.Quantity) = TextToExtended(text, decimalSeparator);
+}
+
 }  // namespace
 
 TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator)
 {
     TRunInputs in;
-    for (const TField& field : Fields) {
-        const std::string& text = fields[field.Number - 1];
-        if (field.Quantity == TQuantity::Count)
-            in.BodyCount = TextToInt(text);
-        else if (field.Quantity == TQuantity::StepParameter)
-            in.StepParameter = TextToExtended(text, decimalSeparator);
-        else
-            BodySlot(in.Body[field.Body], field.Quantity) = TextToExtended(text, decimalSeparator);
-    }
+    for (const TField& field : Fields) ReadField(field, fields[field.Number - 1], decimalSeparator, in);
     return in;
+}
+
+int FieldNotConverting(const FieldTexts& fields, const std::string& decimalSeparator)
+{
+    TRunInputs in;
+    for (const TField& field : Fields) {
+        try {
+            ReadField(field, fields[field.Number - 1], decimalSeparator, in);
+        } catch (const ConversionError&) {
+            return field.Number;
+        }
+    }
+    return 0;
 }

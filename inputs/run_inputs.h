@@ -24,3 +24,7 @@ struct TRunInputs {
 // Reads the fields in the order of the field table; the first field that
 // does not convert ends the reading with its ConversionError.
 TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator);
+
+// The number of the field whose text ReadRunInputs's ConversionError names:
+// the first in reading order that does not convert; 0 when all convert.
+int FieldNotConverting(const FieldTexts& fields, const std::string& decimalSeparator);

@@ -131,21 +131,35 @@ TEST(ReadRunInputs, ReadsTheDefaultsIntoTheirBodies)
     EXPECT_EQ(in.Body[4].Mass, 0);
 }
 
+// The message names the first bad field in reading order, and
+// FieldNotConverting tells which field that is.
 TEST(ReadRunInputs, TheFirstBadFieldInReadingOrderIsNamed)
 {
     EXPECT_EQ(FirstFailure(DefaultFieldTexts(","), "."), "'0,2' is not a valid floating point value");
+    EXPECT_EQ(FieldNotConverting(DefaultFieldTexts(","), "."), 3);
+    EXPECT_EQ(FieldNotConverting(DefaultFieldTexts(","), ","), 0);
 
     FieldTexts texts = DefaultFieldTexts(",");
     texts[1] = "bad step";  // Edit2 is read last
     texts[29] = "bad mass 4";
     texts[20] = "bad x4";  // Edit21
-    EXPECT_EQ(FirstFailure(texts), "'bad x4' is not a valid floating point value");
-    texts[20] = "0";
-    EXPECT_EQ(FirstFailure(texts), "'bad mass 4' is not a valid floating point value");
-    texts[29] = "0";
-    EXPECT_EQ(FirstFailure(texts), "'bad step' is not a valid floating point value");
+    const struct {
+        int fixedField;  // set to "0" before the check; 0 for none
+        const char* message;
+        int named;
+    } steps[] = {
+        {0, "'bad x4' is not a valid floating point value", 21},
+        {21, "'bad mass 4' is not a valid floating point value", 30},
+        {30, "'bad step' is not a valid floating point value", 2},
+    };
+    for (const auto& step : steps) {
+        if (step.fixedField) texts[step.fixedField - 1] = "0";
+        EXPECT_EQ(FirstFailure(texts), step.message);
+        EXPECT_EQ(FieldNotConverting(texts, ","), step.named) << step.message;
+    }
     texts[0] = "";
     EXPECT_EQ(FirstFailure(texts), "'' is not a valid integer value");
+    EXPECT_EQ(FieldNotConverting(texts, ","), 1);
 
     // Body 1 before body 4, body 4's last field before the first mass.
     FieldTexts bodies = DefaultFieldTexts(",");

@@ -1,29 +1,46 @@
 // The two windows driven as a user drives them, on the offscreen platform,
-// with a scripted keyboard and the error box replaced by a recorder.
+// with a scripted keyboard and the error box replaced by a recorder. What a
+// test waits for is an event or a key test of the run, never a time.
 #include <QtTest>
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <ctime>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 
 #include "gui/app_key_events.h"
 #include "gui/application.h"
 #include "gui/canvas.h"
 #include "gui/display_check.h"
+#include "gui/fonts.h"
 #include "gui/key_source.h"
 #include "gui/key_state.h"
+#include "gui/plot_widget.h"
 #include "gui/program.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
+#include "inputs/fields.h"
 #include "run/scripted_front_end.h"
 
 namespace {
+
+// Processes events, blocking until the next one arrives, until `done`.
+void WaitFor(const std::function<bool()>& done)
+{
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The tests run in a decimal-comma and a decimal-point locale.
+QString Separator() { return QLocale::system().decimalPoint(); }
+std::string SeparatorText() { return Separator().toStdString(); }
+
+const QString Caption = QStringLiteral("Расчет траекторий");
 
 // The keyboard as a test script: it answers each key test, and counts the
 // passes that the runs (at any depth) have ended.
@@ -92,6 +109,8 @@ class TReferenceRun : public TScriptedFrontEnd {
 public:
     explicit TReferenceRun(std::int64_t passes, std::int64_t holdAfter = 0) : TScriptedFrontEnd(passes, holdAfter)
     {
+        Separator = SeparatorText();
+        Texts = DefaultFieldTexts(Separator);
         Record.Pixels = true;
         Record.Readouts = TReadouts::Last;
         RunTrajectories(*this);
@@ -111,7 +130,39 @@ public:
 
 QRgb Rgb(TColour colour) { return ToQColor(colour).rgb(); }
 
-QRgb CanvasPixel(int x, int y) { return f_Form2->Canvas().Image().pixel(x, y); }
+const TTrajectoryCanvas& Canvas() { return f_Form2->Plot().Canvas(); }
+
+// In logical pixels, at any device pixel ratio.
+QRgb CanvasPixel(int x, int y) { return Canvas().Pixel(x, y); }
+
+// The part of the window's image, and of the canvas, that shows `logical`.
+QImage Shown(QWidget* widget, const QRect& logical)
+{
+    QImage shown = widget->grab(logical).toImage().convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);  // compared device pixel for device pixel
+    return shown;
+}
+QImage CanvasPart(const QRect& logical) { return Canvas().Image().copy(Canvas().DeviceRect(logical)); }
+
+// Counts the rounds of event processing: an event that posts itself anew
+// whenever it is delivered, so that each round delivers it once.
+class TProcessingRounds : public QObject {
+public:
+    TProcessingRounds() { Post(); }
+    int Count = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        ++Count;
+        Post();
+        return true;
+    }
+
+private:
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+};
 
 }  // namespace
 
@@ -147,14 +198,14 @@ private slots:
 
     void startShowsOnlyTheMainMenu()
     {
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        WaitFor([] { return Form1->windowHandle()->isExposed(); });
         QWidgetList shown;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) shown << w;
         QCOMPARE(shown, QWidgetList{Form1});
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Основное меню"));
         QCOMPARE(Form1->size(), QSize(278, 167));
-        QCOMPARE(f_Form2->windowTitle(), QStringLiteral("Расчет траекторий"));
+        QCOMPARE(f_Form2->windowTitle(), Caption);
         QCOMPARE(f_Form2->size(), QSize(1020, 694));
         QCOMPARE(Form1->Button1->geometry(), QRect(16, 16, 153, 25));
         QCOMPARE(Form1->Button2->geometry(), QRect(112, 128, 129, 25));
@@ -175,8 +226,10 @@ private slots:
         } fields[] = {{1, 36, "3"},     {2, 58, "1"},     {3, 79, "0,2"},  {7, 166, "-0,5"}, {9, 230, "-0,2"},
                       {13, 317, "0,5"}, {15, 382, "2"},   {19, 468, "1"},  {26, 641, "0"},   {27, 209, "1"},
                       {28, 359, "1"},   {29, 511, "0,000005"}, {30, 662, "0"}};
+        // The default texts are written with the locale's separator.
         for (const auto& f : fields)
-            QTest::addRow("Edit%d", f.field) << f.field << QPoint(f.field == 28 ? 107 : 109, f.top) << f.text;
+            QTest::addRow("Edit%d", f.field) << f.field << QPoint(f.field == 28 ? 107 : 109, f.top)
+                                             << QString::fromUtf8(f.text).replace(u',', Separator());
     }
     void trajectoryWindowLayout()
     {
@@ -202,7 +255,7 @@ private slots:
         QCOMPARE(nextFocusable(chain.back()), chain.front());
 
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(f_Form2));
+        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
         QCOMPARE(QApplication::focusWidget(), f_Form2->Button2);
     }
 
@@ -230,9 +283,9 @@ private slots:
     void programLaunchTwice()
     {
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
         Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        WaitFor([] { return QApplication::activeWindow() == Form1; });
 
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
         QApplication::processEvents();
@@ -253,11 +306,11 @@ private slots:
         QCOMPARE(f_Form2->Edit5->text(), QStringLiteral("0,25"));
     }
 
-    // The tests run with a decimal-comma locale: the default texts convert.
+    // The default texts convert in the user's locale, whatever its decimal
+    // separator.
     void runDrawsTheTrailsOfTheDefaultBodies()
     {
         QCOMPARE(f_Form2->DecimalSeparator(), QLocale::system().decimalPoint());
-        QCOMPARE(f_Form2->DecimalSeparator(), QStringLiteral(","));
         f_Form2->show();
         constexpr std::int64_t passes = 60000;
         EscapeAfter(passes);
@@ -285,6 +338,11 @@ private slots:
         QCOMPARE(trail, int(expected.size()));
         // The field column is untouched.
         QCOMPARE(CanvasPixel(189, 300), qRgb(255, 255, 255));
+
+        // The window shows the canvas: the plot area, which no control
+        // covers, on screen as on the canvas.
+        const QRect plotArea(190, 0, 690, 694);
+        QCOMPARE(Shown(f_Form2, plotArea), CanvasPart(plotArea));
     }
 
     void readoutAfterAFewPasses()
@@ -296,7 +354,7 @@ private slots:
 
         const TReferenceRun reference(passes);
         QCOMPARE(reference.Readout().size(), size_t(10));  // three bodies: 9 element lines and the time
-        const auto& shown = f_Form2->Canvas().ShownTexts();
+        const auto& shown = Canvas().ShownTexts();
         for (const TReadoutLine& line : reference.Readout()) {
             const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
                 return s.Cells.topLeft() == QPoint(line.X, line.Y);
@@ -311,26 +369,35 @@ private slots:
             QVERIFY(inCells == (std::set<QRgb>{qRgb(255, 255, 255), Rgb(line.Colour)}));
         }
         QCOMPARE(reference.Readout().front().X, 885);
-        QVERIFY(QString::fromStdString(reference.Readout().back().Text).contains(u','));  // the time
+        QVERIFY(QString::fromStdString(reference.Readout().back().Text).contains(Separator()));  // the time
         QCOMPARE(reference.Readout().back().Text.substr(0, 2), std::string("t="));
     }
 
+    // A field that does not convert gets the focus with its text selected;
+    // other errors leave the focus where it was.
     void errorBox_data()
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("point in a comma locale") << 3 << "0.2" << "'0.2' is not a valid floating point value.";
-        QTest::newRow("empty count") << 1 << "" << "'' is not a valid integer value.";
-        QTest::newRow("four bodies, body 4 massless") << 1 << "4" << "Invalid floating point operation.";
-        QTest::newRow("step parameter 0") << 2 << "0" << "Floating point division by zero.";
+        QTest::addColumn<bool>("named");
+        const QString otherSeparator = Separator() == u"," ? QStringLiteral(".") : QStringLiteral(",");
+        const QString otherText = u'0' + otherSeparator + u'2';
+        QTest::newRow("the other decimal separator")
+            << 3 << otherText << "'" + otherText + "' is not a valid floating point value." << true;
+        QTest::newRow("empty count") << 1 << "" << "'' is not a valid integer value." << true;
+        QTest::newRow("bad mass of body 4") << 30 << "1 kg" << "'1 kg' is not a valid floating point value." << true;
+        QTest::newRow("four bodies, body 4 massless") << 1 << "4" << "Invalid floating point operation." << false;
+        QTest::newRow("step parameter 0") << 2 << "0" << "Floating point division by zero." << false;
     }
     void errorBox()
     {
         QFETCH(int, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
+        QFETCH(bool, named);
         f_Form2->show();
+        const QString defaultText = f_Form2->Edit(field)->text();
         f_Form2->Edit(field)->setText(text);
         EscapeAfter(100);
         Draw();
@@ -338,33 +405,130 @@ private slots:
         QCOMPARE(reports_, QStringList{App()->Title() + u'|' + message});
         QCOMPARE(App()->Title(), AppTitleFromFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
         QCOMPARE(f_Form2->RunDepth(), 0);
+        QCOMPARE(f_Form2->windowTitle(), Caption);
         QCOMPARE(f_Form2->Edit(field)->text(), text);
         QCOMPARE(CanvasPixel(500, 10), qRgb(0, 0, 0));  // the plot area was cleared first
+        if (named) {
+            QCOMPARE(f_Form2->focusWidget(), f_Form2->Edit(field));
+            QCOMPARE(f_Form2->Edit(field)->selectedText(), text);
+        } else {
+            QCOMPARE(f_Form2->focusWidget(), f_Form2->Button2);
+        }
 
         // The program goes on: the next run works.
-        f_Form2->Edit(field)->setText(field == 1 ? "3" : field == 2 ? "1" : "0,2");
+        f_Form2->Edit(field)->setText(defaultText);
         EscapeAfter(10);
         Draw();
         QCOMPARE(reports_.size(), 1);
         QCOMPARE(keys_->Passes, 10);
     }
 
+    // Of several fields that do not convert, the first in reading order is
+    // named and selected: body 4's vz before body 1's mass before the step.
+    void errorBoxSelectsTheFirstBadFieldInReadingOrder()
+    {
+        f_Form2->show();
+        f_Form2->Edit2->setText(QStringLiteral("step"));
+        f_Form2->Edit27->setText(QStringLiteral("mass"));
+        f_Form2->Edit26->setText(QStringLiteral("vz"));
+        EscapeAfter(10);
+        Draw();
+        QCOMPARE(reports_, QStringList{App()->Title() + QStringLiteral("|'vz' is not a valid floating point value.")});
+        QCOMPARE(f_Form2->focusWidget(), f_Form2->Edit26);
+        QCOMPARE(f_Form2->Edit26->selectedText(), QStringLiteral("vz"));
+    }
+
+    // The step parameter 1 written with 39 999 leading zeros: the same run
+    // as with "1".
+    void fieldsTakeTextsOfAnyLength()
+    {
+        f_Form2->show();
+        const QString one = QString(39999, u'0') + u'1';
+        f_Form2->Edit2->setText(one);
+        QCOMPARE(f_Form2->Edit2->text(), one);
+        f_Form2->Edit2->selectAll();
+        f_Form2->Edit2->insert(one + one);  // as pasted
+        QCOMPARE(f_Form2->Edit2->text().size(), 80000);
+        f_Form2->Edit2->setText(one);
+
+        constexpr std::int64_t passes = 3000;
+        EscapeAfter(passes);
+        Draw();
+        QVERIFY(reports_.isEmpty());
+        for (const auto& [xy, colour] : TReferenceRun(passes).LastColours(1, passes))
+            QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
+    }
+
+    void toolTipsSayWhatEachPartIs()
+    {
+        for (int n = 1; n <= FieldCount; ++n)
+            QCOMPARE(f_Form2->Edit(n)->toolTip(), QString::fromStdString(FieldDescription(FieldNumbered(n))));
+        QCOMPARE(f_Form2->Edit13->toolTip(), QStringLiteral("Body 2 vy"));
+
+        f_Form2->show();
+        EscapeAfter(100);
+        Draw();
+        TPlotWidget& plot = f_Form2->Plot();
+        auto toolTipAt = [&plot](QPoint at) {
+            QHelpEvent help(QEvent::ToolTip, at, plot.mapToGlobal(at));
+            QCoreApplication::sendEvent(&plot, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(toolTipAt(QPoint(500, 300)), QString());  // the plot area has none
+        const QRect line = Canvas().ShownTexts().front().Cells;
+        QCOMPARE(toolTipAt(line.center()), QString::fromUtf8(TPlotWidget::ReadoutToolTip));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Red: the pair's elements hold steady")));
+    }
+
+    // While a run lasts the title says so, and the plot shows a busy cursor
+    // except in a pause; both are restored when the run ends.
+    void runStatusInTheTitleAndCursor()
+    {
+        f_Form2->show();
+        TPlotWidget& plot = f_Form2->Plot();
+        auto busy = [&plot] { return plot.testAttribute(Qt::WA_SetCursor) && plot.cursor().shape() == Qt::BusyCursor; };
+        QStringList titles;
+        QList<bool> busyCursor;
+        auto record = [&] {
+            titles << f_Form2->windowTitle();
+            busyCursor << busy();
+        };
+        keys_->Passes = 0;
+        int spaceTests = 0;
+        keys_->Script = [&](TKey key) {
+            switch (key) {
+            case TKey::Backspace: return keys_->Passes == 100;
+            case TKey::Space:
+                if (keys_->Passes == 100 && ++spaceTests == 1) record();  // in the pause
+                return true;
+            case TKey::Escape:
+                if (keys_->Passes == 50 || keys_->Passes == 200) record();
+                return keys_->Passes >= 300;
+            }
+            return false;
+        };
+        Draw();
+        const QString running = Caption + QStringLiteral(" — running");
+        QCOMPARE(titles, (QStringList{running, Caption + QStringLiteral(" — paused — Space resumes"), running}));
+        QCOMPARE(busyCursor, (QList<bool>{true, false, true}));
+        QCOMPARE(f_Form2->windowTitle(), Caption);
+        QVERIFY(!plot.testAttribute(Qt::WA_SetCursor));
+    }
+
     void backspaceThenSpacePausesAndResumes()
     {
         f_Form2->show();
         constexpr std::int64_t holdAfter = 1500, passes = 4000;
-        int spaceTests = 0, timerTicks = 0, ticksAtPause = -1, ticksDuringPause = -1;
-        QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] { ++timerTicks; });
-        ticker.start(0);
+        int spaceTests = 0, roundsAtPause = -1, roundsDuringPause = -1;
+        TProcessingRounds rounds;
         keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
             switch (key) {
             case TKey::Backspace: return keys_->Passes == holdAfter;
             case TKey::Space:
                 if (keys_->Passes != holdAfter) return false;  // the test before the first pass
-                if (ticksAtPause < 0) ticksAtPause = timerTicks;
-                ticksDuringPause = std::max(ticksDuringPause, timerTicks);  // no messages processed in the pause
+                if (roundsAtPause < 0) roundsAtPause = rounds.Count;
+                roundsDuringPause = std::max(roundsDuringPause, rounds.Count);  // no messages processed in the pause
                 return ++spaceTests == 50;
             case TKey::Escape: return keys_->Passes >= passes;
             }
@@ -372,13 +536,13 @@ private slots:
         };
         Draw();
         QCOMPARE(spaceTests, 50);
-        QCOMPARE(ticksDuringPause, ticksAtPause);
+        QCOMPARE(roundsDuringPause, roundsAtPause);
         QCOMPARE(keys_->Passes, passes);
-        QVERIFY(timerTicks > ticksAtPause);  // processing again after the pause
+        QVERIFY(rounds.Count > roundsAtPause);  // processing again after the pause
 
         // The pause changed nothing in what is drawn but the drift references.
         const TReferenceRun held(passes, holdAfter);
-        const auto& shown = f_Form2->Canvas().ShownTexts();
+        const auto& shown = Canvas().ShownTexts();
         for (const TReadoutLine& line : held.Readout()) {
             const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
                 return s.Cells.topLeft() == QPoint(line.X, line.Y);
@@ -414,7 +578,7 @@ private slots:
         TOwnKeysAndScript keys;
         f_Form2->SetKeySource(&keys);
         f_Form2->show();
-        QVERIFY(QTest::qWaitForWindowActive(f_Form2));
+        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
         QWindow* window = f_Form2->windowHandle();
         QString textAfterPause;
         keys.Script = [&](TKey key) {
@@ -628,7 +792,9 @@ private slots:
         };
         Draw();
         QCOMPARE(deepest, MaxNestedRuns);
-        QCOMPARE(reports_, QStringList{App()->Title() + u'|' + QString::fromUtf8(TooManyRunsMessage) + u'.'});
+        // One Escape ends them all: each run tests the same key.
+        QCOMPARE(reports_, QStringList{App()->Title() +
+                                       QStringLiteral("|8 runs are in progress already, so Draw starts no other; Escape ends them all.")});
     }
 
     void exitDuringARunEndsTheProgramAfterTheRun()
@@ -649,11 +815,7 @@ private slots:
         };
         // "Exit Program" during a run, in the loop the program runs: the loop
         // must end only after the run, with both windows still on screen.
-        QTimer::singleShot(0, f_Form2->Button2, &QPushButton::click);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(60000);
+        QMetaObject::invokeMethod(f_Form2->Button2, &QPushButton::click, Qt::QueuedConnection);
         const int status = QApplication::exec();
         QCOMPARE(status, 0);
         QVERIFY(exitClicked);
@@ -673,14 +835,58 @@ private slots:
             return keys_->Passes >= passes;
         };
         Draw();
-        QCOMPARE(f_Form2->Canvas().Image().size(), QSize(1300, 800));
+        QCOMPARE(Canvas().Size(), QSize(1300, 800));
         const TReferenceRun reference(passes);
         for (const auto& [xy, colour] : reference.LastColours(1, passes))
             QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
         QCOMPARE(CanvasPixel(1100, 750), qRgb(255, 255, 255));  // grown part: white
         QCOMPARE(CanvasPixel(650, 10), qRgb(0, 0, 0));         // the plot area itself is kept
         // The read-out stays at the first frame's place.
-        QCOMPARE(f_Form2->Canvas().ShownTexts().front().Cells.left(), 885);
+        QCOMPARE(Canvas().ShownTexts().front().Cells.left(), 885);
+    }
+
+    // What lay outside the window when it shrank is gone: growing again
+    // shows the background, as a fresh window would, on the canvas and on
+    // screen; the canvas follows the window down.
+    void shrinkRunGrowShowsTheBackground()
+    {
+        f_Form2->show();
+        f_Form2->resize(1300, 850);
+        EscapeAfter(20000);
+        Draw();
+        f_Form2->resize(900, 600);
+        QCOMPARE(Canvas().Size(), QSize(900, 600));
+        EscapeAfter(20000);
+        Draw();
+        f_Form2->resize(1300, 850);
+        QCOMPARE(Canvas().Size(), QSize(1300, 850));
+
+        for (const QRect& uncovered : {QRect(900, 0, 400, 850), QRect(0, 600, 900, 250)}) {
+            QImage background = CanvasPart(uncovered);
+            background.fill(Qt::white);
+            QCOMPARE(CanvasPart(uncovered), background);
+            QCOMPARE(Shown(&f_Form2->Plot(), uncovered), background);
+        }
+        // The read-out of the run at 900 x 600 is still there.
+        QCOMPARE(Canvas().ShownTexts().front().Cells.left(), 900 - 135);
+    }
+
+    // The plot widget lies beneath every control and covers the client
+    // area, also after a resize.
+    void plotLiesBeneathEveryControl()
+    {
+        f_Form2->show();
+        QList<QWidget*> controls{f_Form2->Button1, f_Form2->Button2};
+        for (int n = 1; n <= FieldCount; ++n) controls << f_Form2->Edit(n);
+        for (QLabel* label : f_Form2->findChildren<QLabel*>()) controls << label;
+        QCOMPARE(controls.size(), 46);
+        for (QWidget* control : controls) {
+            QWidget* hit = f_Form2->childAt(control->geometry().center());
+            QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(control->objectName()));
+        }
+        QCOMPARE(f_Form2->Plot().geometry(), f_Form2->rect());
+        f_Form2->resize(700, 500);
+        QCOMPARE(f_Form2->Plot().geometry(), QRect(0, 0, 700, 500));
     }
 };
 
@@ -765,15 +971,64 @@ private slots:
         }
     }
 
-    void canvasGrowsWithoutLosingWhatIsDrawn()
+    // The canvas follows the window's size down and up: what lay outside a
+    // smaller size is gone, and so is a text that it cut.
+    void canvasFollowsTheWindow()
     {
         TTrajectoryCanvas canvas(QSize(100, 50), QFont());
         canvas.SetPixel(99, 49, ColourBlue);
+        canvas.SetPixel(10, 10, ColourBlue);
         QVERIFY(canvas.SetPixel(100, 10, ColourBlue).isEmpty());  // outside: no mark
-        canvas.EnsureSize(QSize(150, 40));
-        QCOMPARE(canvas.Image().size(), QSize(150, 50));
-        QCOMPARE(canvas.Image().pixel(99, 49), qRgb(0, 0, 255));
-        QCOMPARE(canvas.Image().pixel(120, 20), qRgb(255, 255, 255));
+        canvas.DrawTexts({{60, 30, 30, ColourRed, "e=1"}});
+        QCOMPARE(canvas.ShownTexts().size(), size_t(1));
+
+        canvas.Resize(QSize(62, 40), 1);
+        QCOMPARE(canvas.Image().size(), QSize(62, 40));
+        QVERIFY(canvas.ShownTexts().empty());
+        canvas.Resize(QSize(150, 60), 1);
+        QCOMPARE(canvas.Image().size(), QSize(150, 60));
+        QCOMPARE(canvas.Image().pixel(10, 10), qRgb(0, 0, 255));
+        for (const QPoint p : {QPoint(99, 49), QPoint(120, 20), QPoint(61, 45), QPoint(63, 35)})
+            QCOMPARE(canvas.Image().pixel(p), qRgb(255, 255, 255));
+        // The text drawn anew at its place is drawn in full.
+        const QRect changed = canvas.DrawTexts({{60, 30, 30, ColourRed, "e=1"}});
+        QCOMPARE(changed, canvas.TextCells(60, 30, "e=1"));
+    }
+
+    // On a dense screen the canvas holds device pixels: each logical pixel
+    // of the trail and the black area covers its device pixels, as the 1x
+    // image scaled by nearest neighbour would, while the read-out's text is
+    // rendered at the device's resolution within the same logical cells.
+    void canvasAtADevicePixelRatio()
+    {
+        TTrajectoryCanvas dense(QSize(100, 40), SansFont(9), 1.5), plain(QSize(100, 40), SansFont(9));
+        QCOMPARE(dense.Image().size(), QSize(150, 60));
+        const std::string text = "a1-2= 0,5";
+        for (TTrajectoryCanvas* canvas : {&dense, &plain}) {
+            canvas->FillBlack({0, 0, 100, 40});
+            canvas->SetPixel(11, 3, ColourBlue);
+            canvas->SetPixel(12, 3, ColourYellow);
+            canvas->DrawTexts({{10, 20, 20, ColourRed, text}});
+        }
+        const QRect cells = plain.TextCells(10, 20, text);
+        QCOMPARE(dense.TextCells(10, 20, text), cells);
+        int unevenBlocks = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 100; ++x) {
+                std::set<QRgb> block;
+                const QRect device = dense.DeviceRect(QRect(x, y, 1, 1));
+                for (int dy = device.top(); dy <= device.bottom(); ++dy)
+                    for (int dx = device.left(); dx <= device.right(); ++dx) block.insert(dense.Image().pixel(dx, dy));
+                if (!cells.contains(x, y)) {
+                    QCOMPARE(block, std::set<QRgb>{plain.Image().pixel(x, y)});
+                    continue;
+                }
+                for (const QRgb p : block) QVERIFY(p == qRgb(255, 255, 255) || p == qRgb(255, 0, 0));
+                unevenBlocks += block.size() > 1;
+            }
+        QVERIFY(unevenBlocks > 10);  // glyph edges inside logical pixels: not a stretched image
+        // The device columns of logical pixels 11 and 12 tile without gaps.
+        QCOMPARE(dense.DeviceRect(QRect(11, 3, 2, 1)), QRect(16, 4, 3, 2));
     }
 
     // Which platforms the program tries before the toolkit does, with the
@@ -860,7 +1115,7 @@ private slots:
         QWidget window;
         auto* edit = new QLineEdit(QStringLiteral("0,25"), &window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WaitFor([&window] { return QApplication::activeWindow() == &window; });
         edit->setFocus();
         edit->end(false);
 
