@@ -111,7 +111,7 @@ private:
         std::set<std::string> keys;
         for (;;) {
             SkipSpace();
-            if (Peek() != '"') Fail("expected a key in quotes");
+            if (Peek() != '"') Fail(AtEnd() ? "the text ends inside an object" : "expected a key in quotes");
             const std::size_t keyAt = pos_;
             std::string key = String().Text;
             if (!keys.insert(key).second) {

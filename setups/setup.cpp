@@ -110,7 +110,8 @@ FieldTexts ReadFields(const TJsonValue& fields)
         if (!entry) throw SetupError(FieldLabel(f) + " is missing");
         Expect(*entry, TJsonValue::TKind::Object, FieldLabel(f));
         CheckKeys(*entry, {"text", "meaning"}, FieldLabel(f) + ": ");
-        OptionalString(*entry, "meaning");
+        if (const TJsonValue* meaning = entry->Find("meaning"))
+            Expect(*meaning, TJsonValue::TKind::String, FieldLabel(f) + ": \"meaning\"");
         const TJsonValue* text = entry->Find("text");
         if (!text) throw SetupError(FieldLabel(f) + ": \"text\" is missing");
         texts[f.Number - 1] = Expect(*text, TJsonValue::TKind::String, FieldLabel(f) + ": \"text\"").Text;
