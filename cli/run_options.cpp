@@ -6,9 +6,8 @@
 const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
-    "[--quiet]   (B = body 1..4)\n"
-    "       [--setup FILE | --preset NAME] [--list-presets] [--png FILE] [--svg FILE] [--frames DIR] "
-    "[--frame-every N]";
+    "[--quiet] [--setup FILE|--preset NAME] [--list-presets] [--png FILE] [--svg FILE] "
+    "[--frames DIR [--frame-every N]]   (B = body 1..4)";
 
 namespace {
 
