@@ -1,0 +1,223 @@
+// The trajectory window's menus for set-ups and pictures, on the offscreen
+// platform with a scripted keyboard and the error box replaced by a
+// recorder.
+#include <QtTest>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "gui/application.h"
+#include "gui/keep_menus.h"
+#include "gui/key_source.h"
+#include "gui/program.h"
+#include "gui/unit2.h"
+#include "render/trail_image.h"
+#include "run/scripted_front_end.h"
+#include "setups/presets.h"
+#include "setups/setup_file.h"
+
+namespace {
+
+class TScriptedKeys : public TKeySource {
+public:
+    std::function<bool(TKey)> Script;
+    bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
+};
+
+// The runner's picture of the same passes: its pixels painted by render/.
+class TRunnerPicture : public TScriptedFrontEnd {
+public:
+    explicit TRunnerPicture(std::int64_t passes, const FieldTexts& texts) : TScriptedFrontEnd(passes)
+    {
+        Texts = texts;
+        RunTrajectories(*this);
+    }
+    void PaintPlotArea(const TPixelRect& black) override { image_.Begin(black); }
+    void PlotPixel(const TTrailPixel& pixel) override { image_.Plot(pixel); }
+    const QImage& Image() const { return image_.Image(); }
+
+private:
+    TTrailImage image_;
+};
+
+FieldTexts FieldsShown()
+{
+    FieldTexts texts;
+    for (int n = 1; n <= FieldCount; ++n) texts[n - 1] = f_Form2->Edit(n)->text().toStdString();
+    return texts;
+}
+
+std::string Message(const std::function<void()>& action)
+{
+    try {
+        action();
+        return "";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+
+class TKeepMenusTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProgramWindows> windows_;
+    TScriptedKeys* keys_ = nullptr;
+    TKeepMenus* menus_ = nullptr;
+    QTemporaryDir dir_;
+    QStringList reports_;  // "caption|text" of every error box
+
+    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+
+private slots:
+    void init()
+    {
+        auto keys = std::make_unique<TScriptedKeys>();
+        keys_ = keys.get();
+        windows_ = std::make_unique<TProgramWindows>(std::move(keys));
+        App()->SetErrorReport([this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
+        reports_.clear();
+        menus_ = f_Form2->findChild<TKeepMenus*>();
+        QVERIFY(menus_);
+        QVERIFY(dir_.isValid());
+    }
+
+    void cleanup() { windows_.reset(); }
+
+    void menusOfferTheirActionsWithShortcuts()
+    {
+        QCOMPARE(menus_->OpenSetupAction()->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(menus_->SaveSetupAction()->shortcut(), QKeySequence(QKeySequence::Save));
+        QVERIFY(f_Form2->actions().contains(menus_->OpenSetupAction()));
+        QStringList input;
+        for (QAction* a : menus_->InputMenu()->actions()) input << a->text();
+        QCOMPARE(input, QStringList({"Open set-up…", "Save set-up…", "Set-ups"}));
+        QStringList plot;
+        for (QAction* a : menus_->PlotMenu()->actions()) plot << a->text();
+        QCOMPARE(plot, QStringList({"Save picture…", "Save window picture…", "Copy picture"}));
+        const QList<QAction*> setups = menus_->SetupsMenu()->actions();
+        QCOMPARE(setups.size(), qsizetype(Presets().size()));
+        QCOMPARE(setups[1]->text(), QStringLiteral("Figure-eight (Moore)"));
+        QVERIFY(setups[1]->toolTip().startsWith(QString::fromStdString(Presets()[1].Setup.Description)));
+    }
+
+    // A right click on the input column opens its menu, one on the plot the
+    // plot's; nothing else of the window changes.
+    void contextMenusByPlace()
+    {
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        const QRect editBefore = f_Form2->Edit3->geometry();
+        QContextMenuEvent onColumn(QContextMenuEvent::Mouse, QPoint(60, 300), f_Form2->mapToGlobal(QPoint(60, 300)));
+        QApplication::sendEvent(f_Form2, &onColumn);
+        QVERIFY(menus_->InputMenu()->isVisible());
+        QVERIFY(!menus_->PlotMenu()->isVisible());
+        menus_->InputMenu()->hide();
+        QContextMenuEvent onPlot(QContextMenuEvent::Mouse, QPoint(500, 300), f_Form2->mapToGlobal(QPoint(500, 300)));
+        QApplication::sendEvent(f_Form2, &onPlot);
+        QVERIFY(menus_->PlotMenu()->isVisible());
+        menus_->PlotMenu()->hide();
+        QCOMPARE(f_Form2->Edit3->geometry(), editBefore);
+    }
+
+    // The tests run in a decimal-comma locale: a file written with a full
+    // stop opens with commas, reading the same values.
+    void openingFillsEveryFieldInTheWindowsSeparator()
+    {
+        const TPreset& figureEight = *FindPreset("figure-eight");
+        SaveSetupFile(Path("f8.json"), figureEight.Setup);
+        menus_->OpenSetup(Path("f8.json"));
+        QCOMPARE(FieldsShown(), TextsForSeparator(figureEight.Setup, ","));
+        QCOMPARE(f_Form2->Edit3->text(), QStringLiteral("1,08075450763"));
+    }
+
+    void savingKeepsTheTextsAsTyped()
+    {
+        f_Form2->Edit3->setText(QStringLiteral("  0,25 "));
+        f_Form2->Edit27->setText(QStringLiteral("1e3"));
+        menus_->SaveSetup(Path("typed.json"));
+        const TSetup saved = ReadSetupFile(Path("typed.json"));
+        QCOMPARE(saved.DecimalSeparator, std::string(","));
+        QCOMPARE(saved.Texts, FieldsShown());
+        QCOMPARE(saved.Name, std::string("typed"));
+        f_Form2->Edit3->setText(QStringLiteral("9"));
+        menus_->OpenSetup(Path("typed.json"));
+        QCOMPARE(f_Form2->Edit3->text(), QStringLiteral("  0,25 "));
+    }
+
+    void aBadFileLeavesEveryFieldAsItWas()
+    {
+        f_Form2->Edit5->setText(QStringLiteral("0,5"));
+        const FieldTexts before = FieldsShown();
+        TSetup longText;
+        longText.Texts[20] = std::string(40000, '1');
+        SaveSetupFile(Path("long.json"), longText);
+        std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
+        const std::pair<std::string, std::string> cases[] = {
+            {Path("none.json"), "Cannot open the set-up '" + Path("none.json") + "': cannot open: No such file or directory"},
+            {Path("cut.json"), "Cannot open the set-up '" + Path("cut.json") +
+                                   "': not valid JSON: line 1, column 59: the text ends inside an object"},
+            {Path("long.json"), "Cannot open the set-up '" + Path("long.json") +
+                                    "': the text of Edit21 is longer than the field takes (32767 characters)"},
+        };
+        for (const auto& [path, message] : cases) {
+            QCOMPARE(Message([&] { menus_->OpenSetup(path); }), message);
+            QCOMPARE(FieldsShown(), before);
+        }
+    }
+
+    void aSetUpFromTheLibraryFillsTheFieldsOnly()
+    {
+        f_Form2->show();
+        const QImage canvasBefore = f_Form2->Canvas().Image();
+        QAction* mercury = menus_->SetupsMenu()->findChild<QAction*>(QStringLiteral("mercury"));
+        QVERIFY(mercury);
+        mercury->trigger();
+        QCOMPARE(FieldsShown(), TextsForSeparator(FindPreset("mercury")->Setup, ","));
+        QCOMPARE(f_Form2->Edit1->text(), QStringLiteral("2"));
+        QVERIFY(f_Form2->Canvas().Image() == canvasBefore);
+        QCOMPARE(f_Form2->RunDepth(), 0);
+        QVERIFY(reports_.isEmpty());
+    }
+
+    // The window's picture after a run is the runner's PNG of the same
+    // passes, pixel for pixel.
+    void thePlotPictureIsTheRunnersPng()
+    {
+        f_Form2->show();
+        menus_->UseSetup(FindPreset("kozai-lidov")->Setup);
+        constexpr std::int64_t passes = 30000;
+        std::int64_t escapeTests = 0;
+        keys_->Script = [&](TKey key) { return key == TKey::Escape && ++escapeTests >= passes; };
+        f_Form2->Button2Click();
+        QCOMPARE(escapeTests, passes);
+
+        const TRunnerPicture runner(passes, FieldsShown());
+        SavePng(runner.Image(), Path("runner.png"));
+        const QImage png(QString::fromStdString(Path("runner.png")));
+        const QImage window = PlotPicture(*f_Form2).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(window.size(), QSize(690, 694));
+        int trail = 0;
+        for (int y = 0; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x) trail += window.pixel(x, y) != qRgb(0, 0, 0);
+        QVERIFY(trail > 100);
+        QVERIFY(png.convertToFormat(QImage::Format_RGB32) == window);
+        QCOMPARE(WindowPicture(*f_Form2).size(), QSize(830, 694));
+        QCOMPARE(WindowPicture(*f_Form2).copy(0, 0, 690, 694).convertToFormat(QImage::Format_RGB32), window);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TKeepMenusTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "keep_menus_tests.moc"
