@@ -24,6 +24,19 @@ std::int64_t PassCount(const std::string& option, const std::string& text)
     return value;
 }
 
+TView ParseView(const std::string& text)
+{
+    if (text == "centre-of-mass") return {TView::TKind::CentreOfMass, 0};
+    int body = 0;
+    const char* digits = text.data() + 5;
+    const char* end = text.data() + text.size();
+    if (text.rfind("body:", 0) == 0 && std::from_chars(digits, end, body).ptr == end && digits != end && body >= 1 &&
+        body <= MaxBodies)
+        return {TView::TKind::Body, body};
+    throw UsageError("--view needs centre-of-mass or body:K with K from 1 to " + std::to_string(MaxBodies) + ", not '" +
+                     text + "'");
+}
+
 void ListPresets(std::FILE* out)
 {
     for (const TPreset& p : Presets()) {
@@ -53,6 +66,7 @@ bool ParseKeepOption(const std::vector<std::string>& args, std::size_t& i, TKeep
     else if (option == "--svg") keep.Svg = ValueOf(args, i);
     else if (option == "--frames") keep.FramesDir = ValueOf(args, i);
     else if (option == "--frame-every") keep.FrameEvery = PassCount(option, ValueOf(args, i));
+    else if (option == "--view") keep.View = ParseView(ValueOf(args, i));
     else return false;
     return true;
 }
@@ -62,6 +76,8 @@ void CheckKeepOptions(const TRunOptions& options)
     const TKeepOptions& keep = options.Keep;
     if (keep.SetupFile && keep.Preset) throw UsageError("--setup and --preset exclude each other");
     if (keep.FrameEvery && !keep.FramesDir) throw UsageError("--frame-every needs --frames");
+    if (keep.View.Kind != TView::TKind::None && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())
+        throw UsageError("--view needs --pixels, --png, --svg or --frames");
     const TPixelRect area = PlotAreaRect(PlotFrameFor(options.Width, options.Height));
     if (keep.WantsPictures() && area.Right <= area.Left)
         throw UsageError("pictures need a plot area: --size must be wider than " +

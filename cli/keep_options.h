@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/view.h"
 #include "inputs/fields.h"
 
 struct TRunOptions;
@@ -19,12 +20,15 @@ struct TKeepOptions {
     bool ListPresets = false;
     std::optional<std::string> Png, Svg, FramesDir;
     std::optional<std::int64_t> FrameEvery;
+    TView View;  // of --pixels and the pictures
 
     // The texts of the set-up file or preset, in the run's separator, once
     // PrepareKept has read them; field options override them.
     std::optional<FieldTexts> Texts;
 
     bool WantsPictures() const { return Png || Svg || FramesDir; }
+    // Whether the run goes through TPictureFrontEnd.
+    bool Active() const { return WantsPictures() || View.Kind != TView::TKind::None; }
     std::int64_t FramePasses() const { return FrameEvery.value_or(100); }
 };
 

@@ -9,6 +9,7 @@ void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
 {
     inner_.PaintPlotArea(black);
     image_.Begin(black);
+    view_.Begin();
     for (TTrailPath& path : paths_) path.Points.clear();
 }
 
@@ -18,28 +19,49 @@ bool TPictureFrontEnd::KeyPressed(TKey key)
     return pressed || (key == TKey::Escape && !frameError_.empty());
 }
 
-void TPictureFrontEnd::PlotPixel(const TTrailPixel& pixel)
+void TPictureFrontEnd::Draw(const TTrailPixel& pixel)
 {
     inner_.PlotPixel(pixel);
     image_.Plot(pixel);
-    plottedBody_ = pixel.Body;
     paths_[pixel.Body].Body = pixel.Body;
     paths_[pixel.Body].Colour = pixel.Colour;
 }
 
+void TPictureFrontEnd::KeepVertex(int body, Extended x, Extended y)
+{
+    if (keep_.Svg) paths_[body].Points.push_back({x, y});
+}
+
+void TPictureFrontEnd::PlotPixel(const TTrailPixel& pixel)
+{
+    if (Viewed()) return;
+    Draw(pixel);
+    plottedBody_ = pixel.Body;
+}
+
 // The run shows the read-out right after each moved body's pixel, with the
-// body where it was plotted.
+// body where it was plotted; a run that fails in between ends with it there.
 void TPictureFrontEnd::ShowReadout(const TReadout& readout)
 {
+    KeepPlottedVertex(readout.Run().State);
     inner_.ShowReadout(readout);
+}
+
+void TPictureFrontEnd::KeepPlottedVertex(const TBodyState& state)
+{
     if (plottedBody_ == 0) return;
-    const TBodyState& s = readout.Run().State;
-    if (keep_.Svg) paths_[plottedBody_].Points.push_back({s.X[plottedBody_], s.Y[plottedBody_]});
+    KeepVertex(plottedBody_, state.X[plottedBody_], state.Y[plottedBody_]);
     plottedBody_ = 0;
 }
 
 void TPictureFrontEnd::PassEnded(const TPassReport& report)
 {
+    if (Viewed()) {
+        for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) {
+            Draw(p.Pixel);
+            KeepVertex(p.Pixel.Body, p.X, p.Y);
+        }
+    }
     inner_.PassEnded(report);
     if (keep_.FramesDir && report.Pass % keep_.FramePasses() == 0) WriteFrame(report.Pass);
 }
@@ -47,6 +69,7 @@ void TPictureFrontEnd::PassEnded(const TPassReport& report)
 // The film ends on the run's last picture.
 void TPictureFrontEnd::RunEnded(const TRunEnding& ending)
 {
+    KeepPlottedVertex(ending.Run.State);
     inner_.RunEnded(ending);
     if (keep_.FramesDir && ending.PassesCompleted > lastFramePass_) WriteFrame(ending.PassesCompleted);
 }

@@ -57,7 +57,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        RunTrajectories(options.Keep.WantsPictures() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd);
+        RunTrajectories(options.Keep.Active() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd);
         frontEnd.EndProgress();
         if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
     } catch (const std::exception& e) {
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     activeRun = nullptr;
-    if (options.Keep.WantsPictures() && !pictures.WritePictures(stderr) && status == 0) status = 3;
+    if (options.Keep.Active() && !pictures.WritePictures(stderr) && status == 0) status = 3;
     std::fflush(stdout);
     return status;
 }

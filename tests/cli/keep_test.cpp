@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "--frame-every needs a positive whole number, not '0'"},
         BadKeep{"NoPlotArea", "", {"--png", "DIR/x.png", "--size", "330x200"},
                 "pictures need a plot area: --size must be wider than 330"},
-        BadKeep{"PngWithoutFile", "", {"--png"}, "--png needs a value"}),
+        BadKeep{"PngWithoutFile", "", {"--png"}, "--png needs a value"},
+        BadKeep{"ViewAlone", "", {"--view", "body:2"}, "--view needs --pixels, --png, --svg or --frames"},
+        BadKeep{"ViewOfNoBody", "", {"--pixels", "--view", "body:0"},
+                "--view needs centre-of-mass or body:K with K from 1 to 10, not 'body:0'"}),
     [](const testing::TestParamInfo<BadKeep>& info) { return info.param.Name; });
 
 TEST_F(KeepRun, ANewtonianSetupIsRefusedRatherThanRunOtherwise)
@@ -307,8 +310,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  "--vx2", "-0.1", "--vy1", "0.001", "--vy2", "-0.001", "--step", "0.01",
                                  "--decimal-separator", "."},
                                 1020, 694},
-                    PictureCase{"Pythagorean", {"--passes", "20000", "--preset", "pythagorean"}, 1020, 694}),
+                    PictureCase{"Pythagorean", {"--passes", "20000", "--preset", "pythagorean"}, 1020, 694},
+                    PictureCase{"ViewFromBody2", {"--passes", "20000", "--decimal-separator", ",", "--view", "body:2"},
+                                1020, 694},
+                    PictureCase{"ViewFromTheCentreOfMass",
+                                {"--passes", "200000", "--preset", "kozai-lidov", "--view", "centre-of-mass"}, 1020,
+                                694}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.Name; });
+
+// A view changes what is drawn, never the run: its rows and read-out stay.
+TEST_F(KeepRun, AViewLeavesTheRunAsItIs)
+{
+    for (const Args& output : {Args{"--every", "1000"}, Args{"--readout"}}) {
+        const Args run = Joined({"--passes", "20000", "--decimal-separator", ","}, output);
+        const TProcessResult plain = RunCli(run);
+        const TProcessResult viewed = RunCli(Joined(run, {"--view", "body:2", "--png", Path("v.png")}));
+        EXPECT_EQ(viewed.Status, 0) << viewed.Err;
+        EXPECT_EQ(viewed.Out, plain.Out);
+    }
+    // Seen from body 2, body 2 stays at the origin: one pixel, in pass 1.
+    const TProcessResult pixels = RunCli({"--passes", "20000", "--decimal-separator", ",", "--pixels", "--view", "body:2"});
+    int ofBody2 = 0;
+    for (const TPixel& p : PixelLines(pixels.Out)) {
+        if (p.Body != 2) continue;
+        ++ofBody2;
+        EXPECT_EQ(p.Pass, 1);
+        EXPECT_EQ(p.X, 510);
+        EXPECT_EQ(p.Y, 347);
+    }
+    EXPECT_EQ(ofBody2, 1);
+}
 
 TEST_F(KeepRun, FramesAreNumberedAndTheLastIsThePicture)
 {
