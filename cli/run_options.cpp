@@ -7,7 +7,7 @@ const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
     "[--quiet] [--setup FILE|--preset NAME] [--list-presets] [--png FILE] [--svg FILE] "
-    "[--frames DIR [--frame-every N]]   (B = body 1..4)";
+    "[--frames DIR [--frame-every N]] [--view centre-of-mass|body:K]   (B = body 1..4)";
 
 namespace {
 
