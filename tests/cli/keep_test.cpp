@@ -141,6 +141,11 @@ struct BadKeep {
     std::string Message;   // standard error, after "trajectories-run: "
 };
 
+void PrintTo(const BadKeep& c, std::ostream* os)
+{
+    for (const std::string& a : c.Options) *os << " '" << a << "'";
+}
+
 class BadKeptInput : public KeepRun, public testing::WithParamInterface<BadKeep> {};
 
 TEST_P(BadKeptInput, EndsWithStatusTwoAndTheReason)
@@ -229,6 +234,11 @@ struct PictureCase {
     Args Options;
     int Width, Height;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os)
+{
+    for (const std::string& a : c.Options) *os << " '" << a << "'";
+}
 
 class PictureRun : public KeepRun, public testing::WithParamInterface<PictureCase> {};
 

@@ -45,6 +45,8 @@ struct BadJson {
     const char* Message;
 };
 
+void PrintTo(const BadJson& c, std::ostream* os) { *os << c.Name; }
+
 class RefusedJson : public testing::TestWithParam<BadJson> {};
 
 TEST_P(RefusedJson, NamesThePlaceAndTheReason) { EXPECT_EQ(Refusal(GetParam().Text), GetParam().Message); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "inputs/run_inputs.h"
 #include "run/scripted_front_end.h"
 #include "setups/presets.h"
+
+// Cases show as their ids in test listings and failure reports.
+void PrintTo(const TPreset& preset, std::ostream* os) { *os << preset.Id; }
 
 namespace {
 

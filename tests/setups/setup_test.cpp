@@ -103,6 +103,8 @@ struct BadSetup {
     const char* Message;
 };
 
+void PrintTo(const BadSetup& c, std::ostream* os) { *os << c.Name; }
+
 class RefusedSetup : public testing::TestWithParam<BadSetup> {};
 
 TEST_P(RefusedSetup, GivesItsReason) { EXPECT_EQ(Refusal(GetParam().Json), GetParam().Message); }
