@@ -1,5 +1,7 @@
 #include "render/trail_image.h"
 
+#include <algorithm>
+
 #include <QImageWriter>
 
 QRgb ScreenRgb(TColour colour) { return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)); }
