@@ -93,6 +93,8 @@ void TKeepMenus::OpenSetup(const std::string& path)
 
 void TKeepMenus::UseSetup(const TSetup& setup)
 {
+    if (setup.Newtonian)
+        throw SetupError("it asks for Newtonian gravity (\"newtonian\": true), which this program cannot switch to");
     const FieldTexts texts = TextsForSeparator(setup, form_.DecimalSeparator().toStdString());
     // Every text is checked before the first field changes.
     for (int n = 1; n <= FieldCount; ++n) {

@@ -159,12 +159,18 @@ private slots:
         longText.Texts[20] = std::string(40000, '1');
         SaveSetupFile(Path("long.json"), longText);
         std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
+        TSetup newtonian;
+        newtonian.Newtonian = true;
+        SaveSetupFile(Path("newtonian.json"), newtonian);
         const std::pair<std::string, std::string> cases[] = {
             {Path("none.json"), "Cannot open the set-up '" + Path("none.json") + "': cannot open: No such file or directory"},
             {Path("cut.json"), "Cannot open the set-up '" + Path("cut.json") +
                                    "': not valid JSON: line 1, column 59: the text ends inside an object"},
             {Path("long.json"), "Cannot open the set-up '" + Path("long.json") +
                                     "': the text of Edit21 is longer than the field takes (32767 characters)"},
+            {Path("newtonian.json"), "Cannot open the set-up '" + Path("newtonian.json") +
+                                         "': it asks for Newtonian gravity (\"newtonian\": true), which this program "
+                                         "cannot switch to"},
         };
         for (const auto& [path, message] : cases) {
             QCOMPARE(Message([&] { menus_->OpenSetup(path); }), message);
