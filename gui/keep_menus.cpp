@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -41,7 +42,7 @@ QImage WindowPicture(const Tf_Form2& form) { return CanvasPart(form, PlotLeftMar
 
 TKeepMenus::TKeepMenus(Tf_Form2& form)
     : QObject(&form), form_(form), inputMenu_(new QMenu(&form)), setupsMenu_(new QMenu(tr("Set-ups"), &form)),
-      plotMenu_(new QMenu(&form))
+      plotMenu_(new QMenu(&form)), viewMenu_(new QMenu(tr("View"), &form))
 {
     openSetup_ = inputMenu_->addAction(tr("Open set-up…"), this, &TKeepMenus::ChooseAndOpen);
     openSetup_->setShortcut(QKeySequence::Open);
@@ -66,6 +67,28 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     plotMenu_->addAction(tr("Save window picture…"), this, [this] { ChooseAndSavePicture(WindowPicture(form_)); });
     plotMenu_->addAction(tr("Copy picture"), this, [this] { QGuiApplication::clipboard()->setImage(PlotPicture(form_)); });
 
+    // Views apply from the next Draw on, so that one run's trails are all
+    // drawn alike.
+    plotMenu_->addMenu(viewMenu_);
+    auto* views = new QActionGroup(this);
+    const auto addView = [&](const QString& text, TView view, QKeySequence key) {
+        QAction* action = viewMenu_->addAction(text, this, [this, view] { SetView(view); });
+        action->setCheckable(true);
+        action->setChecked(view.Kind == TView::TKind::None);
+        action->setShortcut(key);
+        action->setObjectName(text);
+        views->addAction(action);
+        form.addAction(action);
+    };
+    addView(tr("As designed"), {}, QKeySequence(Qt::CTRL | Qt::Key_0));
+    addView(tr("Centre of mass"), {TView::TKind::CentreOfMass, 0}, QKeySequence(Qt::CTRL | Qt::Key_M));
+    for (int k = 1; k <= InputBodies; ++k)
+        addView(tr("Body %1").arg(k), {TView::TKind::Body, k}, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + k)));
+    viewMenu_->addSeparator();
+    QAction* clear = viewMenu_->addAction(tr("Clear trails"), this, &TKeepMenus::ClearTrails);
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    form.addAction(clear);
+
     form.installEventFilter(this);
 }
 
@@ -78,6 +101,27 @@ bool TKeepMenus::eventFilter(QObject* watched, QEvent* event)
     QMenu* menu = menuEvent->pos().x() < PlotLeftMargin ? inputMenu_ : plotMenu_;
     menu->popup(menuEvent->globalPos());
     return true;
+}
+
+TView ChosenView(const Tf_Form2& form)
+{
+    const TKeepMenus* menus = form.findChild<TKeepMenus*>();
+    return menus ? menus->View() : TView{};
+}
+
+void TKeepMenus::SetView(const TView& view)
+{
+    view_ = view;
+    for (QAction* action : viewMenu_->actions())
+        if (action->isCheckable()) action->setChecked(false);
+    const int index = view.Kind == TView::TKind::None ? 0 : view.Kind == TView::TKind::CentreOfMass ? 1 : 1 + view.Body;
+    viewMenu_->actions()[index]->setChecked(true);
+}
+
+void TKeepMenus::ClearTrails()
+{
+    form_.PaintPlotArea(PlotAreaRect(PlotFrameFor(form_.width(), form_.height())));
+    form_.RequestRepaint();
 }
 
 void TKeepMenus::OpenSetup(const std::string& path)

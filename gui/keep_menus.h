@@ -2,7 +2,8 @@
 // context menus and shortcuts so that nothing of the window moves: on the
 // input column "Open set-up…" (Ctrl+O), "Save set-up…" (Ctrl+S) and
 // "Set-ups ▸" with the built-in set-ups; on the plot "Save picture…",
-// "Save window picture…" and "Copy picture".
+// "Save window picture…", "Copy picture" and "View ▸": the trails of the
+// next run relative to the centre of mass or to a body, and clearing them.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 
+#include "display/view.h"
 #include "setups/setup.h"
 
 class QAction;
@@ -27,6 +29,13 @@ public:
     QMenu* PlotMenu() const { return plotMenu_; }
     QAction* OpenSetupAction() const { return openSetup_; }
     QAction* SaveSetupAction() const { return saveSetup_; }
+    QMenu* ViewMenu() const { return viewMenu_; }
+
+    // The view the next run draws in; none until one is chosen.
+    const TView& View() const { return view_; }
+    void SetView(const TView& view);
+    // Blackens the plot area, as a run does at its start.
+    void ClearTrails();
 
     // What the actions do once a file is chosen. Each either does all of it
     // or throws with a message naming the file and the reason, leaving the
@@ -47,6 +56,8 @@ private:
     QMenu* inputMenu_;
     QMenu* setupsMenu_;
     QMenu* plotMenu_;
+    QMenu* viewMenu_;
+    TView view_;
     QAction* openSetup_;
     QAction* saveSetup_;
     // The set-up last opened or saved: its name, description and note go
@@ -54,6 +65,9 @@ private:
     TSetup current_;
     QString lastFolder_;
 };
+
+// The view chosen in the window's menus; none for a window without them.
+TView ChosenView(const Tf_Form2& form);
 
 // The plot area as the window shows it now: columns 190 to width - 141 and
 // every row of the client area, taken from the canvas.

@@ -2,16 +2,25 @@
 
 #include <QCoreApplication>
 
+#include "gui/keep_menus.h"
 #include "gui/key_source.h"
 #include "gui/unit2.h"
 
-TQtFrontEnd::TQtFrontEnd(Tf_Form2& form) : form_(form), separator_(form.DecimalSeparator().toStdString()) {}
+TQtFrontEnd::TQtFrontEnd(Tf_Form2& form)
+    : form_(form), separator_(form.DecimalSeparator().toStdString()),
+      viewed_(ChosenView(form).Kind != TView::TKind::None), view_(ChosenView(form))
+{
+}
 
 // The client area of the trajectory window is the whole widget.
 std::int32_t TQtFrontEnd::ClientWidth() { return form_.width(); }
 std::int32_t TQtFrontEnd::ClientHeight() { return form_.height(); }
 
-void TQtFrontEnd::PaintPlotArea(const TPixelRect& black) { form_.PaintPlotArea(black); }
+void TQtFrontEnd::PaintPlotArea(const TPixelRect& black)
+{
+    form_.PaintPlotArea(black);
+    view_.Begin();
+}
 
 FieldTexts TQtFrontEnd::ReadFieldTexts() { return form_.FieldTextsNow(); }
 
@@ -31,6 +40,15 @@ void TQtFrontEnd::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
-void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel) { form_.PlotPixel(pixel); }
+void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel)
+{
+    if (!viewed_) form_.PlotPixel(pixel);
+}
+
+void TQtFrontEnd::PassEnded(const TPassReport& report)
+{
+    if (!viewed_) return;
+    for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) form_.PlotPixel(p.Pixel);
+}
 
 void TQtFrontEnd::ShowReadout(const TReadout& readout) { form_.DrawReadoutLines(readout.Lines()); }

@@ -2,6 +2,7 @@
 // the key source, event processing and the canvas.
 #pragma once
 
+#include "display/view.h"
 #include "run/run.h"
 
 class Tf_Form2;
@@ -21,8 +22,13 @@ public:
     void ShowReadout(const TReadout& readout) override;
     void PauseBegan(const TPassReport& report) override;
     void WaitWhilePaused() override;
+    void PassEnded(const TPassReport& report) override;
 
 private:
     Tf_Form2& form_;
     std::string separator_;  // fields and read-out use the same, for the whole run
+    // A view chosen in the window's menus draws in place of the run's own
+    // pixels, pass by pass, for the whole run.
+    bool viewed_;
+    TViewTrail view_;
 };

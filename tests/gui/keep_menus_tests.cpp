@@ -29,21 +29,46 @@ public:
     bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
 };
 
-// The runner's picture of the same passes: its pixels painted by render/.
+// The runner's picture of the same passes: its pixels, or those of a view,
+// painted by render/.
 class TRunnerPicture : public TScriptedFrontEnd {
 public:
-    explicit TRunnerPicture(std::int64_t passes, const FieldTexts& texts) : TScriptedFrontEnd(passes)
+    TRunnerPicture(std::int64_t passes, const FieldTexts& texts, TView view = {})
+        : TScriptedFrontEnd(passes), viewed_(view.Kind != TView::TKind::None), view_(view)
     {
         Texts = texts;
         RunTrajectories(*this);
     }
-    void PaintPlotArea(const TPixelRect& black) override { image_.Begin(black); }
-    void PlotPixel(const TTrailPixel& pixel) override { image_.Plot(pixel); }
+    void PaintPlotArea(const TPixelRect& black) override
+    {
+        image_.Begin(black);
+        view_.Begin();
+    }
+    void PlotPixel(const TTrailPixel& pixel) override
+    {
+        if (!viewed_) image_.Plot(pixel);
+    }
+    void PassEnded(const TPassReport& report) override
+    {
+        TScriptedFrontEnd::PassEnded(report);
+        if (viewed_)
+            for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) image_.Plot(p.Pixel);
+    }
     const QImage& Image() const { return image_.Image(); }
 
 private:
+    bool viewed_;
+    TViewTrail view_;
     TTrailImage image_;
 };
+
+int TrailPixels(const QImage& picture)
+{
+    int trail = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) trail += picture.pixel(x, y) != qRgb(0, 0, 0);
+    return trail;
+}
 
 FieldTexts FieldsShown()
 {
@@ -100,7 +125,7 @@ private slots:
         QCOMPARE(input, QStringList({"Open set-up…", "Save set-up…", "Set-ups"}));
         QStringList plot;
         for (QAction* a : menus_->PlotMenu()->actions()) plot << a->text();
-        QCOMPARE(plot, QStringList({"Save picture…", "Save window picture…", "Copy picture"}));
+        QCOMPARE(plot, QStringList({"Save picture…", "Save window picture…", "Copy picture", "View"}));
         const QList<QAction*> setups = menus_->SetupsMenu()->actions();
         QCOMPARE(setups.size(), qsizetype(Presets().size()));
         QCOMPARE(setups[1]->text(), QStringLiteral("Figure-eight (Moore)"));
@@ -209,13 +234,48 @@ private slots:
         const QImage png(QString::fromStdString(Path("runner.png")));
         const QImage window = PlotPicture(*f_Form2).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(window.size(), QSize(690, 694));
-        int trail = 0;
-        for (int y = 0; y < window.height(); ++y)
-            for (int x = 0; x < window.width(); ++x) trail += window.pixel(x, y) != qRgb(0, 0, 0);
-        QVERIFY(trail > 100);
+        QVERIFY(TrailPixels(window) > 100);
         QVERIFY(png.convertToFormat(QImage::Format_RGB32) == window);
         QCOMPARE(WindowPicture(*f_Form2).size(), QSize(830, 694));
         QCOMPARE(WindowPicture(*f_Form2).copy(0, 0, 690, 694).convertToFormat(QImage::Format_RGB32), window);
+    }
+
+    void viewsAreOfferedWithShortcutsAndNoneIsOn()
+    {
+        QCOMPARE(menus_->View().Kind, TView::TKind::None);
+        QStringList texts;
+        for (QAction* a : menus_->ViewMenu()->actions())
+            if (!a->isSeparator()) texts << a->text() + u' ' + a->shortcut().toString() + (a->isChecked() ? u'*' : u' ');
+        QCOMPARE(texts, QStringList({"As designed Ctrl+0*", "Centre of mass Ctrl+M ", "Body 1 Ctrl+1 ", "Body 2 Ctrl+2 ",
+                                     "Body 3 Ctrl+3 ", "Body 4 Ctrl+4 ", "Clear trails Ctrl+L "}));
+        menus_->ViewMenu()->actions()[3]->trigger();
+        QCOMPARE(menus_->View().Kind, TView::TKind::Body);
+        QCOMPARE(menus_->View().Body, 2);
+        QVERIFY(menus_->ViewMenu()->actions()[3]->isChecked());
+        QVERIFY(!menus_->ViewMenu()->actions()[0]->isChecked());
+    }
+
+    // A run in a view draws the view's pixels, exactly as the runner's
+    // --view does; the run itself (its read-out) is the same as without.
+    void aViewedRunIsTheRunnersViewedPng()
+    {
+        f_Form2->show();
+        constexpr std::int64_t passes = 60000;
+        std::int64_t escapeTests = 0;
+        keys_->Script = [&](TKey key) { return key == TKey::Escape && ++escapeTests >= passes; };
+        const TView fromBody2{TView::TKind::Body, 2};
+        menus_->SetView(fromBody2);
+        f_Form2->Button2Click();
+        QCOMPARE(escapeTests, passes);
+        const QImage window = PlotPicture(*f_Form2).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(TrailPixels(window) > 100);
+        QVERIFY(TRunnerPicture(passes, FieldsShown(), fromBody2).Image() == window);
+        QVERIFY(TRunnerPicture(passes, FieldsShown()).Image() != window);
+        // Body 2 itself stays at the origin.
+        QCOMPARE(window.pixel(510 - 190, 347), qRgb(255, 255, 0));
+
+        menus_->ClearTrails();
+        QCOMPARE(TrailPixels(PlotPicture(*f_Form2)), 0);
     }
 };
 
