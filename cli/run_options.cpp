@@ -8,7 +8,8 @@
 const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
-    "[--quiet]   (B = body 1..4)";
+    "[--quiet] [--setup FILE|--preset NAME] [--list-presets] [--png FILE] [--svg FILE] "
+    "[--frames DIR [--frame-every N]] [--view centre-of-mass|body:K]   (B = body 1..4)";
 
 const char* const RunHelp =
     "Runs the trajectory window's engine without a window and writes CSV rows, trail pixels or the read-out.\n"
@@ -101,16 +102,17 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
             options.Quiet = true;
         } else if (option == "--help" || option == "-h") {
             options.Help = true;
-        } else {
+        } else if (!ParseKeepOption(args, i, options.Keep)) {
             throw UsageError("unknown option '" + option + "'");
         }
     }
+    CheckKeepOptions(options);
     return options;
 }
 
 FieldTexts ResolveFieldTexts(const TRunOptions& options, const std::string& decimalSeparator)
 {
-    FieldTexts texts = DefaultFieldTexts(decimalSeparator);
+    FieldTexts texts = options.Keep.Texts ? *options.Keep.Texts : DefaultFieldTexts(decimalSeparator);
     for (int n = 0; n < FieldCount; ++n)
         if (options.Fields[n]) texts[n] = *options.Fields[n];
     return texts;

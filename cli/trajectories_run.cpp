@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/headless_front_end.h"
 #include "cli/output.h"
+#include "cli/picture_front_end.h"
 #include "cli/run_options.h"
 #include "cli/stop_signals.h"
 #include "system/decimal_separator.h"
@@ -25,17 +26,20 @@ int PrintHelp()
     return ExitOutputLost;
 }
 
-// Runs, writes the output, then says on standard error what went wrong.
-int Run(const TRunOptions& options)
+// Runs, writes the output and the pictures, then says on standard error
+// what went wrong.
+int Run(TRunOptions& options)
 {
     const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator : SystemDecimalSeparator();
+    if (const auto status = PrepareKept(options.Keep, separator, stdout, stderr)) return *status;
     std::FILE* progress = (!options.Quiet && isatty(STDERR_FILENO)) ? stderr : nullptr;
     TCheckedOutput out(stdout);
     THeadlessFrontEnd frontEnd(options, separator, out, progress);
+    TPictureFrontEnd pictures(frontEnd, options.Keep);
 
     std::string failure;
     try {
-        RunTrajectories(frontEnd);
+        RunTrajectories(options.Keep.Active() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd);
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -46,11 +50,13 @@ int Run(const TRunOptions& options)
     out.Flush();
 
     if (!failure.empty()) std::fprintf(stderr, "%s.\n", failure.c_str());
+    const bool picturesKept = !options.Keep.Active() || pictures.WritePictures(stderr);
     if (out.Lost()) {
         std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
         return ExitOutputLost;
     }
     if (!failure.empty()) return ExitRunFailed;
+    if (!picturesKept) return ExitOutputLost;
     if (const int signal = CaughtStopSignal()) return ExitInterruptedBy(signal);
     return ExitCompleted;
 }

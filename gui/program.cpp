@@ -1,5 +1,6 @@
 #include "gui/program.h"
 
+#include "gui/keep_menus.h"
 #include "gui/make_key_source.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
@@ -10,6 +11,7 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     Form1 = new TForm1;
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
+    new TKeepMenus(*f_Form2);  // owned by the window
 }
 
 TProgramWindows::~TProgramWindows()

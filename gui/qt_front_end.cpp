@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 
+#include "gui/keep_menus.h"
 #include "gui/key_source.h"
 #include "gui/plot_widget.h"
 #include "gui/unit2.h"
 
 TQtFrontEnd::TQtFrontEnd(Tf_Form2& form)
-    : form_(form), plot_(form.Plot()), separator_(form.DecimalSeparator().toStdString())
+    : form_(form), plot_(form.Plot()), separator_(form.DecimalSeparator().toStdString()),
+      viewed_(ChosenView(form).Kind != TView::TKind::None), view_(ChosenView(form))
 {
 }
 
@@ -15,13 +17,22 @@ TQtFrontEnd::TQtFrontEnd(Tf_Form2& form)
 std::int32_t TQtFrontEnd::ClientWidth() { return form_.width(); }
 std::int32_t TQtFrontEnd::ClientHeight() { return form_.height(); }
 
-void TQtFrontEnd::PaintPlotArea(const TPixelRect& black) { plot_.PaintPlotArea(black); }
+void TQtFrontEnd::PaintPlotArea(const TPixelRect& black)
+{
+    plot_.PaintPlotArea(black);
+    view_.Begin();
+}
 
 FieldTexts TQtFrontEnd::ReadFieldTexts() { return form_.FieldTextsNow(); }
 
 bool TQtFrontEnd::KeyPressed(TKey key) { return form_.Keys().KeyPressed(key); }
 
-void TQtFrontEnd::PassEnded(const TPassReport&) { form_.Keys().PassEnded(); }
+void TQtFrontEnd::PassEnded(const TPassReport& report)
+{
+    form_.Keys().PassEnded();
+    if (!viewed_) return;
+    for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) plot_.PlotPixel(p.Pixel);
+}
 
 // A pause processes no messages: show what the run has drawn before it
 // waits.
@@ -45,6 +56,11 @@ void TQtFrontEnd::ProcessMessages()
     QCoreApplication::processEvents();
 }
 
-void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel) { plot_.PlotPixel(pixel); }
+// A view chosen in the plot's menu draws its own pixels after each pass in
+// place of the run's.
+void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel)
+{
+    if (!viewed_) plot_.PlotPixel(pixel);
+}
 
 void TQtFrontEnd::ShowReadout(const TReadout& readout) { plot_.DrawReadoutLines(readout.Lines()); }

@@ -3,6 +3,7 @@
 // run.
 #pragma once
 
+#include "display/view.h"
 #include "gui/run_key_filter.h"
 #include "run/run.h"
 
@@ -32,5 +33,9 @@ private:
     Tf_Form2& form_;
     TPlotWidget& plot_;
     std::string separator_;  // fields and read-out use the same, for the whole run
+    // A view chosen in the window's menus draws in place of the run's own
+    // pixels, pass by pass, for the whole run.
+    bool viewed_;
+    TViewTrail view_;
     TRunKeyFilter runKeys_;
 };

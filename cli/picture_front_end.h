@@ -1,0 +1,63 @@
+// The runner's pictures and views: a front end that passes every call on to
+// the runner's own and keeps what --png, --svg and --frames ask for, exactly
+// as the window would show it after the same passes; with --view, the
+// view's pixels go in place of the run's own, to the pictures and to
+// --pixels alike.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "cli/keep_options.h"
+#include "render/trail_image.h"
+#include "display/view.h"
+#include "render/trail_svg.h"
+#include "run/run.h"
+
+class TPictureFrontEnd : public TRunFrontEnd {
+public:
+    TPictureFrontEnd(TRunFrontEnd& inner, const TKeepOptions& keep) : inner_(inner), keep_(keep), view_(keep.View) {}
+
+    // After the run, whichever way it ended: writes --png and --svg. False
+    // when a picture or a film frame could not be written, with the
+    // messages on `errors`.
+    bool WritePictures(std::FILE* errors);
+
+    std::int32_t ClientWidth() override { return width_ = inner_.ClientWidth(); }
+    std::int32_t ClientHeight() override { return height_ = inner_.ClientHeight(); }
+    void PaintPlotArea(const TPixelRect& black) override;
+    FieldTexts ReadFieldTexts() override { return inner_.ReadFieldTexts(); }
+    std::string DecimalSeparator() override { return inner_.DecimalSeparator(); }
+    // A film frame that cannot be written ends the run as Escape does.
+    bool KeyPressed(TKey key) override;
+    void ProcessMessages() override { inner_.ProcessMessages(); }
+    void PlotPixel(const TTrailPixel& pixel) override;
+    void ShowReadout(const TReadout& readout) override;
+    void PassEnded(const TPassReport& report) override;
+    void PauseBegan(const TPassReport& report) override { inner_.PauseBegan(report); }
+    void WaitWhilePaused() override { inner_.WaitWhilePaused(); }
+    void PauseEnded(const TPassReport& report) override { inner_.PauseEnded(report); }
+    void RunEnded(const TRunEnding& ending) override;
+
+private:
+    void WriteFrame(std::int64_t pass);
+    bool Viewed() const { return keep_.View.Kind != TView::TKind::None; }
+    void Draw(const TTrailPixel& pixel);
+    void KeepVertex(int body, Extended x, Extended y);
+    void KeepPlottedVertex(const TBodyState& state);
+
+    TRunFrontEnd& inner_;
+    const TKeepOptions& keep_;
+    std::int32_t width_ = 0, height_ = 0;
+    TTrailImage image_;
+    // With a view, the pixels of the view's trail take the place of the
+    // run's own, pass by pass.
+    TViewTrail view_;
+    // By body number: the bodies that leave pixels, 1 to 4, each with the
+    // positions at which it left one.
+    std::array<TTrailPath, 5> paths_{};
+    int plottedBody_ = 0;  // its vertex waits for the read-out that follows
+    std::int64_t framesWritten_ = 0, lastFramePass_ = 0;
+    std::string frameError_;
+};

@@ -1,0 +1,287 @@
+// The trajectory window's menus for set-ups and pictures, on the offscreen
+// platform with a scripted keyboard and the error box replaced by a
+// recorder.
+#include <QtTest>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "gui/application.h"
+#include "gui/keep_menus.h"
+#include "gui/plot_widget.h"
+#include "gui/key_source.h"
+#include "gui/program.h"
+#include "gui/unit2.h"
+#include "render/trail_image.h"
+#include "run/scripted_front_end.h"
+#include "setups/presets.h"
+#include "setups/setup_file.h"
+
+namespace {
+
+class TScriptedKeys : public TKeySource {
+public:
+    std::function<bool(TKey)> Script;
+    std::int64_t Passes = 0;  // ended by the runs, at any depth
+    bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
+    void PassEnded() override { ++Passes; }
+};
+
+// The runner's picture of the same passes: its pixels, or those of a view,
+// painted by render/.
+class TRunnerPicture : public TScriptedFrontEnd {
+public:
+    TRunnerPicture(std::int64_t passes, const FieldTexts& texts, TView view = {})
+        : TScriptedFrontEnd(passes), viewed_(view.Kind != TView::TKind::None), view_(view)
+    {
+        Texts = texts;
+        RunTrajectories(*this);
+    }
+    void PaintPlotArea(const TPixelRect& black) override
+    {
+        image_.Begin(black);
+        view_.Begin();
+    }
+    void PlotPixel(const TTrailPixel& pixel) override
+    {
+        if (!viewed_) image_.Plot(pixel);
+    }
+    void PassEnded(const TPassReport& report) override
+    {
+        TScriptedFrontEnd::PassEnded(report);
+        if (viewed_)
+            for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) image_.Plot(p.Pixel);
+    }
+    const QImage& Image() const { return image_.Image(); }
+
+private:
+    bool viewed_;
+    TViewTrail view_;
+    TTrailImage image_;
+};
+
+int TrailPixels(const QImage& picture)
+{
+    int trail = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) trail += picture.pixel(x, y) != qRgb(0, 0, 0);
+    return trail;
+}
+
+FieldTexts FieldsShown()
+{
+    FieldTexts texts;
+    for (int n = 1; n <= FieldCount; ++n) texts[n - 1] = f_Form2->Edit(n)->text().toStdString();
+    return texts;
+}
+
+std::string Message(const std::function<void()>& action)
+{
+    try {
+        action();
+        return "";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+}  // namespace
+
+class TKeepMenusTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProgramWindows> windows_;
+    TScriptedKeys* keys_ = nullptr;
+    TKeepMenus* menus_ = nullptr;
+    QTemporaryDir dir_;
+    QStringList reports_;  // "caption|text" of every error box
+
+    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+
+private slots:
+    void init()
+    {
+        auto keys = std::make_unique<TScriptedKeys>();
+        keys_ = keys.get();
+        windows_ = std::make_unique<TProgramWindows>(std::move(keys));
+        App()->SetErrorReport([this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
+        reports_.clear();
+        menus_ = f_Form2->findChild<TKeepMenus*>();
+        QVERIFY(menus_);
+        QVERIFY(dir_.isValid());
+    }
+
+    void cleanup() { windows_.reset(); }
+
+    void menusOfferTheirActionsWithShortcuts()
+    {
+        QCOMPARE(menus_->OpenSetupAction()->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(menus_->SaveSetupAction()->shortcut(), QKeySequence(QKeySequence::Save));
+        QVERIFY(f_Form2->actions().contains(menus_->OpenSetupAction()));
+        QStringList input;
+        for (QAction* a : menus_->InputMenu()->actions()) input << a->text();
+        QCOMPARE(input, QStringList({"Open set-up…", "Save set-up…", "Set-ups"}));
+        QStringList plot;
+        for (QAction* a : menus_->PlotMenu()->actions()) plot << a->text();
+        QCOMPARE(plot, QStringList({"Save picture…", "Save window picture…", "Copy picture", "View"}));
+        const QList<QAction*> setups = menus_->SetupsMenu()->actions();
+        QCOMPARE(setups.size(), qsizetype(Presets().size()));
+        QCOMPARE(setups[1]->text(), QStringLiteral("Figure-eight (Moore)"));
+        QVERIFY(setups[1]->toolTip().startsWith(QString::fromStdString(Presets()[1].Setup.Description)));
+    }
+
+    // A right click on the input column opens its menu, one on the plot the
+    // plot's; nothing else of the window changes.
+    void contextMenusByPlace()
+    {
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        const QRect editBefore = f_Form2->Edit3->geometry();
+        QContextMenuEvent onColumn(QContextMenuEvent::Mouse, QPoint(60, 300), f_Form2->mapToGlobal(QPoint(60, 300)));
+        QApplication::sendEvent(f_Form2, &onColumn);
+        QVERIFY(menus_->InputMenu()->isVisible());
+        QVERIFY(!menus_->PlotMenu()->isVisible());
+        menus_->InputMenu()->hide();
+        QContextMenuEvent onPlot(QContextMenuEvent::Mouse, QPoint(500, 300), f_Form2->mapToGlobal(QPoint(500, 300)));
+        QApplication::sendEvent(f_Form2, &onPlot);
+        QVERIFY(menus_->PlotMenu()->isVisible());
+        menus_->PlotMenu()->hide();
+        QCOMPARE(f_Form2->Edit3->geometry(), editBefore);
+    }
+
+    // The tests run in a decimal-comma locale: a file written with a full
+    // stop opens with commas, reading the same values.
+    void openingFillsEveryFieldInTheWindowsSeparator()
+    {
+        const TPreset& figureEight = *FindPreset("figure-eight");
+        SaveSetupFile(Path("f8.json"), figureEight.Setup);
+        menus_->OpenSetup(Path("f8.json"));
+        QCOMPARE(FieldsShown(), TextsForSeparator(figureEight.Setup, ","));
+        QCOMPARE(f_Form2->Edit3->text(), QStringLiteral("1,08075450763"));
+    }
+
+    void savingKeepsTheTextsAsTyped()
+    {
+        f_Form2->Edit3->setText(QStringLiteral("  0,25 "));
+        f_Form2->Edit27->setText(QStringLiteral("1e3"));
+        menus_->SaveSetup(Path("typed.json"));
+        const TSetup saved = ReadSetupFile(Path("typed.json"));
+        QCOMPARE(saved.DecimalSeparator, std::string(","));
+        QCOMPARE(saved.Texts, FieldsShown());
+        QCOMPARE(saved.Name, std::string("typed"));
+        f_Form2->Edit3->setText(QStringLiteral("9"));
+        menus_->OpenSetup(Path("typed.json"));
+        QCOMPARE(f_Form2->Edit3->text(), QStringLiteral("  0,25 "));
+    }
+
+    void aBadFileLeavesEveryFieldAsItWas()
+    {
+        f_Form2->Edit5->setText(QStringLiteral("0,5"));
+        const FieldTexts before = FieldsShown();
+        std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
+        TSetup newtonian;
+        newtonian.Newtonian = true;
+        SaveSetupFile(Path("newtonian.json"), newtonian);
+        const std::pair<std::string, std::string> cases[] = {
+            {Path("none.json"), "Cannot open the set-up '" + Path("none.json") + "': cannot open: No such file or directory"},
+            {Path("cut.json"), "Cannot open the set-up '" + Path("cut.json") +
+                                   "': not valid JSON: line 1, column 59: the text ends inside an object"},
+            {Path("newtonian.json"), "Cannot open the set-up '" + Path("newtonian.json") +
+                                         "': it asks for Newtonian gravity (\"newtonian\": true), which this program "
+                                         "cannot switch to"},
+        };
+        for (const auto& [path, message] : cases) {
+            QCOMPARE(Message([&] { menus_->OpenSetup(path); }), message);
+            QCOMPARE(FieldsShown(), before);
+        }
+    }
+
+    void aSetUpFromTheLibraryFillsTheFieldsOnly()
+    {
+        f_Form2->show();
+        const QImage canvasBefore = f_Form2->Plot().Canvas().Image();
+        QAction* mercury = menus_->SetupsMenu()->findChild<QAction*>(QStringLiteral("mercury"));
+        QVERIFY(mercury);
+        mercury->trigger();
+        QCOMPARE(FieldsShown(), TextsForSeparator(FindPreset("mercury")->Setup, ","));
+        QCOMPARE(f_Form2->Edit1->text(), QStringLiteral("2"));
+        QVERIFY(f_Form2->Plot().Canvas().Image() == canvasBefore);
+        QCOMPARE(f_Form2->RunDepth(), 0);
+        QVERIFY(reports_.isEmpty());
+    }
+
+    // The window's picture after a run is the runner's PNG of the same
+    // passes, pixel for pixel.
+    void thePlotPictureIsTheRunnersPng()
+    {
+        f_Form2->show();
+        menus_->UseSetup(FindPreset("kozai-lidov")->Setup);
+        constexpr std::int64_t passes = 30000;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) { return key == TKey::Escape && keys_->Passes >= passes; };
+        f_Form2->Button2Click();
+        QCOMPARE(keys_->Passes, passes);
+
+        const TRunnerPicture runner(passes, FieldsShown());
+        SavePng(runner.Image(), Path("runner.png"));
+        const QImage png(QString::fromStdString(Path("runner.png")));
+        const QImage window = PlotPicture(*f_Form2).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(window.size(), QSize(690, 694));
+        QVERIFY(TrailPixels(window) > 100);
+        QVERIFY(png.convertToFormat(QImage::Format_RGB32) == window);
+        QCOMPARE(WindowPicture(*f_Form2).size(), QSize(830, 694));
+        QCOMPARE(WindowPicture(*f_Form2).copy(0, 0, 690, 694).convertToFormat(QImage::Format_RGB32), window);
+    }
+
+    void viewsAreOfferedWithShortcutsAndNoneIsOn()
+    {
+        QCOMPARE(menus_->View().Kind, TView::TKind::None);
+        QStringList texts;
+        for (QAction* a : menus_->ViewMenu()->actions())
+            if (!a->isSeparator()) texts << a->text() + u' ' + a->shortcut().toString() + (a->isChecked() ? u'*' : u' ');
+        QCOMPARE(texts, QStringList({"As designed Ctrl+0*", "Centre of mass Ctrl+M ", "Body 1 Ctrl+1 ", "Body 2 Ctrl+2 ",
+                                     "Body 3 Ctrl+3 ", "Body 4 Ctrl+4 ", "Clear trails Ctrl+L "}));
+        menus_->ViewMenu()->actions()[3]->trigger();
+        QCOMPARE(menus_->View().Kind, TView::TKind::Body);
+        QCOMPARE(menus_->View().Body, 2);
+        QVERIFY(menus_->ViewMenu()->actions()[3]->isChecked());
+        QVERIFY(!menus_->ViewMenu()->actions()[0]->isChecked());
+    }
+
+    // A run in a view draws the view's pixels, exactly as the runner's
+    // --view does; the run itself (its read-out) is the same as without.
+    void aViewedRunIsTheRunnersViewedPng()
+    {
+        f_Form2->show();
+        constexpr std::int64_t passes = 60000;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) { return key == TKey::Escape && keys_->Passes >= passes; };
+        const TView fromBody2{TView::TKind::Body, 2};
+        menus_->SetView(fromBody2);
+        f_Form2->Button2Click();
+        QCOMPARE(keys_->Passes, passes);
+        const QImage window = PlotPicture(*f_Form2).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(TrailPixels(window) > 100);
+        QVERIFY(TRunnerPicture(passes, FieldsShown(), fromBody2).Image() == window);
+        QVERIFY(TRunnerPicture(passes, FieldsShown()).Image() != window);
+        // Body 2 itself stays at the origin.
+        QCOMPARE(window.pixel(510 - 190, 347), qRgb(255, 255, 0));
+
+        menus_->ClearTrails();
+        QCOMPARE(TrailPixels(PlotPicture(*f_Form2)), 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TKeepMenusTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "keep_menus_tests.moc"
