@@ -6,7 +6,9 @@
 const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
-    "[--quiet]   (B = body 1..4)";
+    "[--quiet] [--diagnostics FILE] [--pairs FILE] [--precession FILE] [--events FILE] [--escape-radius R] "
+    "[--stop-on TYPES] [--summary FILE] [--newtonian]   (B = body 1..4; FILE - = standard output; "
+    "TYPES: close_approach,isco,capture,plunge,escape)";
 
 namespace {
 
@@ -65,10 +67,11 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
             options.Quiet = true;
         } else if (option == "--help" || option == "-h") {
             options.Help = true;
-        } else {
+        } else if (!ParseAnalysisOption(option, value, options.Analysis)) {
             throw UsageError("unknown option '" + option + "'");
         }
     }
+    ShareStandardOutput(options);
     return options;
 }
 

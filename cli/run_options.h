@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/analysis_options.h"
 #include "inputs/run_inputs.h"
 
-enum class TOutputMode { Csv, Pixels, Readout };
+enum class TOutputMode { Csv, Pixels, Readout, None };  // None: an analysis output has standard output
 
 struct TRunOptions {
     // Field texts as given; a field left out takes the window's default.
@@ -22,6 +23,7 @@ struct TRunOptions {
     std::int32_t Width = 1020, Height = 694;
     bool Quiet = false;
     bool Help = false;
+    TAnalysisOptions Analysis;
 };
 
 class UsageError : public std::runtime_error {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/analysis_front_end.h"
 #include "cli/headless_front_end.h"
 #include "cli/run_options.h"
 
@@ -45,6 +46,13 @@ int main(int argc, char** argv)
     const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator : LocaleDecimalSeparator();
     std::FILE* progress = (!options.Quiet && isatty(STDERR_FILENO)) ? stderr : nullptr;
     THeadlessFrontEnd frontEnd(options, separator, stdout, progress);
+    std::unique_ptr<TAnalysedFrontEnd> analysed;
+    try {
+        analysed = AnalysedFrontEnd(frontEnd, options, stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trajectories-run: %s\n", e.what());
+        return 1;
+    }
 
     activeRun = &frontEnd;
     struct sigaction action = {};
@@ -54,7 +62,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        RunTrajectories(frontEnd);
+        RunTrajectories(analysed ? static_cast<TRunFrontEnd&>(*analysed) : frontEnd);
         frontEnd.EndProgress();
         if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
     } catch (const std::exception& e) {
@@ -66,6 +74,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     activeRun = nullptr;
+    if (analysed) status = analysed->Finish(status, stderr);
     std::fflush(stdout);
     return status;
 }

@@ -1,0 +1,60 @@
+// The analysis that follows a run pass by pass: events and the periapsis
+// meter. It reads the state after each pass and never ends the run; it
+// leaves no fault flag behind.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/conserved.h"
+#include "analysis/events.h"
+#include "analysis/pair_physics.h"
+#include "analysis/periapsis_meter.h"
+#include "analysis/precession.h"
+
+struct TAnalysisSwitches {
+    bool Events = false;
+    bool Meter = false;
+    Extended EscapeRadius = 100;
+};
+
+// One completed radial period of a bound pair, measured and predicted from
+// the pair's motion at its end. Angles in radians.
+struct TRadialPeriod {
+    int I, J;
+    TMeasuredAdvance Measured;
+    TAdvance Predicted;
+    Extended FarField, FirstOrder;
+};
+
+class TRunAnalysis {
+public:
+    explicit TRunAnalysis(const TAnalysisSwitches& switches) : switches_(switches) {}
+
+    // After the set-up (pass 0).
+    void Begin(const TBodyState& state);
+    // After every pass, with the time after it and the step it took.
+    void AfterPass(std::int64_t pass, const TBodyState& state, Extended simTime, Extended dt);
+
+    const TConservedBaseline& Baseline() const { return baseline_; }
+    // What the last pass brought.
+    const std::vector<TEvent>& Events() const { return events_; }
+    const std::vector<TRadialPeriod>& Periods() const { return periods_; }
+
+private:
+    struct TPairTrack {
+        TPairBounds Bounds;
+        TPairConditions Conditions;
+        Extended Rate = 0;  // x . v after the last pass
+        TPeriapsisMeter Meter;
+    };
+
+    void FollowPair(std::int64_t pass, const TBodyState& state, int i, int j, Extended dt);
+
+    TAnalysisSwitches switches_;
+    TConservedBaseline baseline_;
+    std::array<std::array<TPairTrack, MaxBodies + 1>, MaxBodies + 1> pairs_{};  // [i][j], i < j
+    TStepStart start_;
+    std::vector<TEvent> events_;
+    std::vector<TRadialPeriod> periods_;
+};
