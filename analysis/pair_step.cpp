@@ -1,16 +1,31 @@
 #include "analysis/pair_step.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "sim/step.h"
 
 void KeepStepStart(TStepStart& start, const TBodyState& s, Extended simTime)
 {
+    // Byte copies of exactly the body entries.
     for (int k = 1; k <= s.BodyCount; ++k) {
-        start.X[k] = s.X[k], start.Y[k] = s.Y[k], start.Z[k] = s.Z[k];
-        start.VX[k] = s.VX[k], start.VY[k] = s.VY[k], start.VZ[k] = s.VZ[k];
+        std::memcpy(&start.X[k], &s.X[k], sizeof(Extended));
+        std::memcpy(&start.Y[k], &s.Y[k], sizeof(Extended));
+        std::memcpy(&start.Z[k], &s.Z[k], sizeof(Extended));
+        std::memcpy(&start.VX[k], &s.VX[k], sizeof(Extended));
+        std::memcpy(&start.VY[k], &s.VY[k], sizeof(Extended));
+        std::memcpy(&start.VZ[k], &s.VZ[k], sizeof(Extended));
     }
     start.T = simTime;
+}
+
+void KeepQuickBodies(TQuickBodies& quick, const TBodyState& s)
+{
+    for (int k = 1; k <= s.BodyCount; ++k) {
+        quick.X[k] = static_cast<double>(s.X[k]), quick.Y[k] = static_cast<double>(s.Y[k]);
+        quick.Z[k] = static_cast<double>(s.Z[k]), quick.VX[k] = static_cast<double>(s.VX[k]);
+        quick.VY[k] = static_cast<double>(s.VY[k]), quick.VZ[k] = static_cast<double>(s.VZ[k]);
+    }
 }
 
 TRelative RelativeNow(const TBodyState& s, int i, int j)
@@ -37,7 +52,7 @@ Extended AngleBetween(const TRelative& a, const TRelative& b)
     return std::atan2(std::sqrt(((cx * cx) + (cy * cy)) + (cz * cz)), dot);
 }
 
-Extended LeastDistanceWithin(const TStepStart& start, const TBodyState& s, int i, int j, Extended dt)
+TLeastDistance LeastDistanceIn(const TStepStart& start, const TBodyState& s, int i, int j, Extended dt)
 {
     // Bisection on the fraction of the step, so that a negative step works
     // alike.
@@ -47,5 +62,6 @@ Extended LeastDistanceWithin(const TStepStart& start, const TBodyState& s, int i
         if (!(mid > lo && mid < hi)) break;
         (RadialRate(RelativeWithin(start, s, i, j, dt * mid)) < 0 ? lo : hi) = mid;
     }
-    return dt * hi;
+    const Extended tau = dt * hi;
+    return {RelativeWithin(start, s, i, j, tau), start.T + tau};
 }

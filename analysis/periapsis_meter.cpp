@@ -5,10 +5,18 @@
 void TPeriapsisMeter::Begin(const TRelative& now)
 {
     *this = TPeriapsisMeter{};
-    reference_ = now;
+    MoveReference(now);
 }
 
-std::optional<TMeasuredAdvance> TPeriapsisMeter::AfterPass(const TRelative& now, const TRelative* passage, Extended t)
+void TPeriapsisMeter::MoveReference(const TRelative& now)
+{
+    reference_ = now;
+    quickX_ = static_cast<double>(now.X), quickY_ = static_cast<double>(now.Y), quickZ_ = static_cast<double>(now.Z);
+}
+
+std::optional<TMeasuredAdvance> TPeriapsisMeter::AfterPass(const TBodyState& state, int i, int j,
+                                                           const TQuickRelative& quick, const TRelative* passage,
+                                                           Extended t)
 {
     std::optional<TMeasuredAdvance> completed;
     if (passage) {
@@ -21,10 +29,11 @@ std::optional<TMeasuredAdvance> TPeriapsisMeter::AfterPass(const TRelative& now,
         lastT_ = t;
         referenceAngle_ = -sincePassage;
     }
-    const Extended dot = ((reference_.X * now.X) + (reference_.Y * now.Y)) + (reference_.Z * now.Z);
+    const double dot = ((quickX_ * quick.X) + (quickY_ * quick.Y)) + (quickZ_ * quick.Z);
     if (!(dot > 0)) {
+        const TRelative now = RelativeNow(state, i, j);
         referenceAngle_ = AngleBetween(reference_, now) + referenceAngle_;
-        reference_ = now;
+        MoveReference(now);
     }
     return completed;
 }

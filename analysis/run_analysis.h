@@ -45,16 +45,20 @@ private:
     struct TPairTrack {
         TPairBounds Bounds;
         TPairConditions Conditions;
-        Extended Rate = 0;  // x . v after the last pass
+        double Rate = 0;  // x . v after the last pass
         TPeriapsisMeter Meter;
     };
 
-    void FollowPair(std::int64_t pass, const TBodyState& state, int i, int j, Extended dt);
+    void FollowPair(std::int64_t pass, const TBodyState& state, int i, int j, Extended simTime, Extended dt);
+    void NoteEvents(std::int64_t pass, const TBodyState& state, int i, int j, Extended simTime,
+                    const TLeastDistance* least, const TPairConditions& was);
+    void NotePeriod(const TBodyState& state, int i, int j, const TMeasuredAdvance& measured);
 
     TAnalysisSwitches switches_;
     TConservedBaseline baseline_;
     std::array<std::array<TPairTrack, MaxBodies + 1>, MaxBodies + 1> pairs_{};  // [i][j], i < j
     TStepStart start_;
+    TQuickBodies quick_;
     std::vector<TEvent> events_;
     std::vector<TRadialPeriod> periods_;
 };

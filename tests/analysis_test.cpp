@@ -215,7 +215,7 @@ TEST(AnalysedRun, EventsOnSmallFixtures)
         EXPECT_EQ(last.Pass, run.PassesEnded()) << c.name;
         EXPECT_EQ(last.I, 1);
         EXPECT_EQ(last.J, 2);
-        if (c.newtonian) EXPECT_FALSE(IsFormed(last.ROverRs)) << c.name;
+        EXPECT_EQ(IsFormed(last.ROverRs), !c.newtonian) << c.name;
     }
 }
 
