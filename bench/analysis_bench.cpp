@@ -3,6 +3,7 @@
 // second), and each sampled diagnostic per sampled pass.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -72,25 +73,30 @@ void BM_SamplePairs(benchmark::State& state)
             for (int j = i + 1; j <= s.BodyCount; ++j) benchmark::DoNotOptimize(PairPhysicsOf(s, i, j));
 }
 
-BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineWithEvents)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineWithMeter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineWithEventsAndMeter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleConserved);
-BENCHMARK(BM_SamplePairs);
+// On a machine shared with other work the least time of the repetitions is
+// the least disturbed one.
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_EngineWithEvents)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_EngineWithMeter)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_EngineWithEventsAndMeter)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_SampleConserved)->ComputeStatistics("min", Least);
+BENCHMARK(BM_SamplePairs)->ComputeStatistics("min", Least);
 
 // After the table: each analysed run's pass rate against the plain run's,
-// and the cost per pass or per sampled pass.
+// and the cost per pass or per sampled pass, from the least CPU time of the
+// repetitions where there are any.
 class CostReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool least = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
             const std::string name = run.run_name.function_name;
-            if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name)))
+            if (least || (run.run_type == Run::RT_Iteration && !aggregated_.count(name)))
                 seconds_[name] = run.GetAdjustedCPUTime() / (name.rfind("BM_Engine", 0) == 0 ? 1e3 : 1e9);
-            if (median) medians_.insert(name);
+            if (least) aggregated_.insert(name);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -111,7 +117,7 @@ public:
 
 private:
     std::map<std::string, double> seconds_;
-    std::set<std::string> medians_;
+    std::set<std::string> aggregated_;
 };
 
 }  // namespace

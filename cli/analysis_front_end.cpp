@@ -43,6 +43,8 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
     events_ = Open(a.Events, standardOutput, nullptr);
     summaryOut_ = Open(a.Summary, standardOutput, nullptr);
     summary_.Newtonian = a.Newtonian;
+    following_ = a.FindsEvents() || precession_.File;
+    nextSample_ = options.Every;
 }
 
 TAnalysedFrontEnd::~TAnalysedFrontEnd()
@@ -85,19 +87,21 @@ void TAnalysedFrontEnd::PassEnded(const TPassReport& report)
     inner_.PassEnded(report);
     TQuietFlags quiet;
     Follow(report);
-    if (report.Pass % options_.Every == 0) Sample(report.Pass, report.Run);
+    if (report.Pass == nextSample_) {
+        Sample(report.Pass, report.Run);
+        nextSample_ += options_.Every;
+    }
 }
 
 // Events and the periapsis meter look at every pass.
 void TAnalysedFrontEnd::Follow(const TPassReport& report)
 {
     const TRunState& run = report.Run;
-    const Extended dt = run.Dt;
-    summary_.SmallestStep = summary_.SmallestStep ? std::min(*summary_.SmallestStep, dt) : dt;
-    summary_.LargestStep = summary_.LargestStep ? std::max(*summary_.LargestStep, dt) : dt;
-    if (!options_.Analysis.FindsEvents() && !precession_.File) return;
+    if (run.Dt < smallestStep_) smallestStep_ = run.Dt;
+    if (run.Dt > largestStep_) largestStep_ = run.Dt;
+    if (!following_) return;
 
-    analysis_.AfterPass(report.Pass, run.State, run.SimTime, dt);
+    analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
     const std::vector<TEventType>& stopOn = options_.Analysis.StopOn;
     for (const TEvent& e : analysis_.Events()) {
         ++summary_.Events[static_cast<int>(e.Type)];
@@ -136,6 +140,7 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     TQuietFlags quiet;
     if (!ending.Error && ending.PassesCompleted != lastSampledPass_) Sample(ending.PassesCompleted, ending.Run);
     summary_.Passes = ending.PassesCompleted;
+    if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
     if (ending.Error) {
         summary_.Error = MessageOf(ending.Error);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,7 +59,11 @@ private:
     TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
     TRunAnalysis analysis_;
     TRunSummary summary_;
+    bool following_ = false;  // events or the periapsis meter: every pass
+    std::int64_t nextSample_ = 0;
     std::int64_t lastSampledPass_ = -1;
+    Extended smallestStep_ = std::numeric_limits<Extended>::infinity();
+    Extended largestStep_ = -std::numeric_limits<Extended>::infinity();
     std::chrono::steady_clock::time_point started_;
 };
 
