@@ -43,6 +43,9 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
     events_ = Open(a.Events, standardOutput, nullptr);
     summaryOut_ = Open(a.Summary, standardOutput, nullptr);
     summary_.Newtonian = a.Newtonian;
+    // Absent until the run has a state to measure.
+    summary_.E0 = summary_.FinalE = Absent;
+    summary_.LargestDE = summary_.LargestDP = summary_.LargestDL = Absent;
     following_ = a.FindsEvents() || precession_.File;
     nextSample_ = options.Every;
 }
@@ -121,7 +124,7 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
         if (diagnostics_.File) WriteDiagnosticsRow(diagnostics_.File, pass, run.SimTime, sample);
         auto largest = [](Extended& most, Extended v) {
-            if (IsFormed(v) && std::fabs(v) > most) most = std::fabs(v);
+            if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
         };
         largest(summary_.LargestDE, sample.Errors.dE);
         largest(summary_.LargestDP, sample.Errors.dP);
