@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "analysis/quiet_flags.h"
+#include "analysis/records.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
       started_(std::chrono::steady_clock::now())
 {
     const TAnalysisOptions& a = options.Analysis;
-    diagnostics_ = Open(a.Diagnostics, standardOutput, WriteDiagnosticsHeader);
-    pairs_ = Open(a.Pairs, standardOutput, WritePairsHeader);
-    precession_ = Open(a.Precession, standardOutput, WritePrecessionHeader);
+    diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader);
+    pairs_ = Open(a.Pairs, standardOutput, PairsHeader);
+    precession_ = Open(a.Precession, standardOutput, PrecessionHeader);
     events_ = Open(a.Events, standardOutput, nullptr);
     summaryOut_ = Open(a.Summary, standardOutput, nullptr);
     summary_.Newtonian = a.Newtonian;
@@ -57,7 +58,7 @@ TAnalysedFrontEnd::~TAnalysedFrontEnd()
 }
 
 TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::string>& name, std::FILE* standardOutput,
-                                                   void (*header)(std::FILE*))
+                                                   const char* header)
 {
     if (!name) return {};
     TOutput o{*name, standardOutput, false};
@@ -66,7 +67,7 @@ TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::stri
         if (!o.File) throw std::runtime_error("cannot write '" + *name + "': " + std::strerror(errno));
         o.Owned = true;
     }
-    if (header) header(o.File);
+    if (header) std::fputs(header, o.File);
     return o;
 }
 
@@ -108,12 +109,12 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     const std::vector<TEventType>& stopOn = options_.Analysis.StopOn;
     for (const TEvent& e : analysis_.Events()) {
         ++summary_.Events[static_cast<int>(e.Type)];
-        if (events_.File) WriteEventLine(events_.File, e);
+        if (events_.File) std::fprintf(events_.File, "%s\n", EventRecord(e).c_str());
         if (!summary_.StopEvent && std::find(stopOn.begin(), stopOn.end(), e.Type) != stopOn.end())
             summary_.StopEvent = e;
     }
     if (precession_.File)
-        for (const TRadialPeriod& p : analysis_.Periods()) WritePrecessionRow(precession_.File, p);
+        for (const TRadialPeriod& p : analysis_.Periods()) std::fputs(PrecessionRecord(p).c_str(), precession_.File);
 }
 
 // The sampled passes: pass 0, those of the state rows, and the last.
@@ -122,7 +123,7 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
     lastSampledPass_ = pass;
     if (diagnostics_.File || summaryOut_.File) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
-        if (diagnostics_.File) WriteDiagnosticsRow(diagnostics_.File, pass, run.SimTime, sample);
+        if (diagnostics_.File) std::fputs(DiagnosticsRecord(pass, run.SimTime, sample).c_str(), diagnostics_.File);
         auto largest = [](Extended& most, Extended v) {
             if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
         };
@@ -134,7 +135,7 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
     if (pairs_.File)
         for (int i = 1; i <= run.State.BodyCount; ++i)
             for (int j = i + 1; j <= run.State.BodyCount; ++j)
-                WritePairRow(pairs_.File, pass, run.SimTime, PairPhysicsOf(run.State, i, j));
+                std::fputs(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)).c_str(), pairs_.File);
 }
 
 void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)

@@ -50,7 +50,7 @@ private:
         std::FILE* File = nullptr;
         bool Owned = false;
     };
-    TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, void (*header)(std::FILE*));
+    TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
 

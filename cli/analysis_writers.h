@@ -1,6 +1,5 @@
-// The analysis outputs of trajectories-run: CSV rows and JSON lines, every
-// number with 21 significant digits and a full stop; a value that cannot be
-// formed is written "—" in CSV and null in JSON.
+// The analysis outputs of trajectories-run: the analysis records as CSV
+// files and JSON lines, and the summary of a run.
 #pragma once
 
 #include <array>
@@ -12,16 +11,6 @@
 #include "analysis/run_analysis.h"
 #include "inputs/fields.h"
 
-void WriteDiagnosticsHeader(std::FILE* out);
-void WriteDiagnosticsRow(std::FILE* out, std::int64_t pass, Extended t, const TConservedSample& sample);
-
-void WritePairsHeader(std::FILE* out);
-void WritePairRow(std::FILE* out, std::int64_t pass, Extended t, const TPairPhysics& pair);
-
-void WritePrecessionHeader(std::FILE* out);
-void WritePrecessionRow(std::FILE* out, const TRadialPeriod& period);
-
-void WriteEventLine(std::FILE* out, const TEvent& event);
 
 struct TRunSummary {
     FieldTexts Fields{};
