@@ -7,8 +7,13 @@
 
 void TRunAnalysis::Begin(const TBodyState& s)
 {
-    TQuietFlags quiet;
     baseline_ = BaselineOf(s);
+    Resume(s, 0);
+}
+
+void TRunAnalysis::Resume(const TBodyState& s, Extended simTime)
+{
+    TQuietFlags quiet;
     KeepQuickBodies(quick_, s);
     for (int i = 1; i <= s.BodyCount; ++i)
         for (int j = i + 1; j <= s.BodyCount; ++j) {
@@ -19,7 +24,7 @@ void TRunAnalysis::Begin(const TBodyState& s)
             p.Rate = now.Rate();
             p.Meter.Begin(RelativeNow(s, i, j));
         }
-    KeepStepStart(start_, s, 0);
+    KeepStepStart(start_, s, simTime);
 }
 
 void TRunAnalysis::AfterPass(std::int64_t pass, const TBodyState& s, Extended simTime, Extended dt)

@@ -33,6 +33,10 @@ public:
 
     // After the set-up (pass 0).
     void Begin(const TBodyState& state);
+    // Events and the meter start afresh from a later pass, when a front end
+    // has not followed every pass; the conserved quantities keep their
+    // values from the set-up.
+    void Resume(const TBodyState& state, Extended simTime);
     // After every pass, with the time after it and the step it took.
     void AfterPass(std::int64_t pass, const TBodyState& state, Extended simTime, Extended dt);
 

@@ -1,5 +1,6 @@
 #include "gui/program.h"
 
+#include "gui/analysis_windows.h"
 #include "gui/key_source.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
@@ -10,10 +11,13 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     Form1 = new TForm1;
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
+    AnalysisWindows = new TAnalysisWindows(*f_Form2);
 }
 
 TProgramWindows::~TProgramWindows()
 {
+    delete AnalysisWindows;
+    AnalysisWindows = nullptr;
     delete f_Form2;
     f_Form2 = nullptr;
     delete Form1;

@@ -13,6 +13,7 @@
 #include "gui/fonts.h"
 #include "gui/key_source.h"
 #include "gui/qt_front_end.h"
+#include "gui/watched_front_end.h"
 
 Tf_Form2* f_Form2 = nullptr;
 
@@ -156,7 +157,7 @@ void Tf_Form2::Button2Click()
         Tf_Form2& form;
         ~TRepaintAtEnd() { form.RequestRepaint(); }
     } repaintAtEnd{*this};
-    RunTrajectories(frontEnd);
+    RunWatched(frontEnd);
 }
 
 FieldTexts Tf_Form2::FieldTextsNow() const
