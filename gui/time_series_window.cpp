@@ -28,6 +28,7 @@ TTimeSeriesWindow::TTimeSeriesWindow()
     chart_->addAxis(axisT_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
     auto* view = new QChartView(chart_, this);
+    view->setRenderHint(QPainter::Antialiasing, false);  // fast enough to follow a run
     list_ = new QListWidget(this);
     list_->setMaximumWidth(150);
     connect(list_, &QListWidget::itemChanged, this,
@@ -97,16 +98,23 @@ void TTimeSeriesWindow::AddSnapshot(const TAnalysisSnapshot& snapshot)
     if (isVisible()) Redraw();
 }
 
-// The axes span what the shown curves hold.
+// The axes span what the shown curves hold, with room to grow: a new range
+// lays the whole chart out again, so it is set only when the data leave the
+// axes or fill a small part of them.
 void TTimeSeriesWindow::Redraw()
 {
     if (kept_.empty()) return;
-    axisT_->setRange(static_cast<double>(kept_.front().T), static_cast<double>(kept_.back().T));
+    const double first = static_cast<double>(kept_.front().T), last = static_cast<double>(kept_.back().T);
+    if (last > axisT_->max() || first < axisT_->min() || (last - first) < (axisT_->max() - axisT_->min()) / 2)
+        axisT_->setRange(first, last + ((last - first) / 4));
     double lo = INFINITY, hi = -INFINITY;
     for (const TCurve& c : curves_)
         if (c.Series)
             for (const QPointF& p : c.Series->points()) lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
-    if (lo <= hi) axisY_->setRange(lo, lo == hi ? lo + 1 : hi);
+    if (!(lo <= hi)) return;
+    const double span = std::max(hi - lo, std::max(std::fabs(hi), 1e-300) * 1e-12);
+    if (lo < axisY_->min() || hi > axisY_->max() || span < (axisY_->max() - axisY_->min()) / 4)
+        axisY_->setRange(lo - (span / 10), hi + (span / 10));
 }
 
 QStringList TTimeSeriesWindow::CurveNames() const

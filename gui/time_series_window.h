@@ -23,7 +23,7 @@ public:
     TTimeSeriesWindow();
 
     // The snapshots a chart holds at most; the oldest give way.
-    static constexpr int KeptSnapshots = 4000;
+    static constexpr int KeptSnapshots = 2000;
 
     void RunBegan();
     void AddSnapshot(const TAnalysisSnapshot& snapshot);

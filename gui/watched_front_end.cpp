@@ -1,5 +1,7 @@
 #include "gui/watched_front_end.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -9,6 +11,10 @@ namespace {
 
 // The clock is read every this many passes only.
 constexpr std::int64_t PassesBetweenClockReads = 256;
+// The windows' share of the run's time is at most 1 / RunTimePerWindowTime.
+constexpr int RunTimePerWindowTime = 29;
+// Message processing rounds timed after each snapshot.
+constexpr int TimedRoundsPerSnapshot = 4;
 
 std::chrono::steady_clock::duration ScreenFrame()
 {
@@ -85,12 +91,30 @@ void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 
 void TWatchedFrontEnd::Publish(std::int64_t pass, const TRunState& run)
 {
-    TQuietFlags quiet;
-    TAnalysisSnapshot s{pass, run.SimTime, SampleConserved(run.State, analysis_.Baseline()), {}};
-    for (int i = 1; i <= run.State.BodyCount; ++i)
-        for (int j = i + 1; j <= run.State.BodyCount; ++j) s.Pairs.push_back(PairPhysicsOf(run.State, i, j));
-    windows_.ShowSnapshot(s);
-    nextSnapshot_ = std::chrono::steady_clock::now() + interval_;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        TQuietFlags quiet;
+        TAnalysisSnapshot s{pass, run.SimTime, SampleConserved(run.State, analysis_.Baseline()), {}};
+        for (int i = 1; i <= run.State.BodyCount; ++i)
+            for (int j = i + 1; j <= run.State.BodyCount; ++j) s.Pairs.push_back(PairPhysicsOf(run.State, i, j));
+        windows_.ShowSnapshot(s);
+    }
+    snapshotStart_ = start;
+    windowTime_ = std::chrono::steady_clock::now() - start;
+    nextSnapshot_ = start + std::max(interval_, windowTime_ * RunTimePerWindowTime);
+    timedRounds_ = TimedRoundsPerSnapshot;
+}
+
+// The windows paint, and Qt lays them out, in the first message processing
+// after a snapshot: that counts against the windows' share.
+void TWatchedFrontEnd::ProcessMessages()
+{
+    if (timedRounds_ == 0) return inner_.ProcessMessages();
+    --timedRounds_;
+    const auto start = std::chrono::steady_clock::now();
+    inner_.ProcessMessages();
+    windowTime_ += std::chrono::steady_clock::now() - start;
+    nextSnapshot_ = std::max(nextSnapshot_, snapshotStart_ + (windowTime_ * RunTimePerWindowTime));
 }
 
 void RunWatched(TRunFrontEnd& frontEnd)

@@ -1,7 +1,8 @@
 // A run of the trajectory window followed by its analysis windows: the
 // front end passes everything on to the window's own and, while a window is
 // open, follows every pass (events, the periapsis meter) and hands the
-// windows a snapshot at the screen's pace.
+// windows a snapshot at the screen's pace, or less often where painting
+// them is slow.
 #pragma once
 
 #include <chrono>
@@ -21,7 +22,7 @@ public:
     std::string DecimalSeparator() override { return separator_ = inner_.DecimalSeparator(); }
     bool Newtonian() override { return windows_.Newtonian(); }
     bool KeyPressed(TKey key) override;
-    void ProcessMessages() override { inner_.ProcessMessages(); }
+    void ProcessMessages() override;
     void PlotPixel(const TTrailPixel& pixel) override { inner_.PlotPixel(pixel); }
     void ShowReadout(const TReadout& readout) override { inner_.ShowReadout(readout); }
     void RunBegan(const TPassReport& report) override;
@@ -43,6 +44,11 @@ private:
     bool pauseDue_ = false;
     std::chrono::steady_clock::duration interval_;
     std::chrono::steady_clock::time_point nextSnapshot_{};
+    // The time spent on the windows since the last snapshot (handing it
+    // over, message processing): they take at most a thirtieth of the run's.
+    std::chrono::steady_clock::time_point snapshotStart_{};
+    std::chrono::steady_clock::duration windowTime_{};
+    int timedRounds_ = 0;
 };
 
 // Runs with the program's analysis windows following, where there are any.
