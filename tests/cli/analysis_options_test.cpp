@@ -115,13 +115,23 @@ TEST(DiagnosticsOption, EnergyErrorAgreesWithTheStateRows)
 
 TEST(AnalysisOptions, LeaveTheRunAsItIsUnlessNewtonian)
 {
-    const Args run = {"--passes", "5000", "--every", "50"};
-    const std::string plain = RunCli(run).Out;
+    // Every output, message and status as without them, also for runs that
+    // fail or hold quantities that cannot be formed.
     const Args all = {"--diagnostics", TempFile("d.csv"), "--pairs", TempFile("p.csv"), "--precession",
                       TempFile("q.csv"), "--events", TempFile("e.jsonl"), "--summary", TempFile("s.json"),
                       "--escape-radius", "1.5", "--stop-on", "plunge"};
-    EXPECT_EQ(RunCli(With(run, all)).Out, plain);
-    EXPECT_NE(RunCli(With(run, {"--newtonian"})).Out, plain);
+    const Args runs[] = {{"--passes", "5000", "--every", "50"},
+                         {"--passes", "300", "--count", "4"},
+                         {"--passes", "300", "--count", "2", "--m2", "-0.5"},
+                         {"--passes", "300", "--count", "2", "--x2", "1e2000", "--vy2", "0"},
+                         With(kRosette, {"--passes", "90000", "--every", "1000"})};
+    for (const Args& run : runs) {
+        const TProcessResult plain = RunCli(run), analysed = RunCli(With(run, all));
+        EXPECT_EQ(analysed.Out, plain.Out) << run[1];
+        EXPECT_EQ(analysed.Err, plain.Err) << run[1];
+        EXPECT_EQ(analysed.Status, plain.Status) << run[1];
+    }
+    EXPECT_NE(RunCli(With(runs[0], {"--newtonian"})).Out, RunCli(runs[0]).Out);
 }
 
 TEST(PrecessionOption, RosetteAdvanceAgreesWithTheQuadratureAndVanishesWithoutRs)
