@@ -5,7 +5,7 @@
 #include "analysis/quiet_flags.h"
 #include "sim/kernel.h"
 
-TAdvance PredictedAdvance(Extended mu, Extended rs, Extended eps, Extended ell, Extended rp, Extended ra)
+TAdvance PredictedAdvance(Extended rs, Extended eps, Extended ell, Extended rp, Extended ra)
 {
     TQuietFlags quiet;
     if (!(rp > 0 && ra > rp && eps < 0 && IsFormed(ra))) return {Absent, Absent};

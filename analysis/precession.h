@@ -10,8 +10,9 @@ struct TAdvance {
 
 // Exact for an isolated pair with turning points rp < ra:
 // 2 int_rp^ra l dr / (r^2 sqrt(g)) - 2 pi and 2 int_rp^ra dr / sqrt(g), with
-// g = 2 (eps + mu / (r - rs)) - l^2 / r^2, by quadrature.
-TAdvance PredictedAdvance(Extended mu, Extended rs, Extended eps, Extended ell, Extended rp, Extended ra);
+// g = 2 (eps + mu / (r - rs)) - l^2 / r^2, by quadrature (mu is implied by
+// the turning points, eps and l).
+TAdvance PredictedAdvance(Extended rs, Extended eps, Extended ell, Extended rp, Extended ra);
 
 // Far from rs the pseudo-Newtonian force advances the periapsis by
 // 2 pi rs / (a (1 - e^2)) = 4 pi m_h / (c^2 a (1 - e^2)), m_h the heavier

@@ -87,7 +87,7 @@ void TRunAnalysis::NotePeriod(const TBodyState& s, int i, int j, const TMeasured
 {
     const TPairPhysics pair = PairPhysicsOf(s, i, j);
     if (!(pair.Eps < 0)) return;
-    periods_.push_back({i, j, measured, PredictedAdvance(pair.Mu, pair.Rs, pair.Eps, pair.Ell, pair.Rp, pair.Ra),
+    periods_.push_back({i, j, measured, PredictedAdvance(pair.Rs, pair.Eps, pair.Ell, pair.Rp, pair.Ra),
                         FarFieldAdvance(pair.Rs, pair.ApsA, pair.ApsE),
                         FirstOrderAdvance(pair.Mu, pair.ApsA, pair.ApsE, s.Newtonian)});
 }

@@ -122,10 +122,10 @@ TEST(PredictedAdvance, NewtonianQuadratureGivesKeplersPeriodAndNoAdvance)
 {
     // mu = 1, a = 1, e = 0.5: eps = -1/2, l = sqrt(1 - e^2).
     const Extended ell = std::sqrt(0.75L);
-    const TAdvance a = PredictedAdvance(1, 0, -0.5L, ell, 0.5L, 1.5L);
+    const TAdvance a = PredictedAdvance(0, -0.5L, ell, 0.5L, 1.5L);
     EXPECT_NEAR(static_cast<double>(a.Angle), 0.0, 1e-17);
     EXPECT_NEAR(static_cast<double>(a.Period), static_cast<double>(Pi * 2), 1e-17);
-    EXPECT_FALSE(IsFormed(PredictedAdvance(1, 0, 0.5L, ell, 0.5L, 1.5L).Angle));  // unbound
+    EXPECT_FALSE(IsFormed(PredictedAdvance(0, 0.5L, ell, 0.5L, 1.5L).Angle));  // unbound
     // Far from rs: 2 pi rs / (a (1 - e^2)).
     EXPECT_NEAR(static_cast<double>(FarFieldAdvance(1e-6L, 1, 0.5L)), 2 * M_PI * 1e-6 / 0.75, 1e-20);
     EXPECT_EQ(FirstOrderAdvance(1, 1, 0.5L, true), 0);
