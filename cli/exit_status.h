@@ -5,7 +5,7 @@ enum TExitStatus : int {
     ExitCompleted = 0,   // the run reached --passes
     ExitRunFailed = 1,   // the run's message is on standard error
     ExitUsage = 2,       // a bad option: nothing was run
-    // 3 is kept for ending a run on a condition that the run itself detects.
+    ExitStoppedByEvent = 3,  // --stop-on: an event of the run ended it; its line is on standard error
     ExitOutputLost = 4,  // the output could not be written in full
 };
 

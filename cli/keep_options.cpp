@@ -84,9 +84,10 @@ void CheckKeepOptions(const TRunOptions& options)
                          std::to_string(PlotLeftMargin + PlotRightMargin));
 }
 
-std::optional<int> PrepareKept(TKeepOptions& keep, const std::string& decimalSeparator, std::FILE* out,
+std::optional<int> PrepareKept(TRunOptions& options, const std::string& decimalSeparator, std::FILE* out,
                                std::FILE* errors)
 {
+    TKeepOptions& keep = options.Keep;
     if (keep.ListPresets) {
         ListPresets(out);
         return 0;
@@ -94,10 +95,9 @@ std::optional<int> PrepareKept(TKeepOptions& keep, const std::string& decimalSep
     if (!keep.SetupFile && !keep.Preset) return std::nullopt;
     try {
         const TSetup setup = KeptSetup(keep);
-        if (setup.Newtonian)
-            throw SetupFileError(*keep.SetupFile, "asks for Newtonian gravity (\"newtonian\": true), which "
-                                                  "trajectories-run cannot switch to");
         keep.Texts = TextsForSeparator(setup, decimalSeparator);
+        // The set-up's gravity, unless --newtonian asks for Newton's anyway.
+        options.Analysis.Newtonian = options.Analysis.Newtonian || setup.Newtonian;
     } catch (const SetupFileError& e) {
         std::fprintf(errors, "trajectories-run: set-up %s\n", e.what());
         return 2;

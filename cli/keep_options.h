@@ -41,8 +41,8 @@ bool ParseKeepOption(const std::vector<std::string>& args, std::size_t& i, TKeep
 void CheckKeepOptions(const TRunOptions& options);
 
 // Before the run: lists the presets, or reads the set-up file or preset
-// into keep.Texts. Returns the exit status when the program ends here
+// into Keep.Texts, and a Newtonian set-up's switch into Analysis. Returns the exit status when the program ends here
 // (0 after the list, 2 with a message on `errors` for a set-up that cannot
 // be read).
-std::optional<int> PrepareKept(TKeepOptions& keep, const std::string& decimalSeparator, std::FILE* out,
+std::optional<int> PrepareKept(TRunOptions& options, const std::string& decimalSeparator, std::FILE* out,
                                std::FILE* errors);

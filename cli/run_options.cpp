@@ -9,7 +9,9 @@ const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
     "[--quiet] [--setup FILE|--preset NAME] [--list-presets] [--png FILE] [--svg FILE] "
-    "[--frames DIR [--frame-every N]] [--view centre-of-mass|body:K]   (B = body 1..4)";
+    "[--frames DIR [--frame-every N]] [--view centre-of-mass|body:K] [--diagnostics FILE] [--pairs FILE] "
+    "[--precession FILE] [--events FILE] [--escape-radius R] [--stop-on TYPES] [--summary FILE] [--newtonian]   "
+    "(B = body 1..4; FILE - = standard output; TYPES: close_approach,isco,capture,plunge,escape)";
 
 const char* const RunHelp =
     "Runs the trajectory window's engine without a window and writes CSV rows, trail pixels or the read-out.\n"
@@ -27,6 +29,21 @@ const char* const RunHelp =
     "  --readout                  the read-out panel after the run, 'y-offset colour text' per line\n"
     "  --size WxH                 the client area the plot is laid out in (default 1020x694)\n"
     "  --quiet                    no progress line on standard error\n"
+    "  --setup FILE               the field texts of a set-up file; field options override them\n"
+    "  --preset NAME              the field texts of a built-in set-up; --list-presets lists them\n"
+    "  --png FILE, --svg FILE     the plot area after the run, as the window shows it; the trails as polylines\n"
+    "  --frames DIR               numbered PNG frames every --frame-every N passes (default 100), for a film\n"
+    "  --view centre-of-mass|body:K\n"
+    "                             --pixels and the pictures drawn relative to the centre of mass or body K\n"
+    "  --diagnostics FILE         CSV of E, dE, P, dP, L, dL at pass 0 and at the passes of the state rows\n"
+    "  --pairs FILE               CSV of every pair's physics (rs, energy, turning points, elements) likewise\n"
+    "  --precession FILE          CSV of each bound pair's periapsis advance, per radial period, with predictions\n"
+    "  --events FILE              JSON lines: close_approach, isco, capture, plunge, escape\n"
+    "  --escape-radius R          where an unbound pair moving apart escapes (default 100)\n"
+    "  --stop-on TYPES            end the run at the end of the pass with one of these events (comma list)\n"
+    "  --summary FILE             JSON summary of the run: texts, steps, conservation, events, how it ended\n"
+    "  --newtonian                rs = +0 for every pair: the same set-up without the pseudo-Newtonian term\n"
+    "                             (FILE - is standard output, in place of the state rows)\n"
     "  --help, -h                 this text\n"
     "\n"
     "Ctrl+C, SIGTERM and SIGHUP end the run at the end of its pass, with every row complete.\n"
@@ -34,8 +51,9 @@ const char* const RunHelp =
     "Exit status:\n"
     "  0      the run completed its passes\n"
     "  1      the run failed: its message is on standard error, the output up to the failure is kept\n"
-    "  2      a bad option: nothing was run\n"
-    "  4      the output could not be written in full (a full disk, a closed output, a file-size limit)\n"
+    "  2      a bad option or set-up file: nothing was run\n"
+    "  3      --stop-on: an event ended the run; standard error names it\n"
+    "  4      an output could not be written in full (a full disk, a closed output, a file-size limit)\n"
     "  128+N  signal N ended the run: 130 Ctrl+C (SIGINT), 143 SIGTERM, 129 SIGHUP";
 
 namespace {
@@ -102,11 +120,12 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
             options.Quiet = true;
         } else if (option == "--help" || option == "-h") {
             options.Help = true;
-        } else if (!ParseKeepOption(args, i, options.Keep)) {
+        } else if (!ParseKeepOption(args, i, options.Keep) && !ParseAnalysisOption(option, value, options.Analysis)) {
             throw UsageError("unknown option '" + option + "'");
         }
     }
     CheckKeepOptions(options);
+    ShareStandardOutput(options);
     return options;
 }
 

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/analysis_options.h"
 #include "cli/keep_options.h"
 #include "inputs/run_inputs.h"
 
-enum class TOutputMode { Csv, Pixels, Readout };
+enum class TOutputMode { Csv, Pixels, Readout, None };  // None: an analysis output has standard output
 
 struct TRunOptions {
     // Field texts as given; a field left out takes the window's default.
@@ -24,6 +25,7 @@ struct TRunOptions {
     bool Quiet = false;
     bool Help = false;
     TKeepOptions Keep;
+    TAnalysisOptions Analysis;
 };
 
 class UsageError : public std::runtime_error {

@@ -2,10 +2,12 @@
 // tests and benchmarks.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "cli/analysis_front_end.h"
 #include "cli/exit_status.h"
 #include "cli/headless_front_end.h"
 #include "cli/output.h"
@@ -26,20 +28,28 @@ int PrintHelp()
     return ExitOutputLost;
 }
 
-// Runs, writes the output and the pictures, then says on standard error
-// what went wrong.
+// Runs, writes the output, the pictures and the analysis, then says on
+// standard error what went wrong.
 int Run(TRunOptions& options)
 {
     const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator : SystemDecimalSeparator();
-    if (const auto status = PrepareKept(options.Keep, separator, stdout, stderr)) return *status;
+    if (const auto status = PrepareKept(options, separator, stdout, stderr)) return *status;
     std::FILE* progress = (!options.Quiet && isatty(STDERR_FILENO)) ? stderr : nullptr;
     TCheckedOutput out(stdout);
     THeadlessFrontEnd frontEnd(options, separator, out, progress);
     TPictureFrontEnd pictures(frontEnd, options.Keep);
+    TRunFrontEnd& drawn = options.Keep.Active() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd;
+    std::unique_ptr<TAnalysedFrontEnd> analysed;
+    try {
+        analysed = AnalysedFrontEnd(drawn, options, stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trajectories-run: %s\n", e.what());
+        return ExitOutputLost;
+    }
 
     std::string failure;
     try {
-        RunTrajectories(options.Keep.Active() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd);
+        RunTrajectories(analysed ? static_cast<TRunFrontEnd&>(*analysed) : drawn);
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -51,14 +61,15 @@ int Run(TRunOptions& options)
 
     if (!failure.empty()) std::fprintf(stderr, "%s.\n", failure.c_str());
     const bool picturesKept = !options.Keep.Active() || pictures.WritePictures(stderr);
+    const int analysis = analysed ? analysed->Finish(stderr) : ExitCompleted;
     if (out.Lost()) {
         std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
         return ExitOutputLost;
     }
     if (!failure.empty()) return ExitRunFailed;
-    if (!picturesKept) return ExitOutputLost;
+    if (!picturesKept || analysis == ExitOutputLost) return ExitOutputLost;
     if (const int signal = CaughtStopSignal()) return ExitInterruptedBy(signal);
-    return ExitCompleted;
+    return analysis;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QMenu>
 
 #include "display/plot.h"
+#include "gui/analysis_windows.h"
 #include "gui/application.h"
 #include "gui/plot_widget.h"
 #include "gui/unit2.h"
@@ -138,10 +139,9 @@ void TKeepMenus::OpenSetup(const std::string& path)
 
 void TKeepMenus::UseSetup(const TSetup& setup)
 {
-    if (setup.Newtonian)
-        throw SetupError("it asks for Newtonian gravity (\"newtonian\": true), which this program cannot switch to");
     const FieldTexts texts = TextsForSeparator(setup, form_.DecimalSeparator().toStdString());
     for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(texts[n - 1]));
+    if (AnalysisWindows) AnalysisWindows->NewtonianAction()->setChecked(setup.Newtonian);
     current_ = setup;
 }
 
@@ -150,6 +150,7 @@ void TKeepMenus::SaveSetup(const std::string& path)
     TSetup setup = current_;
     setup.Texts = form_.FieldTextsNow();
     setup.DecimalSeparator = form_.DecimalSeparator().toStdString();
+    if (AnalysisWindows) setup.Newtonian = AnalysisWindows->Newtonian();
     if (setup.Name.empty()) setup.Name = QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
     try {
         SaveSetupFile(path, setup);

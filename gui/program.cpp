@@ -1,5 +1,6 @@
 #include "gui/program.h"
 
+#include "gui/analysis_windows.h"
 #include "gui/keep_menus.h"
 #include "gui/make_key_source.h"
 #include "gui/unit1.h"
@@ -12,10 +13,13 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
     new TKeepMenus(*f_Form2);  // owned by the window
+    AnalysisWindows = new TAnalysisWindows(*f_Form2);
 }
 
 TProgramWindows::~TProgramWindows()
 {
+    delete AnalysisWindows;
+    AnalysisWindows = nullptr;
     delete f_Form2;
     f_Form2 = nullptr;
     delete Form1;

@@ -16,6 +16,7 @@
 #include "inputs/run_inputs.h"
 #include "run/run.h"
 #include "system/decimal_separator.h"
+#include "gui/watched_front_end.h"
 
 Tf_Form2* f_Form2 = nullptr;
 
@@ -152,7 +153,7 @@ void Tf_Form2::Button2Click()
     } inProgress(*this);
     TQtFrontEnd frontEnd(*this);
     try {
-        RunTrajectories(frontEnd);
+        RunWatched(frontEnd);
     } catch (const ConversionError&) {
         SelectFieldNotConverting(frontEnd.DecimalSeparator());
         throw;
@@ -172,6 +173,12 @@ void Tf_Form2::RunEnds()
     ShowRunStatus();
 }
 
+void Tf_Form2::ShowNewtonian(bool newtonian)
+{
+    newtonian_ = newtonian;
+    ShowRunStatus();
+}
+
 void Tf_Form2::ShowPaused(bool paused)
 {
     paused_ = paused;
@@ -182,6 +189,7 @@ void Tf_Form2::ShowPaused(bool paused)
 void Tf_Form2::ShowRunStatus()
 {
     QString title = QString::fromUtf8(Caption);
+    if (newtonian_) title += QStringLiteral(" — Newtonian (rs = 0)");
     if (paused_)
         title += QStringLiteral(" — paused — Space resumes");
     else if (runDepth_ > 0)

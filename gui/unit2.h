@@ -77,6 +77,8 @@ public:
 
     // Told by a run's front end: the title says so while the pause lasts.
     void ShowPaused(bool paused);
+    // The title says so while the next runs drop the pseudo-Newtonian radius.
+    void ShowNewtonian(bool newtonian);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +94,7 @@ private:
     TKeySource* keys_ = nullptr;
     int runDepth_ = 0;
     bool paused_ = false;
+    bool newtonian_ = false;
 };
 
 extern Tf_Form2* f_Form2;

@@ -31,6 +31,7 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
     fe.KeyPressed(TKey::Space);
     PlaceInputs(inputs, run.State, run.StepDivisor);
     SetUpRun(run.State, run.StepDivisor);
+    run.State.Newtonian = fe.Newtonian();
     run.HoldReference = 0;
 }
 
@@ -71,6 +72,7 @@ void RunTrajectories(TRunFrontEnd& fe)
         UseExtendedRounding();
         Prepare(fe, *run, separator);
         ClearFloatFlags();  // what reading the fields left behind is no fault
+        fe.RunBegan({0, *run});
 
         for (std::int64_t pass = 1;; ++pass) {
             if (run->SimTime == 0) ComputeAccelJerk(run->State);

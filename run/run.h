@@ -72,6 +72,9 @@ public:
     virtual void PaintPlotArea(const TPixelRect& black) = 0;
     virtual FieldTexts ReadFieldTexts() = 0;
     virtual std::string DecimalSeparator() = 0;
+    // Whether the run drops the pseudo-Newtonian radius (rs = +0 for every
+    // pair); read once per run, with the fields.
+    virtual bool Newtonian() { return false; }
 
     // The key test: pressed when down now, or pressed since the previous
     // test of that key. No other effect.
@@ -82,6 +85,10 @@ public:
     virtual void PlotPixel(const TTrailPixel& pixel) = 0;
     // After the pair updates of a moved body; valid during the call only.
     virtual void ShowReadout(const TReadout& readout) = 0;
+
+    // Once the set-up is done, before the first pass, as pass 0: the state
+    // the passes start from (no accelerations yet).
+    virtual void RunBegan(const TPassReport&) {}
 
     // After the time update of every pass, before the keys are tested.
     virtual void PassEnded(const TPassReport&) {}

@@ -22,6 +22,7 @@ struct TBodyState {
     TBodyArray Mass{};
     TBodyArray NegMass{};
     std::int32_t BodyCount = 0;
+    bool Newtonian = false;  // rs = +0 for every pair, as if c were infinite
 };
 
 // One body's position and velocity.

@@ -7,6 +7,16 @@
 // The constant that stands where c^2 stands in the Schwarzschild radius.
 constexpr Extended LightSpeedSquared = 101505625;  // 10075^2
 
+// The pseudo-Newtonian radius of the pair (i, j), the same for both orders:
+// from the heavier mass (equal masses take j), or +0 in a Newtonian run.
+template <class T>
+T PairRadius(const TBodyState& s, int i, int j)
+{
+    if (s.Newtonian) return T(0);
+    const int h = s.Mass[i] > s.Mass[j] ? i : j;
+    return (T(s.NegMass[h]) * -2) / LightSpeedSquared;
+}
+
 // For every body i, the acceleration Mass[j] / (r - rs)^2 towards each other
 // body j and its exact time derivative, summed in ascending j. rs is built
 // from the heavier mass of the pair, so pair forces are equal and opposite.
@@ -21,8 +31,7 @@ void ComputeAccelJerkIn(TBodyState& s)
             if (j == i) continue;
             const T dx = T(s.X[i]) - s.X[j], dy = T(s.Y[i]) - s.Y[j], dz = T(s.Z[i]) - s.Z[j];
             const T r = sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
-            const int h = s.Mass[i] > s.Mass[j] ? i : j;  // equal masses take j
-            const T rs = (T(s.NegMass[h]) * -2) / LightSpeedSquared;
+            const T rs = PairRadius<T>(s, i, j);
             const T cj = T(s.NegMass[j]) / r / r / (r - rs) / (r - rs) / (r - rs);
             const T ca = (T(s.NegMass[j]) / r) / ((r - rs) * (r - rs));
 

@@ -65,6 +65,24 @@ TEST(ComputeAccelJerk, PairForcesAreEqualAndOpposite)
     }
 }
 
+TEST(ComputeAccelJerk, NewtonianRunDropsTheRadius)
+{
+    // Unit masses at distance 1: exactly 1 / r^2, and the pair that would
+    // touch at r = rs is no fault.
+    TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 0, 0}});
+    s.Newtonian = true;
+    EXPECT_EQ(PairRadius<Extended>(s, 1, 2), 0);
+    EXPECT_FALSE(std::signbit(PairRadius<Extended>(s, 2, 1)));
+    ComputeAccelJerk(s);
+    EXPECT_EQ(s.AX[1], 1);
+    EXPECT_EQ(s.JX[2], 2);  // moving straight away: 2 m rdot / r^3
+
+    const Extended rsHalf = 1 / LightSpeedSquared;
+    TBodyState touching = MakeState({{0.5L, 0, 0, 0, 0, 0, 0}, {0.5L, rsHalf, 0, 0, 0, 1, 0}});
+    touching.Newtonian = true;
+    EXPECT_EQ(FaultOf([&] { ComputeAccelJerk(touching); }), "");
+}
+
 TEST(ComputeAccelJerk, NoBodiesWritesNothingAndOneBodyIsZero)
 {
     TBodyState none;

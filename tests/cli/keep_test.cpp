@@ -188,13 +188,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "--view needs centre-of-mass or body:K with K from 1 to 10, not 'body:0'"}),
     [](const testing::TestParamInfo<BadKeep>& info) { return info.param.Name; });
 
-TEST_F(KeepRun, ANewtonianSetupIsRefusedRatherThanRunOtherwise)
+// A set-up that asks for Newton's gravity runs as --newtonian does.
+TEST_F(KeepRun, ANewtonianSetupRunsAsTheNewtonianSwitchDoes)
 {
-    std::string json = ReadText(kPresets + "/default.json");
+    std::string json = ReadText(kPresets + "/pseudo-newtonian-rosette.json");
     json.replace(json.find("\"fields\""), 0, "\"newtonian\": true,\n  ");
-    const TProcessResult result = RunCli({"--passes", "10", "--setup", Written("n.json", json)});
-    EXPECT_EQ(result.Status, 2);
-    EXPECT_NE(result.Err.find("asks for Newtonian gravity"), std::string::npos) << result.Err;
+    const std::string file = Written("n.json", json);
+    const TProcessResult fromFile = RunCli({"--passes", "3000", "--setup", file});
+    const TProcessResult switched = RunCli({"--passes", "3000", "--preset", "pseudo-newtonian-rosette", "--newtonian"});
+    const TProcessResult relativistic = RunCli({"--passes", "3000", "--preset", "pseudo-newtonian-rosette"});
+    EXPECT_EQ(fromFile.Status, 0) << fromFile.Err;
+    EXPECT_EQ(fromFile.Out, switched.Out);
+    EXPECT_NE(fromFile.Out, relativistic.Out);
 }
 
 // --- Pictures -------------------------------------------------------------

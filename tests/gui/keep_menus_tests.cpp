@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "gui/analysis_windows.h"
 #include "gui/application.h"
 #include "gui/keep_menus.h"
 #include "gui/plot_widget.h"
@@ -184,21 +185,33 @@ private slots:
         f_Form2->Edit5->setText(QStringLiteral("0,5"));
         const FieldTexts before = FieldsShown();
         std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
-        TSetup newtonian;
-        newtonian.Newtonian = true;
-        SaveSetupFile(Path("newtonian.json"), newtonian);
         const std::pair<std::string, std::string> cases[] = {
             {Path("none.json"), "Cannot open the set-up '" + Path("none.json") + "': cannot open: No such file or directory"},
             {Path("cut.json"), "Cannot open the set-up '" + Path("cut.json") +
                                    "': not valid JSON: line 1, column 59: the text ends inside an object"},
-            {Path("newtonian.json"), "Cannot open the set-up '" + Path("newtonian.json") +
-                                         "': it asks for Newtonian gravity (\"newtonian\": true), which this program "
-                                         "cannot switch to"},
         };
         for (const auto& [path, message] : cases) {
             QCOMPARE(Message([&] { menus_->OpenSetup(path); }), message);
             QCOMPARE(FieldsShown(), before);
         }
+    }
+
+    // The Newtonian switch travels with a set-up: opened, it is switched as
+    // the file says; saved, the file says how it stands.
+    void theNewtonianSwitchTravelsWithASetUp()
+    {
+        TSetup newtonian;
+        newtonian.Newtonian = true;
+        SaveSetupFile(Path("newtonian.json"), newtonian);
+        menus_->OpenSetup(Path("newtonian.json"));
+        QVERIFY(AnalysisWindows->Newtonian());
+        QVERIFY(f_Form2->windowTitle().contains(QStringLiteral("Newtonian")));
+        menus_->SaveSetup(Path("saved.json"));
+        QVERIFY(ReadSetupFile(Path("saved.json")).Newtonian);
+        AnalysisWindows->NewtonianAction()->setChecked(false);
+        menus_->SaveSetup(Path("saved.json"));
+        QVERIFY(!ReadSetupFile(Path("saved.json")).Newtonian);
+        QVERIFY(reports_.isEmpty());
     }
 
     void aSetUpFromTheLibraryFillsTheFieldsOnly()

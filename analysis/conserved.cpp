@@ -1,0 +1,63 @@
+#include "analysis/conserved.h"
+
+#include <cmath>
+
+#include "analysis/quiet_flags.h"
+#include "sim/kernel.h"
+
+namespace {
+
+Extended Length(Extended x, Extended y, Extended z) { return std::sqrt(((x * x) + (y * y)) + (z * z)); }
+
+TConserved Compute(const TBodyState& s)
+{
+    TConserved c;
+    Extended kinetic = 0, potential = 0;
+    for (int i = 1; i <= s.BodyCount; ++i) {
+        const Extended m = s.Mass[i];
+        kinetic = ((m * (((s.VX[i] * s.VX[i]) + (s.VY[i] * s.VY[i])) + (s.VZ[i] * s.VZ[i]))) / 2) + kinetic;
+        c.PX = (m * s.VX[i]) + c.PX;
+        c.PY = (m * s.VY[i]) + c.PY;
+        c.PZ = (m * s.VZ[i]) + c.PZ;
+        c.LX = (m * ((s.Y[i] * s.VZ[i]) - (s.Z[i] * s.VY[i]))) + c.LX;
+        c.LY = (m * ((s.Z[i] * s.VX[i]) - (s.X[i] * s.VZ[i]))) + c.LY;
+        c.LZ = (m * ((s.X[i] * s.VY[i]) - (s.Y[i] * s.VX[i]))) + c.LZ;
+        for (int j = i + 1; j <= s.BodyCount; ++j) {
+            const Extended r = Length(s.X[j] - s.X[i], s.Y[j] - s.Y[i], s.Z[j] - s.Z[i]);
+            potential = ((m * s.Mass[j]) / (r - PairRadius<Extended>(s, i, j))) + potential;
+        }
+    }
+    c.E = kinetic - potential;
+    return c;
+}
+
+}  // namespace
+
+TConserved ConservedOf(const TBodyState& state)
+{
+    TQuietFlags quiet;
+    return Compute(state);
+}
+
+TConservedBaseline BaselineOf(const TBodyState& s)
+{
+    TQuietFlags quiet;
+    TConservedBaseline b{Compute(s), 0};
+    for (int i = 1; i <= s.BodyCount; ++i)
+        b.MomentumScale = (s.Mass[i] * Length(s.VX[i], s.VY[i], s.VZ[i])) + b.MomentumScale;
+    return b;
+}
+
+TConservedSample SampleConserved(const TBodyState& state, const TConservedBaseline& base)
+{
+    TQuietFlags quiet;
+    const TConserved now = Compute(state);
+    const TConserved& at0 = base.At0;
+    TConservedErrors e;
+    e.dE = (now.E - at0.E) / std::fabs(at0.E);
+    e.dP = Length(now.PX - at0.PX, now.PY - at0.PY, now.PZ - at0.PZ) / base.MomentumScale;
+    const Extended L0 = Length(at0.LX, at0.LY, at0.LZ);
+    const Extended dL = Length(now.LX - at0.LX, now.LY - at0.LY, now.LZ - at0.LZ);
+    e.dL = L0 == 0 ? dL : dL / L0;
+    return {now, e};
+}

@@ -1,0 +1,75 @@
+// Moments worth noting in a pair's motion.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "analysis/pair_step.h"
+
+enum class TEventType {
+    CloseApproach,  // a local minimum of r, located within its step
+    Isco,           // r crosses inside 3 rs
+    Capture,        // moving inward inside the top of the effective-potential barrier
+    Plunge,         // r - rs falls below rs / 1000
+    Escape,         // eps > 0, moving apart, beyond the escape radius
+};
+constexpr int EventTypeCount = 5;
+constexpr std::array<TEventType, EventTypeCount> EventTypes{TEventType::CloseApproach, TEventType::Isco,
+                                                           TEventType::Capture, TEventType::Plunge,
+                                                           TEventType::Escape};
+
+// "close_approach", "isco", "capture", "plunge", "escape".
+const char* EventTypeName(TEventType type);
+std::optional<TEventType> EventTypeNamed(std::string_view name);
+
+struct TEvent {
+    TEventType Type;
+    std::int64_t Pass;
+    Extended T;
+    int I, J;
+    Extended R, ROverRs;  // r / rs not finite in a Newtonian run
+};
+
+// What a pair's events are measured against; fixed for a run. Judged in
+// double precision, pass by pass: a threshold crossed within a rounding of
+// double may show one pass early or late.
+struct TPairBounds {
+    Extended Mu = 0, Rs = 0;
+    double IscoR2 = 0, PlungeR2 = 0, EscapeR2 = 0;  // squared radii
+    double CriticalEll2 = 0;                        // 27 mu rs / 4: below it no barrier
+    double QuickMu = 0, QuickRs = 0;
+};
+TPairBounds PairBoundsOf(const TBodyState& state, int i, int j, Extended escapeRadius);
+
+// The conditions whose onset is an event (all but the close approach).
+struct TPairConditions {
+    bool InsideIsco = false, Captured = false, Plunged = false, Escaping = false;
+};
+
+// Moving inward with angular momentum squared ell2 at r^2 = r2 inside 3 rs:
+// inside the top of the barrier?
+bool InsideBarrier(const TPairBounds& bounds, double r2, double ell2);
+// Moving apart at r^2 = r2 with speed squared v2: unbound?
+bool Unbound(const TPairBounds& bounds, double r2, double v2);
+
+// Cheap tests first: most passes need only r^2 and x . v.
+inline TPairConditions ConditionsOf(const TPairBounds& b, const TQuickRelative& now)
+{
+    TPairConditions c;
+    const double r2 = now.R2(), rate = now.Rate();
+    c.InsideIsco = r2 < b.IscoR2;
+    c.Plunged = r2 < b.PlungeR2;
+    if (rate < 0 && b.QuickRs > 0 && b.QuickMu > 0) {
+        const double hx = (now.Y * now.VZ) - (now.Z * now.VY), hy = (now.Z * now.VX) - (now.X * now.VZ),
+                     hz = (now.X * now.VY) - (now.Y * now.VX);
+        const double ell2 = ((hx * hx) + (hy * hy)) + (hz * hz);
+        // The barrier top lies inside 3 rs; without a barrier every inward
+        // motion ends at rs.
+        c.Captured = !(ell2 > b.CriticalEll2) || (c.InsideIsco && InsideBarrier(b, r2, ell2));
+    }
+    if (rate > 0 && r2 > b.EscapeR2)
+        c.Escaping = Unbound(b, r2, ((now.VX * now.VX) + (now.VY * now.VY)) + (now.VZ * now.VZ));
+    return c;
+}

@@ -1,0 +1,25 @@
+// The analysis as text records, the same for every front end: CSV rows and
+// JSON objects, every number with 21 significant digits and a full stop, a
+// value that cannot be formed as "—" in CSV and null in JSON.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/run_analysis.h"
+
+std::string CsvNumber(Extended v);
+std::string JsonNumber(Extended v);
+
+extern const char* const DiagnosticsHeader;  // each header ends with a newline
+std::string DiagnosticsRecord(std::int64_t pass, Extended t, const TConservedSample& sample);
+
+extern const char* const PairsHeader;
+std::string PairRecord(std::int64_t pass, Extended t, const TPairPhysics& pair);
+
+extern const char* const PrecessionHeader;
+std::string PrecessionRecord(const TRadialPeriod& period);
+
+std::string EventRecord(const TEvent& event);  // one JSON object
+
+constexpr Extended DegreesPerRadianExact = 180 / Pi;

@@ -1,0 +1,93 @@
+#include "analysis/run_analysis.h"
+
+#include <cmath>
+#include <optional>
+
+#include "analysis/quiet_flags.h"
+
+void TRunAnalysis::Begin(const TBodyState& s)
+{
+    baseline_ = BaselineOf(s);
+    Resume(s, 0);
+}
+
+void TRunAnalysis::Resume(const TBodyState& s, Extended simTime)
+{
+    TQuietFlags quiet;
+    KeepQuickBodies(quick_, s);
+    for (int i = 1; i <= s.BodyCount; ++i)
+        for (int j = i + 1; j <= s.BodyCount; ++j) {
+            TPairTrack& p = pairs_[i][j];
+            const TQuickRelative now = QuickRelative(quick_, i, j);
+            p.Bounds = PairBoundsOf(s, i, j, switches_.EscapeRadius);
+            p.Conditions = ConditionsOf(p.Bounds, now);
+            p.Rate = now.Rate();
+            p.Meter.Begin(RelativeNow(s, i, j));
+        }
+    KeepStepStart(start_, s, simTime);
+}
+
+void TRunAnalysis::AfterPass(std::int64_t pass, const TBodyState& s, Extended simTime, Extended dt)
+{
+    TQuietFlags quiet;
+    events_.clear();
+    periods_.clear();
+    if (!switches_.Events && !switches_.Meter) return;
+    KeepQuickBodies(quick_, s);
+    for (int i = 1; i <= s.BodyCount; ++i)
+        for (int j = i + 1; j <= s.BodyCount; ++j) FollowPair(pass, s, i, j, simTime, dt);
+    KeepStepStart(start_, s, simTime);
+}
+
+// The common case in few operations on doubles; what happens seldom (a
+// least distance, an event, a completed radial period) in functions of its
+// own.
+void TRunAnalysis::FollowPair(std::int64_t pass, const TBodyState& s, int i, int j, Extended simTime, Extended dt)
+{
+    TPairTrack& p = pairs_[i][j];
+    const TQuickRelative now = QuickRelative(quick_, i, j);
+    const double rate = now.Rate();
+    const bool passed = p.Rate < 0 && !(rate < 0);
+    p.Rate = rate;
+    const std::optional<TLeastDistance> least =
+        passed ? std::optional<TLeastDistance>(LeastDistanceIn(start_, s, i, j, dt)) : std::nullopt;
+
+    if (switches_.Events) {
+        const TPairConditions was = p.Conditions;
+        p.Conditions = ConditionsOf(p.Bounds, now);
+        const TPairConditions& is = p.Conditions;
+        if (least || (!was.InsideIsco && is.InsideIsco) || (!was.Captured && is.Captured) ||
+            (!was.Plunged && is.Plunged) || (!was.Escaping && is.Escaping))
+            NoteEvents(pass, s, i, j, simTime, least ? &*least : nullptr, was);
+    }
+    if (switches_.Meter) {
+        const auto measured = p.Meter.AfterPass(s, i, j, now, least ? &least->Relative : nullptr, least ? least->T : 0);
+        if (measured) NotePeriod(s, i, j, *measured);
+    }
+}
+
+void TRunAnalysis::NoteEvents(std::int64_t pass, const TBodyState& s, int i, int j, Extended simTime,
+                              const TLeastDistance* least, const TPairConditions& was)
+{
+    const TPairTrack& p = pairs_[i][j];
+    auto note = [&](TEventType type, Extended t, Extended r) {
+        events_.push_back({type, pass, t, i, j, r, r / p.Bounds.Rs});
+    };
+    if (least) note(TEventType::CloseApproach, least->T, std::sqrt(SquaredDistance(least->Relative)));
+    const TPairConditions& is = p.Conditions;
+    const bool began[] = {!was.InsideIsco && is.InsideIsco, !was.Captured && is.Captured, !was.Plunged && is.Plunged,
+                          !was.Escaping && is.Escaping};
+    const TEventType types[] = {TEventType::Isco, TEventType::Capture, TEventType::Plunge, TEventType::Escape};
+    const Extended r = std::sqrt(SquaredDistance(RelativeNow(s, i, j)));
+    for (int n = 0; n < 4; ++n)
+        if (began[n]) note(types[n], simTime, r);
+}
+
+void TRunAnalysis::NotePeriod(const TBodyState& s, int i, int j, const TMeasuredAdvance& measured)
+{
+    const TPairPhysics pair = PairPhysicsOf(s, i, j);
+    if (!(pair.Eps < 0)) return;
+    periods_.push_back({i, j, measured, PredictedAdvance(pair.Rs, pair.Eps, pair.Ell, pair.Rp, pair.Ra),
+                        FarFieldAdvance(pair.Rs, pair.ApsA, pair.ApsE),
+                        FirstOrderAdvance(pair.Mu, pair.ApsA, pair.ApsE, s.Newtonian)});
+}

@@ -1,0 +1,183 @@
+#include "cli/analysis_front_end.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "analysis/quiet_flags.h"
+#include "analysis/records.h"
+#include "cli/exit_status.h"
+
+namespace {
+
+TAnalysisSwitches SwitchesOf(const TAnalysisOptions& a)
+{
+    TAnalysisSwitches s;
+    s.Events = a.FindsEvents();
+    s.Meter = a.Precession.has_value();
+    if (a.EscapeRadius) s.EscapeRadius = *a.EscapeRadius;
+    return s;
+}
+
+std::string MessageOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+}  // namespace
+
+TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput)
+    : inner_(inner), options_(options), analysis_(SwitchesOf(options.Analysis)),
+      started_(std::chrono::steady_clock::now())
+{
+    const TAnalysisOptions& a = options.Analysis;
+    diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader);
+    pairs_ = Open(a.Pairs, standardOutput, PairsHeader);
+    precession_ = Open(a.Precession, standardOutput, PrecessionHeader);
+    events_ = Open(a.Events, standardOutput, nullptr);
+    summaryOut_ = Open(a.Summary, standardOutput, nullptr);
+    summary_.Newtonian = a.Newtonian;
+    // Absent until the run has a state to measure.
+    summary_.E0 = summary_.FinalE = Absent;
+    summary_.LargestDE = summary_.LargestDP = summary_.LargestDL = Absent;
+    following_ = a.FindsEvents() || precession_.File;
+    nextSample_ = options.Every;
+}
+
+TAnalysedFrontEnd::~TAnalysedFrontEnd()
+{
+    for (TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_})
+        if (o->Owned) std::fclose(o->File);
+}
+
+TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::string>& name, std::FILE* standardOutput,
+                                                   const char* header)
+{
+    if (!name) return {};
+    TOutput o{*name, standardOutput, false};
+    if (*name != "-") {
+        o.File = std::fopen(name->c_str(), "w");
+        if (!o.File) throw std::runtime_error("cannot write '" + *name + "': " + std::strerror(errno));
+        o.Owned = true;
+    }
+    if (header) std::fputs(header, o.File);
+    return o;
+}
+
+bool TAnalysedFrontEnd::KeyPressed(TKey key)
+{
+    const bool pressed = inner_.KeyPressed(key);
+    return pressed || (key == TKey::Escape && summary_.StopEvent.has_value());
+}
+
+void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
+{
+    inner_.RunBegan(report);
+    TQuietFlags quiet;
+    analysis_.Begin(report.Run.State);
+    summary_.E0 = analysis_.Baseline().At0.E;
+    Sample(0, report.Run);
+}
+
+void TAnalysedFrontEnd::PassEnded(const TPassReport& report)
+{
+    inner_.PassEnded(report);
+    TQuietFlags quiet;
+    Follow(report);
+    if (report.Pass == nextSample_) {
+        Sample(report.Pass, report.Run);
+        nextSample_ += options_.Every;
+    }
+}
+
+// Events and the periapsis meter look at every pass.
+void TAnalysedFrontEnd::Follow(const TPassReport& report)
+{
+    const TRunState& run = report.Run;
+    if (run.Dt < smallestStep_) smallestStep_ = run.Dt;
+    if (run.Dt > largestStep_) largestStep_ = run.Dt;
+    if (!following_) return;
+
+    analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
+    const std::vector<TEventType>& stopOn = options_.Analysis.StopOn;
+    for (const TEvent& e : analysis_.Events()) {
+        ++summary_.Events[static_cast<int>(e.Type)];
+        if (events_.File) std::fprintf(events_.File, "%s\n", EventRecord(e).c_str());
+        if (!summary_.StopEvent && std::find(stopOn.begin(), stopOn.end(), e.Type) != stopOn.end())
+            summary_.StopEvent = e;
+    }
+    if (precession_.File)
+        for (const TRadialPeriod& p : analysis_.Periods()) std::fputs(PrecessionRecord(p).c_str(), precession_.File);
+}
+
+// The sampled passes: pass 0, those of the state rows, and the last.
+void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
+{
+    lastSampledPass_ = pass;
+    if (diagnostics_.File || summaryOut_.File) {
+        const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
+        if (diagnostics_.File) std::fputs(DiagnosticsRecord(pass, run.SimTime, sample).c_str(), diagnostics_.File);
+        auto largest = [](Extended& most, Extended v) {
+            if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
+        };
+        largest(summary_.LargestDE, sample.Errors.dE);
+        largest(summary_.LargestDP, sample.Errors.dP);
+        largest(summary_.LargestDL, sample.Errors.dL);
+        summary_.FinalE = sample.Now.E;
+    }
+    if (pairs_.File)
+        for (int i = 1; i <= run.State.BodyCount; ++i)
+            for (int j = i + 1; j <= run.State.BodyCount; ++j)
+                std::fputs(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)).c_str(), pairs_.File);
+}
+
+void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
+{
+    inner_.RunEnded(ending);
+    TQuietFlags quiet;
+    if (!ending.Error && ending.PassesCompleted != lastSampledPass_) Sample(ending.PassesCompleted, ending.Run);
+    summary_.Passes = ending.PassesCompleted;
+    if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
+    summary_.FinalT = ending.Run.SimTime;
+    if (ending.Error) {
+        summary_.Error = MessageOf(ending.Error);
+        summary_.FinalE = Absent;
+    }
+    summary_.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    if (summaryOut_.File) WriteSummary(summaryOut_.File, summary_);
+}
+
+int TAnalysedFrontEnd::Finish(std::FILE* errors)
+{
+    int status = ExitCompleted;
+    if (summary_.StopEvent) {
+        std::fprintf(errors, "trajectories-run: stopped after pass %lld: %s\n",
+                     static_cast<long long>(summary_.StopEvent->Pass), EventDescription(*summary_.StopEvent).c_str());
+        status = ExitStoppedByEvent;
+    }
+    for (TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_}) {
+        if (!o->File) continue;
+        const bool failed = std::ferror(o->File) != 0 || (o->Owned ? std::fclose(o->File) : std::fflush(o->File)) != 0;
+        o->Owned = false;
+        if (failed) {
+            std::fprintf(errors, "trajectories-run: cannot write '%s'\n", o->Name.c_str());
+            status = ExitOutputLost;
+        }
+    }
+    return status;
+}
+
+std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
+                                                    std::FILE* standardOutput)
+{
+    if (!options.Analysis.Any()) return nullptr;
+    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput);
+}

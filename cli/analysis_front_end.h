@@ -1,0 +1,72 @@
+// The runner's analysis: a front end that passes everything on to the one
+// it wraps, follows the run with the analysis library and writes what the
+// options ask for.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/run_analysis.h"
+#include "cli/analysis_writers.h"
+#include "cli/run_options.h"
+#include "run/run.h"
+
+class TAnalysedFrontEnd : public TRunFrontEnd {
+public:
+    // Opens the outputs ("-" is `standardOutput`); throws std::runtime_error
+    // naming a file that cannot be written.
+    TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput);
+    ~TAnalysedFrontEnd() override;
+
+    // After the run: closes the outputs and reports on `errors` a stop event
+    // (ExitStoppedByEvent) or an output that could not be written
+    // (ExitOutputLost). Returns that status, or ExitCompleted.
+    int Finish(std::FILE* errors);
+
+    std::int32_t ClientWidth() override { return inner_.ClientWidth(); }
+    std::int32_t ClientHeight() override { return inner_.ClientHeight(); }
+    void PaintPlotArea(const TPixelRect& black) override { inner_.PaintPlotArea(black); }
+    FieldTexts ReadFieldTexts() override { return summary_.Fields = inner_.ReadFieldTexts(); }
+    std::string DecimalSeparator() override { return summary_.Separator = inner_.DecimalSeparator(); }
+    bool Newtonian() override { return options_.Analysis.Newtonian; }
+    bool KeyPressed(TKey key) override;
+    void ProcessMessages() override { inner_.ProcessMessages(); }
+    void PlotPixel(const TTrailPixel& pixel) override { inner_.PlotPixel(pixel); }
+    void ShowReadout(const TReadout& readout) override { inner_.ShowReadout(readout); }
+    void RunBegan(const TPassReport& report) override;
+    void PassEnded(const TPassReport& report) override;
+    void PauseBegan(const TPassReport& report) override { inner_.PauseBegan(report); }
+    void WaitWhilePaused() override { inner_.WaitWhilePaused(); }
+    void PauseEnded(const TPassReport& report) override { inner_.PauseEnded(report); }
+    void RunEnded(const TRunEnding& ending) override;
+
+private:
+    struct TOutput {
+        std::string Name;
+        std::FILE* File = nullptr;
+        bool Owned = false;
+    };
+    TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
+    void Sample(std::int64_t pass, const TRunState& run);
+    void Follow(const TPassReport& report);
+
+    TRunFrontEnd& inner_;
+    const TRunOptions& options_;
+    TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
+    TRunAnalysis analysis_;
+    TRunSummary summary_;
+    bool following_ = false;  // events or the periapsis meter: every pass
+    std::int64_t nextSample_ = 0;
+    std::int64_t lastSampledPass_ = -1;
+    Extended smallestStep_ = std::numeric_limits<Extended>::infinity();
+    Extended largestStep_ = -std::numeric_limits<Extended>::infinity();
+    std::chrono::steady_clock::time_point started_;
+};
+
+// The wrapped front end when some analysis option is given, else null.
+std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
+                                                    std::FILE* standardOutput);

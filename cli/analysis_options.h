@@ -1,0 +1,35 @@
+// The options of trajectories-run that switch on the run's analysis: what
+// it conserves, its pairs, the periapsis meter, events, a summary, and the
+// Newtonian switch.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/events.h"
+
+struct TAnalysisOptions {
+    // Output files; "-" is standard output.
+    std::optional<std::string> Diagnostics, Pairs, Precession, Events, Summary;
+    std::optional<Extended> EscapeRadius;
+    std::vector<TEventType> StopOn;
+    bool Newtonian = false;
+
+    bool Any() const;
+    // Events are looked for when they are written, counted or stop the run.
+    bool FindsEvents() const { return Events || Summary || !StopOn.empty(); }
+};
+
+struct TRunOptions;
+
+// Takes `option` (with its value, read through `value`) when it is one of
+// the analysis options; throws UsageError for a bad value.
+bool ParseAnalysisOption(const std::string& option, const std::function<const std::string&()>& value,
+                         TAnalysisOptions& options);
+
+// At most one output may go to standard output. When one does, it takes the
+// place of the state rows; --pixels and --readout keep standard output to
+// themselves.
+void ShareStandardOutput(TRunOptions& options);

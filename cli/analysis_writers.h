@@ -1,0 +1,33 @@
+// The analysis outputs of trajectories-run: the analysis records as CSV
+// files and JSON lines, and the summary of a run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "analysis/run_analysis.h"
+#include "inputs/fields.h"
+
+
+struct TRunSummary {
+    FieldTexts Fields{};
+    std::string Separator;
+    bool Newtonian = false;
+    std::int64_t Passes = 0;
+    Extended FinalT = 0;
+    std::optional<Extended> SmallestStep, LargestStep;
+    Extended E0 = 0, FinalE = 0;
+    Extended LargestDE = 0, LargestDP = 0, LargestDL = 0;  // over the sampled passes
+    std::array<std::int64_t, EventTypeCount> Events{};
+    std::optional<TEvent> StopEvent;
+    std::optional<std::string> Error;
+    double WallSeconds = 0;
+};
+
+void WriteSummary(std::FILE* out, const TRunSummary& summary);
+
+// "<type> of bodies i and j at t=…, r=…", for the line that reports a stop.
+std::string EventDescription(const TEvent& event);

@@ -1,0 +1,86 @@
+#include "gui/analysis_windows.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "analysis/quiet_flags.h"
+#include "display/number_text.h"
+#include "display/readout.h"
+#include "gui/diagnostics_window.h"
+#include "gui/events_window.h"
+#include "gui/time_series_window.h"
+#include "gui/unit2.h"
+
+TAnalysisWindows* AnalysisWindows = nullptr;
+
+QString AnalysisNumber(Extended v, const std::string& decimalSeparator)
+{
+    return IsFormed(v) ? QString::fromStdString(NumberText(v, decimalSeparator)) : QStringLiteral("—");
+}
+
+TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
+    : form_(form), menu_(std::make_unique<QMenu>()),
+      diagnostics_(std::make_unique<TDiagnosticsWindow>()), events_(std::make_unique<TEventsWindow>()),
+      timeSeries_(std::make_unique<TTimeSeriesWindow>())
+{
+    auto entry = [this](const QString& text, const char* keys, QWidget* window) {
+        QAction* action = menu_->addAction(text);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        form_.addAction(action);  // the shortcut works in the trajectory window
+        connect(action, &QAction::triggered, window, [window] {
+            window->show();
+            window->raise();
+        });
+        return action;
+    };
+    diagnosticsAction_ = entry(tr("Diagnostics"), "Ctrl+Shift+D", diagnostics_.get());
+    eventsAction_ = entry(tr("Events"), "Ctrl+Shift+E", events_.get());
+    timeSeriesAction_ = entry(tr("Time series"), "Ctrl+Shift+T", timeSeries_.get());
+    menu_->addSeparator();
+    newtonianAction_ = menu_->addAction(tr("Newtonian (rs = 0) from the next Draw"));
+    newtonianAction_->setCheckable(true);
+    newtonianAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+    newtonianAction_->setShortcutContext(Qt::WindowShortcut);
+    form_.addAction(newtonianAction_);
+    connect(newtonianAction_, &QAction::toggled, &form_, &Tf_Form2::ShowNewtonian);
+
+    form_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&form_, &QWidget::customContextMenuRequested, this, &TAnalysisWindows::ShowMenu);
+}
+
+TAnalysisWindows::~TAnalysisWindows() = default;
+
+// Only on the read-out column, right of where its lines begin.
+void TAnalysisWindows::ShowMenu(const QPoint& at)
+{
+    const TPlotFrame frame = PlotFrameFor(form_.width(), form_.height());
+    if (at.x() < frame.Right - ReadoutLeftFromRight) return;
+    menu_->popup(form_.mapToGlobal(at));
+}
+
+bool TAnalysisWindows::Newtonian() const { return newtonianAction_->isChecked(); }
+
+bool TAnalysisWindows::Watching() const
+{
+    return diagnostics_->isVisible() || events_->isVisible() || timeSeries_->isVisible();
+}
+
+bool TAnalysisWindows::PauseOnEvent() const { return events_->PauseOnEvent(); }
+
+void TAnalysisWindows::RunBegan(const std::string& decimalSeparator)
+{
+    diagnostics_->RunBegan(decimalSeparator);
+    events_->RunBegan(decimalSeparator);
+    timeSeries_->RunBegan();
+}
+
+void TAnalysisWindows::ShowSnapshot(const TAnalysisSnapshot& snapshot)
+{
+    if (diagnostics_->isVisible()) diagnostics_->ShowSnapshot(snapshot);
+    timeSeries_->AddSnapshot(snapshot);
+}
+
+void TAnalysisWindows::AddEvents(const std::vector<TEvent>& events) { events_->AddEvents(events); }
+
+void TAnalysisWindows::AddPeriods(const std::vector<TRadialPeriod>& periods) { diagnostics_->AddPeriods(periods); }

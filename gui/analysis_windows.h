@@ -1,0 +1,76 @@
+// The analysis windows of the trajectory window (Diagnostics, Events, Time
+// series) and the Newtonian switch: opened from a context menu on the
+// read-out column or by the shortcuts it shows. They are windows of their
+// own; the trajectory window keeps its controls, plot and read-out as they
+// are.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "analysis/run_analysis.h"
+
+class QAction;
+class QMenu;
+class QPoint;
+class Tf_Form2;
+class TDiagnosticsWindow;
+class TEventsWindow;
+class TTimeSeriesWindow;
+
+// What the windows show of a run at one moment.
+struct TAnalysisSnapshot {
+    std::int64_t Pass = 0;
+    Extended T = 0;
+    TConservedSample Conserved;
+    std::vector<TPairPhysics> Pairs;
+};
+
+class TAnalysisWindows : public QObject {
+    Q_OBJECT
+public:
+    explicit TAnalysisWindows(Tf_Form2& form);
+    ~TAnalysisWindows() override;
+
+    // The context menu's entries, with their shortcuts.
+    QAction* DiagnosticsAction() const { return diagnosticsAction_; }
+    QAction* EventsAction() const { return eventsAction_; }
+    QAction* TimeSeriesAction() const { return timeSeriesAction_; }
+    QAction* NewtonianAction() const { return newtonianAction_; }
+
+    TDiagnosticsWindow& Diagnostics() const { return *diagnostics_; }
+    TEventsWindow& Events() const { return *events_; }
+    TTimeSeriesWindow& TimeSeries() const { return *timeSeries_; }
+
+    // Read by a run when it starts.
+    bool Newtonian() const;
+    // Whether a run is to be followed: some window is open.
+    bool Watching() const;
+    bool PauseOnEvent() const;
+
+    // What a run tells them.
+    void RunBegan(const std::string& decimalSeparator);
+    void ShowSnapshot(const TAnalysisSnapshot& snapshot);
+    void AddEvents(const std::vector<TEvent>& events);
+    void AddPeriods(const std::vector<TRadialPeriod>& periods);
+
+private:
+    void ShowMenu(const QPoint& at);
+
+    Tf_Form2& form_;
+    std::unique_ptr<QMenu> menu_;
+    QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_;
+    std::unique_ptr<TDiagnosticsWindow> diagnostics_;
+    std::unique_ptr<TEventsWindow> events_;
+    std::unique_ptr<TTimeSeriesWindow> timeSeries_;
+};
+
+// The windows of the program's trajectory window; null where none exist.
+extern TAnalysisWindows* AnalysisWindows;
+
+// "—" for a value that cannot be formed, else the program's number text.
+QString AnalysisNumber(Extended v, const std::string& decimalSeparator);

@@ -1,0 +1,55 @@
+// A run of the trajectory window followed by its analysis windows: the
+// front end passes everything on to the window's own and, while a window is
+// open, follows every pass (events, the periapsis meter) and hands the
+// windows a snapshot at the screen's pace, or less often where painting
+// them is slow.
+#pragma once
+
+#include <chrono>
+
+#include "analysis/run_analysis.h"
+#include "gui/analysis_windows.h"
+#include "run/run.h"
+
+class TWatchedFrontEnd : public TRunFrontEnd {
+public:
+    TWatchedFrontEnd(TRunFrontEnd& inner, TAnalysisWindows& windows);
+
+    std::int32_t ClientWidth() override { return inner_.ClientWidth(); }
+    std::int32_t ClientHeight() override { return inner_.ClientHeight(); }
+    void PaintPlotArea(const TPixelRect& black) override { inner_.PaintPlotArea(black); }
+    FieldTexts ReadFieldTexts() override { return inner_.ReadFieldTexts(); }
+    std::string DecimalSeparator() override { return separator_ = inner_.DecimalSeparator(); }
+    bool Newtonian() override { return windows_.Newtonian(); }
+    bool KeyPressed(TKey key) override;
+    void ProcessMessages() override;
+    void PlotPixel(const TTrailPixel& pixel) override { inner_.PlotPixel(pixel); }
+    void ShowReadout(const TReadout& readout) override { inner_.ShowReadout(readout); }
+    void RunBegan(const TPassReport& report) override;
+    void PassEnded(const TPassReport& report) override;
+    void PauseBegan(const TPassReport& report) override;
+    void WaitWhilePaused() override { inner_.WaitWhilePaused(); }
+    void PauseEnded(const TPassReport& report) override { inner_.PauseEnded(report); }
+    void RunEnded(const TRunEnding& ending) override;
+
+private:
+    void Follow(const TPassReport& report);
+    void Publish(std::int64_t pass, const TRunState& run);
+
+    TRunFrontEnd& inner_;
+    TAnalysisWindows& windows_;
+    std::string separator_;
+    TRunAnalysis analysis_{{true, true, 100}};
+    bool following_ = false;
+    bool pauseDue_ = false;
+    std::chrono::steady_clock::duration interval_;
+    std::chrono::steady_clock::time_point nextSnapshot_{};
+    // The time spent on the windows since the last snapshot (handing it
+    // over, message processing): they take at most a thirtieth of the run's.
+    std::chrono::steady_clock::time_point snapshotStart_{};
+    std::chrono::steady_clock::duration windowTime_{};
+    int timedRounds_ = 0;
+};
+
+// Runs with the program's analysis windows following, where there are any.
+void RunWatched(TRunFrontEnd& frontEnd);

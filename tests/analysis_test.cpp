@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/quiet_flags.h"
+#include "analysis/run_analysis.h"
+#include "fixtures.h"
+#include "run/scripted_front_end.h"
+#include "sim/kernel.h"
+
+namespace {
+
+// A scripted run followed by the analysis, pass by pass, as the runner
+// follows it. It ends after `passes` or at the end of the pass that brings
+// an event of type `stopOn`.
+struct AnalysedRun : TScriptedFrontEnd {
+    explicit AnalysedRun(std::int64_t passes) : TScriptedFrontEnd(passes) { Separator = "."; }
+
+    // Two bodies: the heavy one at rest at the origin, the light one at
+    // (x, 0, 0) moving at (vx, vy, 0).
+    void Pair(const std::string& heavy, const std::string& light, const std::string& x, const std::string& vx,
+              const std::string& vy)
+    {
+        Texts = DefaultFieldTexts(".");
+        auto set = [&](int body, TQuantity q, const std::string& text) { Texts[FieldOf(body, q).Number - 1] = text; };
+        Texts[FieldNumbered(1).Number - 1] = "2";
+        set(1, TQuantity::X, "0"), set(1, TQuantity::VY, "0"), set(1, TQuantity::Mass, heavy);
+        set(2, TQuantity::X, x), set(2, TQuantity::VX, vx), set(2, TQuantity::VY, vy), set(2, TQuantity::Mass, light);
+    }
+
+    TAnalysisSwitches Switches{true, true, 100};
+    bool NewtonianRun = false;
+    std::optional<TEventType> StopOn;
+    bool Sample = false;  // the conserved quantities after every pass
+
+    std::vector<TEvent> Events;
+    std::vector<TRadialPeriod> Periods;
+    Extended LargestDE = 0, LastDE = 0, LargestDP = 0;
+
+    bool Newtonian() override { return NewtonianRun; }
+    void RunBegan(const TPassReport& report) override { analysis_.Begin(report.Run.State); }
+    void PassEnded(const TPassReport& report) override
+    {
+        TScriptedFrontEnd::PassEnded(report);
+        const TRunState& run = report.Run;
+        analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
+        for (const TEvent& e : analysis_.Events()) {
+            Events.push_back(e);
+            if (StopOn == e.Type) stopped_ = true;
+        }
+        Periods.insert(Periods.end(), analysis_.Periods().begin(), analysis_.Periods().end());
+        if (!Sample) return;
+        const TConservedErrors e = SampleConserved(run.State, analysis_.Baseline()).Errors;
+        LastDE = e.dE;
+        LargestDE = std::max(LargestDE, std::fabs(e.dE));
+        LargestDP = std::max(LargestDP, e.dP);
+    }
+    bool KeyPressed(TKey key) override { return TScriptedFrontEnd::KeyPressed(key) || (key == TKey::Escape && stopped_); }
+
+    std::string EventTypes() const
+    {
+        std::string types;
+        for (const TEvent& e : Events) types += (types.empty() ? "" : " ") + std::string(EventTypeName(e.Type));
+        return types;
+    }
+
+private:
+    TRunAnalysis analysis_{Switches};
+    bool stopped_ = false;
+};
+
+// The rosette: masses 1e7 and 1, periapsis 1 and apoapsis 1.6.
+void Rosette(AnalysedRun& run) { run.Pair("1e7", "1", "1", "0", "4180.95918967182"); }
+
+TEST(PairPhysics, TurningPointsAndApsidalElementsOfTheRosette)
+{
+    TBodyState s = MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 4180.95918967182L, 0}});
+    const TPairPhysics p = PairPhysicsOf(s, 1, 2);
+    EXPECT_EQ(p.Rs, (1e7L * 2) / LightSpeedSquared);
+    EXPECT_EQ(p.Isco, p.Rs * 3);
+    EXPECT_NEAR(static_cast<double>(p.Rp), 1.0, 1e-14);
+    EXPECT_NEAR(static_cast<double>(p.Ra), 1.6, 1e-14);
+    EXPECT_NEAR(static_cast<double>(p.ApsE), 0.3 / 1.3, 1e-14);
+    EXPECT_GT(std::fabs(static_cast<double>(p.KeplerA - p.ApsA)), 1.0);  // the Kepler a misleads here
+
+    // Without rs the same start is a Kepler ellipse: turning points
+    // a (1 -+ e) of the osculating elements.
+    s.Newtonian = true;
+    const TPairPhysics k = PairPhysicsOf(s, 1, 2);
+    EXPECT_EQ(k.Rs, 0);
+    EXPECT_NEAR(static_cast<double>(k.Rp), static_cast<double>(k.KeplerA * (1 - k.KeplerE)), 1e-15);
+    EXPECT_NEAR(static_cast<double>(k.Ra), static_cast<double>(k.KeplerA * (1 + k.KeplerE)), 1e-14);
+    EXPECT_NEAR(static_cast<double>(k.ApsE), static_cast<double>(k.KeplerE), 1e-15);
+}
+
+TEST(PairPhysics, WhatCannotBeFormedIsAbsent)
+{
+    const Extended rs = (1e7L * 2) / LightSpeedSquared;
+    struct Case {
+        const char* name;
+        TBodyState state;
+    };
+    const Case cases[] = {
+        // Slower than circular at 3.05 rs: no barrier, nothing to turn at.
+        {"no barrier", MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, 0.60095L, 0, 0, 0, 5462, 0}})},
+        {"unbound", MakeState({{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 3, 0}})},
+        {"at r = rs", MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, rs, 0, 0, 0, 1, 0}})},
+    };
+    for (const Case& c : cases) {
+        const TPairPhysics p = PairPhysicsOf(c.state, 1, 2);
+        EXPECT_FALSE(IsFormed(p.Rp)) << c.name;
+        EXPECT_FALSE(IsFormed(p.Ra)) << c.name;
+        EXPECT_FALSE(IsFormed(p.ApsA)) << c.name;
+    }
+}
+
+TEST(PredictedAdvance, NewtonianQuadratureGivesKeplersPeriodAndNoAdvance)
+{
+    // mu = 1, a = 1, e = 0.5: eps = -1/2, l = sqrt(1 - e^2).
+    const Extended ell = std::sqrt(0.75L);
+    const TAdvance a = PredictedAdvance(0, -0.5L, ell, 0.5L, 1.5L);
+    EXPECT_NEAR(static_cast<double>(a.Angle), 0.0, 1e-17);
+    EXPECT_NEAR(static_cast<double>(a.Period), static_cast<double>(Pi * 2), 1e-17);
+    EXPECT_FALSE(IsFormed(PredictedAdvance(0, 0.5L, ell, 0.5L, 1.5L).Angle));  // unbound
+    // Far from rs: 2 pi rs / (a (1 - e^2)).
+    EXPECT_NEAR(static_cast<double>(FarFieldAdvance(1e-6L, 1, 0.5L)), 2 * M_PI * 1e-6 / 0.75, 1e-20);
+    EXPECT_EQ(FirstOrderAdvance(1, 1, 0.5L, true), 0);
+}
+
+TEST(AnalysisFlags, AStepThatDividesByZeroLeavesNoFaultFlag)
+{
+    // Body 2 sits exactly at rs of body 1: E and eps divide by zero.
+    const Extended rs = (1e7L * 2) / LightSpeedSquared;
+    const TBodyState s = MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, rs, 0, 0, 0, 1, 0}});
+    TRunAnalysis analysis({true, true, 100});
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"conserved", [&] { EXPECT_FALSE(IsFormed(SampleConserved(s, analysis.Baseline()).Now.E)); }},
+        {"pair", [&] { EXPECT_FALSE(IsFormed(PairPhysicsOf(s, 1, 2).Eps)); }},
+        {"begin", [&] { analysis.Begin(s); }},
+        {"pass", [&] { analysis.AfterPass(1, s, 1, 1); }},
+    };
+    for (const Step& step : steps) {
+        ClearFloatFlags();
+        step.run();
+        EXPECT_FALSE(FaultFlagRaised()) << step.name;
+    }
+}
+
+TEST(AnalysedRun, TheStepIsThirdOrderOverAnOrbitAndSecondOrderWithinIt)
+{
+    // One orbit of the rosette, from periapsis to the next: doubling the
+    // step parameter lowers dE there by 8 (third order); within the orbit
+    // the largest |dE| falls by 4, the order of the velocity update.
+    Extended last[2], largest[2];
+    for (int n = 0; n < 2; ++n) {
+        AnalysedRun run(1000000);
+        Rosette(run);
+        run.Texts[FieldNumbered(2).Number - 1] = n == 0 ? "1" : "2";
+        run.StopOn = TEventType::CloseApproach;
+        run.Sample = true;
+        RunTrajectories(run);
+        last[n] = std::fabs(run.LastDE), largest[n] = run.LargestDE;
+    }
+    EXPECT_NEAR(static_cast<double>(last[0] / last[1]), 8.0, 0.8);
+    EXPECT_NEAR(static_cast<double>(largest[0] / largest[1]), 4.0, 0.4);
+}
+
+TEST(AnalysedRun, MomentumOfAnUnequalPairNearRsStaysToRoundOff)
+{
+    // At 3.2 rs: any difference between the two bodies' rs would show at once.
+    AnalysedRun run(20000);
+    run.Pair("1e7", "1", "0.6305069300346656", "0", "5786.925285486283");
+    run.Sample = true;
+    RunTrajectories(run);
+    EXPECT_LT(static_cast<double>(run.LargestDP), 1e-16);
+}
+
+TEST(AnalysedRun, EventsOnSmallFixtures)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AnalysedRun&)> setUp;
+        bool newtonian;
+        TEventType stopOn;
+        const char* types;
+    };
+    const Case cases[] = {
+        {"periapsis of the rosette", Rosette, false, TEventType::CloseApproach, "close_approach"},
+        // Below the angular momentum of any barrier, at 3.05 rs.
+        {"falling in", [](AnalysedRun& r) { r.Pair("1e7", "1", "0.60095", "0", "5462"); }, false, TEventType::Plunge,
+         "capture isco plunge"},
+        {"falling in without rs", [](AnalysedRun& r) { r.Pair("1e7", "1", "0.60095", "0", "5462"); }, true,
+         TEventType::CloseApproach, "close_approach"},
+        // eps > 0, moving apart beyond r = 2.
+        {"escaping", [](AnalysedRun& r) { r.Pair("1", "1", "1", "0.1", "2.5"); r.Switches.EscapeRadius = 2; }, false,
+         TEventType::Escape, "escape"},
+    };
+    for (const Case& c : cases) {
+        AnalysedRun run(2000000);
+        c.setUp(run);
+        run.NewtonianRun = c.newtonian;
+        run.StopOn = c.stopOn;
+        RunTrajectories(run);
+        EXPECT_EQ(run.EventTypes(), c.types) << c.name;
+        ASSERT_FALSE(run.Events.empty()) << c.name;
+        const TEvent& last = run.Events.back();
+        EXPECT_EQ(last.Pass, run.PassesEnded()) << c.name;
+        EXPECT_EQ(last.I, 1);
+        EXPECT_EQ(last.J, 2);
+        EXPECT_EQ(IsFormed(last.ROverRs), !c.newtonian) << c.name;
+    }
+}
+
+}  // namespace

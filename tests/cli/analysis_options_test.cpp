@@ -1,0 +1,252 @@
+// The runner's analysis options, driven through the trajectories-run
+// executable: what they write, how a stop event ends a run, and that they
+// leave the run itself as it is.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const std::string kStateHeader = "pass,t,dt,body,x,y,z,vx,vy,vz\n";
+
+TProcessResult RunCli(Args args)
+{
+    args.insert(args.begin(), {"--quiet", "--decimal-separator", "."});
+    return RunProgram(TRAJECTORIES_RUN, args);
+}
+
+Args With(Args args, const Args& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::string TempFile(const std::string& name) { return testing::TempDir() + "trajectories_" + name; }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The rows of a CSV text without its header, each split at commas.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+long double Number(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
+
+// Masses 1e7 and 1; the light body at x2 with velocity (0, vy2).
+Args HeavyPair(const std::string& x2, const std::string& vy2)
+{
+    return {"--count", "2", "--m1", "1e7", "--x1", "0", "--vy1", "0", "--m2", "1", "--x2", x2, "--vy2", vy2};
+}
+const Args kRosette = HeavyPair("1", "4180.95918967182");   // periapsis 1, apoapsis 1.6
+const Args kFallingIn = HeavyPair("0.60095", "5462");       // no barrier at 3.05 rs
+
+TEST(DiagnosticsOption, EnergyErrorAgreesWithTheStateRows)
+{
+    // The default three bodies; E recomputed here from the 21-digit state
+    // rows, E0 from the inputs moved into the centre-of-mass frame.
+    const std::string file = TempFile("diagnostics.csv");
+    const TProcessResult r = RunCli({"--passes", "20000", "--every", "2500", "--diagnostics", file});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+
+    const long double c2 = 101505625, m[4] = {0, 1, 1, 0.000005L};
+    struct Body {
+        long double x, y, z, vx, vy, vz;
+    };
+    auto energy = [&](const Body (&b)[4]) {
+        long double e = 0;
+        for (int i = 1; i <= 3; ++i) {
+            e += m[i] * (b[i].vx * b[i].vx + b[i].vy * b[i].vy + b[i].vz * b[i].vz) / 2;
+            for (int j = i + 1; j <= 3; ++j) {
+                const long double dx = b[j].x - b[i].x, dy = b[j].y - b[i].y, dz = b[j].z - b[i].z;
+                e -= m[i] * m[j] / (std::sqrt(dx * dx + dy * dy + dz * dz) - 2 * std::max(m[i], m[j]) / c2);
+            }
+        }
+        return e;
+    };
+    Body start[4] = {{}, {0.2L, 0, 0, 0, -0.5L, 0}, {-0.2L, 0, 0, 0, 0.5L, 0}, {2, 0, 0, 0, 1, 0}};
+    const long double comVy = (m[1] * start[1].vy + m[2] * start[2].vy + m[3] * start[3].vy) / (m[1] + m[2] + m[3]);
+    for (int k = 1; k <= 3; ++k) start[k].vy -= comVy;
+    const long double e0 = energy(start);
+
+    std::map<long long, Body[4]> states;
+    for (const auto& row : CsvRows(r.Out)) {
+        Body& b = states[std::stoll(row[0])][std::stoi(row[3])];
+        b = {Number(row[4]), Number(row[5]), Number(row[6]), Number(row[7]), Number(row[8]), Number(row[9])};
+    }
+    const auto diagnostics = CsvRows(ReadFile(file));
+    ASSERT_EQ(diagnostics.size(), states.size() + 1);  // and pass 0
+    EXPECT_EQ(diagnostics[0][0], "0");
+    EXPECT_NEAR(static_cast<double>(Number(diagnostics[0][2])), static_cast<double>(e0), 1e-15);
+    for (std::size_t n = 1; n < diagnostics.size(); ++n) {
+        const long long pass = std::stoll(diagnostics[n][0]);
+        ASSERT_TRUE(states.count(pass)) << pass;
+        const long double dE = (energy(states[pass]) - e0) / std::fabs(e0);
+        EXPECT_NEAR(static_cast<double>(Number(diagnostics[n][3])), static_cast<double>(dE), 1e-15) << pass;
+        EXPECT_GT(std::fabs(static_cast<double>(dE)), 1e-12);  // the check has something to see
+    }
+}
+
+TEST(AnalysisOptions, LeaveTheRunAsItIsUnlessNewtonian)
+{
+    // Every output, message and status as without them, also for runs that
+    // fail or hold quantities that cannot be formed.
+    const Args all = {"--diagnostics", TempFile("d.csv"), "--pairs", TempFile("p.csv"), "--precession",
+                      TempFile("q.csv"), "--events", TempFile("e.jsonl"), "--summary", TempFile("s.json"),
+                      "--escape-radius", "1.5", "--stop-on", "plunge"};
+    const Args runs[] = {{"--passes", "5000", "--every", "50"},
+                         {"--passes", "300", "--count", "4"},
+                         {"--passes", "300", "--count", "2", "--m2", "-0.5"},
+                         {"--passes", "300", "--count", "2", "--x2", "1e2000", "--vy2", "0"},
+                         With(kRosette, {"--passes", "90000", "--every", "1000"})};
+    for (const Args& run : runs) {
+        const TProcessResult plain = RunCli(run), analysed = RunCli(With(run, all));
+        EXPECT_EQ(analysed.Out, plain.Out) << run[1];
+        EXPECT_EQ(analysed.Err, plain.Err) << run[1];
+        EXPECT_EQ(analysed.Status, plain.Status) << run[1];
+    }
+    EXPECT_NE(RunCli(With(runs[0], {"--newtonian"})).Out, RunCli(runs[0]).Out);
+}
+
+TEST(PrecessionOption, RosetteAdvanceAgreesWithTheQuadratureAndVanishesWithoutRs)
+{
+    struct Case {
+        bool newtonian;
+        double measured, tolerance;  // degrees per radial period
+    };
+    // Without rs what remains is the integrator's own error (second order
+    // in the step).
+    const Case cases[] = {{false, 97.84597, 0.01}, {true, 0, 1e-5}};
+    for (const Case& c : cases) {
+        Args args = With(kRosette, {"--passes", c.newtonian ? "330000" : "260000", "--precession", "-"});
+        if (c.newtonian) args.push_back("--newtonian");
+        const TProcessResult r = RunCli(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const auto rows = CsvRows(r.Out);
+        ASSERT_EQ(rows.size(), 2u) << r.Out;
+        for (const auto& row : rows) {
+            ASSERT_EQ(row.size(), 10u);
+            EXPECT_EQ(row[0] + "-" + row[1], "1-2");
+            const double measured = static_cast<double>(Number(row[4])), predicted = static_cast<double>(Number(row[6]));
+            EXPECT_NEAR(measured, c.measured, c.tolerance) << c.newtonian;
+            EXPECT_NEAR(measured, predicted, c.newtonian ? 1e-5 : 0.01) << c.newtonian;
+            EXPECT_NEAR(static_cast<double>(Number(row[5])), static_cast<double>(Number(row[7])), 1e-9);
+            if (c.newtonian) {
+                EXPECT_NEAR(predicted, 0, 1e-12);
+                EXPECT_EQ(row[8] + " " + row[9], "0 0");  // far-field and first order: c is infinite
+            }
+        }
+    }
+}
+
+TEST(StopOnOption, EndsTheRunAfterThePassOfTheEventWithStatusThree)
+{
+    struct Case {
+        const char* types;
+        const char* first;  // the event that stops the run
+    };
+    const Case cases[] = {{"plunge", "plunge"}, {"escape,isco", "isco"}};
+    for (const Case& c : cases) {
+        const std::string events = TempFile("stop.jsonl");
+        const TProcessResult r =
+            RunCli(With(kFallingIn, {"--passes", "3000000", "--every", "1000000", "--stop-on", c.types, "--events", events}));
+        EXPECT_EQ(r.Status, 3) << c.types;
+        const std::string log = ReadFile(events);
+        const std::string tag = std::string("\"type\":\"") + c.first + "\"";
+        const auto at = log.find(tag);
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::string line = log.substr(log.rfind('\n', at) + 1);
+        EXPECT_EQ(log.find('\n', at) + 1, log.size()) << "the stop event is the last one";
+        const std::string pass = line.substr(line.find("\"pass\":") + 7, line.find(",\"type\"") - line.find("\"pass\":") - 7);
+        EXPECT_EQ(r.Err.rfind("trajectories-run: stopped after pass " + pass + ": " + c.first + " of bodies 1 and 2 at t=", 0),
+                  0u)
+            << r.Err;
+        const auto rows = CsvRows(r.Out);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.back()[0], pass) << "the state rows end with the stopping pass";
+    }
+}
+
+TEST(SummaryOption, SaysHowTheRunEnded)
+{
+    struct Case {
+        const char* name;
+        Args args;
+        int status;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"normally", {"--passes", "300"}, 0,
+         {"\"passes\":300,", "\"newtonian\":false", "\"count\":\"3\"", "\"decimal_separator\":\".\"",
+          "\"ended\":{\"by\":\"normally\"}"}},
+        {"newtonian", {"--passes", "300", "--newtonian"}, 0, {"\"newtonian\":true"}},
+        {"error", {"--passes", "300", "--count", "4"}, 1,
+         {"\"ended\":{\"by\":\"error\",\"message\":\"Invalid floating point operation\"}", "\"final_E\":null"}},
+        {"stop event", With(kFallingIn, {"--passes", "3000000", "--stop-on", "plunge"}), 3,
+         {"\"ended\":{\"by\":\"stop_event\",\"event\":{", "\"type\":\"plunge\"", "\"plunge\":1,",
+          "\"capture\":1,\"plunge\""}},
+    };
+    for (const Case& c : cases) {
+        const TProcessResult r = RunCli(With(c.args, {"--every", "100000", "--summary", "-"}));
+        EXPECT_EQ(r.Status, c.status) << c.name;
+        EXPECT_EQ(r.Out.rfind("{\"version\":\"", 0), 0u) << c.name << "\n" << r.Out;  // no state rows
+        for (const std::string& part : c.parts) EXPECT_NE(r.Out.find(part), std::string::npos) << c.name << ": " << part;
+    }
+}
+
+TEST(AnalysisOptions, StandardOutputForOneOutputOnly)
+{
+    // --events - takes standard output from the state rows.
+    const TProcessResult events = RunCli(With(kRosette, {"--passes", "90000", "--events", "-"}));
+    EXPECT_EQ(events.Status, 0);
+    EXPECT_EQ(events.Out.rfind("{\"t\":", 0), 0u) << events.Out;
+    EXPECT_EQ(events.Out.find(kStateHeader), std::string::npos);
+
+    struct Case {
+        Args args;
+        std::string message;
+    };
+    const Case bad[] = {
+        {{"--events", "-", "--summary", "-"}, "only one output can go to standard output"},
+        {{"--pixels", "--pairs", "-"}, "--pixels and --readout write to standard output already"},
+        {{"--stop-on", "plunge,orbit"}, "--stop-on knows no event type 'orbit'"},
+        {{"--escape-radius", "-1"}, "--escape-radius needs a positive number, not '-1'"},
+        {{"--diagnostics"}, "--diagnostics needs a value"},
+    };
+    for (const Case& c : bad) {
+        const TProcessResult r = RunCli(With({"--passes", "3"}, c.args));
+        EXPECT_EQ(r.Status, 2) << c.message;
+        EXPECT_EQ(r.Err.rfind("trajectories-run: " + c.message, 0), 0u) << r.Err;
+    }
+    const TProcessResult unwritable = RunCli({"--passes", "3", "--pairs", "/nonexistent/dir/pairs.csv"});
+    EXPECT_EQ(unwritable.Status, 4);
+    EXPECT_NE(unwritable.Err.find("cannot write '/nonexistent/dir/pairs.csv'"), std::string::npos) << unwritable.Err;
+}
+
+}  // namespace
