@@ -1,36 +1,16 @@
 #include "display/plot.h"
 
-#include "numeric/checked.h"
+#include "sim/body_view.h"
 
 namespace {
 
-// Truncation keeps exactly the values strictly between -2^63 - 1 and 2^63
-// within the signed 64-bit range; both bounds are Extended values.
-bool TruncatesInto64Bits(Extended x)
+// Body k's position in pixels from the origin: column x / 0.005 and row
+// (y * 1.75) / 0.01, each truncated toward zero to 64 bits. Column first,
+// then row: the first faulty step names the fault.
+template <class T>
+std::array<std::int64_t, 2> PixelOffsetIn(TBodies<T> s, int k)
 {
-    constexpr Extended TwoPow63 = 9223372036854775808.0L;
-    return x > -(TwoPow63 + 1) && x < TwoPow63;
-}
-
-// A scaled coordinate beyond the 64-bit range: either its own computation
-// overflowed, which the checked replay reports, or the truncation fails.
-template <class Scale>
-[[noreturn, gnu::cold, gnu::noinline]] void ReportOutOfRange(Scale scale)
-{
-    scale(Checked{});
-    throw FloatError(FloatFault::Invalid);
-}
-
-// Scales at full speed; a division by a non-zero constant or a product with
-// one can only fault by overflowing, and an overflow lands outside the range
-// that the truncation test admits anyway. Returns the low 32 bits of the
-// truncated value.
-template <class Scale>
-std::uint32_t TruncLow32(Scale scale)
-{
-    const Extended x = scale(Extended{});
-    if (!TruncatesInto64Bits(x)) ReportOutOfRange(scale);
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(x));
+    return {TruncateToInt64(s.X[k] / PixelWidthX), TruncateToInt64((s.Y[k] * PixelFactorY) / PixelHeightY)};
 }
 
 std::int32_t Wrap32(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
@@ -61,13 +41,10 @@ bool MapToPixel(const TPlotFrame& frame, TScreenPoints& p, const TBodyState& s, 
 {
     p.PrevPixX[k] = p.PixX[k];
     p.PrevPixY[k] = p.PixY[k];
-    // Column first, then row: the first faulty step names the fault.
-    const std::uint32_t column =
-        TruncLow32([&](auto number) { return ValueOf(decltype(number)(s.X[k]) / PixelWidthX); });
-    p.PixX[k] = Wrap32(column + static_cast<std::uint32_t>(frame.CenterX));
-    const std::uint32_t row =
-        TruncLow32([&](auto number) { return ValueOf((decltype(number)(s.Y[k]) * PixelFactorY) / PixelHeightY); });
-    p.PixY[k] = Wrap32(static_cast<std::uint32_t>(frame.CenterY) - row);
+    const auto [column, row] = Guarded([](auto bodies, int body) { return PixelOffsetIn(bodies, body); }, s, k);
+    // Only the low 32 bits of each take part; the sums wrap around.
+    p.PixX[k] = Wrap32(static_cast<std::uint32_t>(column) + static_cast<std::uint32_t>(frame.CenterX));
+    p.PixY[k] = Wrap32(static_cast<std::uint32_t>(frame.CenterY) - static_cast<std::uint32_t>(row));
     return p.PixX[k] != p.PrevPixX[k] || p.PixY[k] != p.PrevPixY[k];
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "inputs/run_inputs.h"
-#include "numeric/checked.h"
+#include "numeric/guarded.h"
 #include "sim/kernel.h"
 #include "sim/setup.h"
 #include "sim/step.h"
@@ -73,7 +73,7 @@ void RunTrajectories(TRunFrontEnd& fe)
             run->Dt = ChooseStep(run->State, run->StepDivisor);
             ComputeAccelJerk(run->State);
             MoveBodies(fe, *run, separator);
-            run->SimTime = (Checked(run->SimTime) + run->Dt).value();
+            run->SimTime = Guarded([](auto t, auto dt) { return t + dt; }, run->SimTime, run->Dt);
             completed = pass;
             fe.PassEnded({pass, *run});
             if (fe.KeyPressed(TKey::Backspace)) Pause(fe, *run, pass);

@@ -24,11 +24,13 @@ struct TBodyState {
     std::int32_t BodyCount = 0;
 };
 
-// One body's position and velocity.
-struct TBodyMotion {
-    Extended X = 0, Y = 0, Z = 0;
-    Extended VX = 0, VY = 0, VZ = 0;
+// One body's position and velocity, in a routine's number type.
+template <class T>
+struct TMotionOf {
+    T X = 0, Y = 0, Z = 0;
+    T VX = 0, VY = 0, VZ = 0;
 };
+using TBodyMotion = TMotionOf<Extended>;
 
 inline void SetMotion(TBodyState& s, int k, const TBodyMotion& m)
 {
