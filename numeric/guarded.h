@@ -102,10 +102,11 @@ template <class Routine, class... Args>
         if (FaultFlagRaised()) [[unlikely]] Replay(routine, args...);
     } else {
         auto result = routine(AsNumber<Extended>(args)...);
+        // The result is computed before the flags are read.
         if constexpr (std::is_same_v<decltype(result), Extended>)
-            asm volatile("" : : "f"(result));  // computed before the flags are read
+            asm volatile("" : : "f"(result));
         else
-            asm volatile("" : : "m"(result) : "memory");
+            asm volatile("" : : "m"(result));
         if (FaultFlagRaised()) [[unlikely]] Replay(routine, args...);
         return result;
     }
