@@ -67,13 +67,13 @@ TPairValues<T> ComputePairIn(TBodies<T> s, int lo, int hi, T aRef, T eRef)
     // The angle between the angular momentum and +z, arccos(h_z / |h|) as
     // atan2(sqrt((1 + x) (1 - x)), x), in degrees.
     const T x = HZ / sqrt(H2);
-    const T Inclination = atan2(sqrt((T(1) + x) * (T(1) - x)), x) * DegreesPerRadian;
+    const T Inclination = atan2(sqrt((1 + x) * (1 - x)), x) * DegreesPerRadian;
 
     // ((a - a') / (a + a'))^2 + ((e - e') / (e + e'))^2, each square as q d / s;
     // 1 for an unbound pair.
     T Drift = (((SemiMajor - aRef) / (SemiMajor + aRef)) * (SemiMajor - aRef)) / (SemiMajor + aRef);
     Drift = ((((Eccentricity - eRef) / (Eccentricity + eRef)) * (Eccentricity - eRef)) / (Eccentricity + eRef)) + Drift;
-    if (Eccentricity > T(1)) Drift = 1;
+    if (Eccentricity > 1) Drift = 1;
 
     return {DX, DY, DZ, DVX, DVY, DVZ, Dist, Speed, SemiMajor, HX, HY, HZ, H2, Eccentricity, Inclination,
             aRef, eRef, Drift};
