@@ -28,6 +28,7 @@ public:
     explicit TCheckedSlot(Extended& v) : v_(v) {}
     operator T() const { return v_; }  // NOLINT: reads as the routine's number type
     void operator=(T x) const { v_ = x.value(); }
+    void operator=(const TCheckedSlot& other) const { v_ = other.v_; }  // a copy, no arithmetic
 
 private:
     Extended& v_;

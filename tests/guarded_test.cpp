@@ -52,6 +52,11 @@ TEST(Guarded, ARoutineWritesThroughItsView)
     }
     Guarded([](auto bodies) { bodies.AX[1] = bodies.X[1] / 2; }, s);
     EXPECT_EQ(s.AX[1], kMax / 2);
+    // A stored value copied to another, on either number type.
+    Guarded([](auto bodies) { bodies.AY[1] = bodies.X[1]; }, s);
+    Replay([](auto bodies) { bodies.AZ[1] = bodies.X[1]; }, s);
+    EXPECT_EQ(s.AY[1], kMax);
+    EXPECT_EQ(s.AZ[1], kMax);
 }
 
 // The idiom, held by the compiler: a routine computes only on its number
