@@ -61,14 +61,16 @@ bool SameOutcome(const TOutcome& a, const TOutcome& b)
            SameBits(a.Drift, b.Drift);
 }
 
-// The engine with a front end that does nothing.
+// The engine with the scripted front end, which records nothing; its
+// outcome is kept only when asked for.
 void EngineRun(TOutcome* outcome)
 {
     struct TSilent : TScriptedFrontEnd {
         TOutcome* Outcome;
-        TSilent(TOutcome* outcome) : TScriptedFrontEnd(kPassesPerRun), Outcome(outcome) {}
+        explicit TSilent(TOutcome* outcome) : TScriptedFrontEnd(kPassesPerRun), Outcome(outcome) {}
         void RunEnded(const TRunEnding& ending) override
         {
+            TScriptedFrontEnd::RunEnded(ending);
             if (Outcome == nullptr) return;
             const TRunState& run = ending.Run;
             *Outcome = {run.State, run.SimTime, run.Pairs.SemiMajor, run.Pairs.Eccentricity, run.Pairs.Inclination,
