@@ -173,8 +173,9 @@ struct TLeanPair {
             s.VZ[k] = (s.AZ[k] * dt + s.VZ[k]) + ((s.JZ[k] * dt) * dt) / 2;
 
             const std::int32_t oldX = PixX[k], oldY = PixY[k];
-            const auto column = static_cast<std::uint32_t>(static_cast<std::int64_t>(s.X[k] / PixelWidthX));
-            const auto row = static_cast<std::uint32_t>(static_cast<std::int64_t>((s.Y[k] * PixelFactorY) / PixelHeightY));
+            // One x87 truncation each (fisttp), the fastest there is.
+            const auto column = static_cast<std::uint32_t>(TruncateToInt64(s.X[k] / PixelWidthX));
+            const auto row = static_cast<std::uint32_t>(TruncateToInt64((s.Y[k] * PixelFactorY) / PixelHeightY));
             PixX[k] = static_cast<std::int32_t>(column + static_cast<std::uint32_t>(frame.CenterX));
             PixY[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.CenterY) - row);
             if (PixX[k] == oldX && PixY[k] == oldY) continue;

@@ -64,6 +64,8 @@ inline void AdvanceBody(TBodyState& state, int k, Extended Dt)
 {
     // Computed from the old state and stored only once the step is known to
     // be sound, so that a replay starts from the same values.
-    const TBodyState& old = state;
-    SetMotion(state, k, Guarded([](auto bodies, int body, auto dt) { return AdvanceBodyIn(bodies, body, dt); }, old, k, Dt));
+    const TBodyState& old = state;  // read only: the routine sees it through TBodies
+    const TBodyMotion motion =
+        Guarded([](auto bodies, int body, auto dt) { return AdvanceBodyIn(bodies, body, dt); }, old, k, Dt);
+    SetMotion(state, k, motion);
 }
