@@ -4,17 +4,6 @@
 
 namespace {
 
-// Body k's position in pixels from the origin: column x / 0.005 and row
-// (y * 1.75) / 0.01, each truncated toward zero to 64 bits. Column first,
-// then row: the first faulty step names the fault.
-template <class T>
-std::array<std::int64_t, 2> PixelOffsetIn(TBodies<T> s, int k)
-{
-    return {TruncateToInt64(s.X[k] / PixelWidthX), TruncateToInt64((s.Y[k] * PixelFactorY) / PixelHeightY)};
-}
-
-std::int32_t Wrap32(std::uint32_t bits) { return static_cast<std::int32_t>(bits); }
-
 const TColour TrailColour[] = {0, ColourBlue, ColourYellow, ColourRed, ColourGreen};
 constexpr int ColouredBodies = 4;
 
@@ -39,13 +28,9 @@ TPixelRect PlotAreaRect(const TPlotFrame& frame)
 
 bool MapToPixel(const TPlotFrame& frame, TScreenPoints& p, const TBodyState& s, int k)
 {
-    p.PrevPixX[k] = p.PixX[k];
-    p.PrevPixY[k] = p.PixY[k];
-    const auto [column, row] = Guarded([](auto bodies, int body) { return PixelOffsetIn(bodies, body); }, s, k);
-    // Only the low 32 bits of each take part; the sums wrap around.
-    p.PixX[k] = Wrap32(static_cast<std::uint32_t>(column) + static_cast<std::uint32_t>(frame.CenterX));
-    p.PixY[k] = Wrap32(static_cast<std::uint32_t>(frame.CenterY) - static_cast<std::uint32_t>(row));
-    return p.PixX[k] != p.PrevPixX[k] || p.PixY[k] != p.PrevPixY[k];
+    const TPixelOffset offset =
+        Guarded([](auto bodies, int body) { return PixelOffsetOf(bodies.X[body], bodies.Y[body]); }, s, k);
+    return PlacePixel(frame, p, k, offset);
 }
 
 std::optional<TTrailPixel> PlotBody(const TPlotFrame& frame, const TScreenPoints& p, int k)

@@ -79,6 +79,15 @@ concept GuardedRoutine = std::is_empty_v<Routine> && requires(Routine routine, A
     routine(AsNumber<Checked>(args)...);
 };
 
+// Makes the compiler finish a result before the next statement.
+[[gnu::always_inline]] inline void ComputedBeforeHere(const Extended& x) { asm volatile("" : : "f"(x)); }
+
+template <class Result>
+[[gnu::always_inline]] inline void ComputedBeforeHere(const Result& x)
+{
+    asm volatile("" : : "m"(x));
+}
+
 // The slow path: replays the routine on Checked, which throws the first
 // fault. A flag left by code outside the routines (a replay that finds no
 // fault) is cleared and the fast result stands.
@@ -87,6 +96,16 @@ template <class Routine, class... Args>
 {
     routine(AsNumber<Checked>(args)...);
     ClearFloatFlags();
+}
+
+// Whether an operation since the flags were last cleared faulted, read only
+// once the given results are computed (else the compiler could move their
+// operations past the read).
+template <class... Results>
+[[gnu::always_inline]] inline bool FaultFlagRaisedAfter(const Results&... results)
+{
+    (ComputedBeforeHere(results), ...);
+    return FaultFlagRaised();
 }
 
 // Runs routine(args as Extended) at full speed and returns its result;
@@ -102,13 +121,8 @@ template <class Routine, class... Args>
         asm volatile("" ::: "memory");  // the results are in memory before the flags are read
         if (FaultFlagRaised()) [[unlikely]] Replay(routine, args...);
     } else {
-        auto result = routine(AsNumber<Extended>(args)...);
-        // The result is computed before the flags are read.
-        if constexpr (std::is_same_v<decltype(result), Extended>)
-            asm volatile("" : : "f"(result));
-        else
-            asm volatile("" : : "m"(result));
-        if (FaultFlagRaised()) [[unlikely]] Replay(routine, args...);
+        const auto result = routine(AsNumber<Extended>(args)...);
+        if (FaultFlagRaisedAfter(result)) [[unlikely]] Replay(routine, args...);
         return result;
     }
 }

@@ -39,9 +39,10 @@ T AdvanceVelocity(T v, T a, T j, T dt)
 }
 
 // Body k one step on: all three positions with the velocity from before the
-// step, then the velocities.
+// step, then the velocities. Always inline: it runs for every body in every
+// pass, and a call would pass the view's columns one by one.
 template <class T>
-TMotionOf<T> AdvanceBodyIn(TBodies<T> s, int k, T dt)
+[[gnu::always_inline]] inline TMotionOf<T> AdvanceBodyIn(TBodies<T> s, int k, T dt)
 {
     return {
         AdvancePosition<T>(s.X[k], s.VX[k], s.AX[k], s.JX[k], dt),
