@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "inputs/run_inputs.h"
+#include "numeric/x87.h"
 #include "run/scripted_front_end.h"
 #include "sim/kernel.h"
 #include "sim/setup.h"
