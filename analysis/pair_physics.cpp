@@ -98,7 +98,7 @@ TPairPhysics PairPhysicsOf(const TBodyState& s, int i, int j)
     p.ApsA = (p.Rp + p.Ra) / 2;
     p.ApsE = (p.Ra - p.Rp) / (p.Ra + p.Rp);
 
-    const TPairEntry kepler = ComputePairIn<Extended>(s, i, j, TPairEntry{}, true);
+    const TPairEntry kepler = ComputePairIn<Extended>(TBodies<Extended>(s), i, j, 0, 0);
     p.KeplerA = kepler.SemiMajor, p.KeplerE = kepler.Eccentricity, p.Inclination = kepler.Inclination;
     return p;
 }

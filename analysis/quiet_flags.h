@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "numeric/checked.h"
+#include "numeric/x87.h"
 
 // A quantity that cannot be formed (r = rs, an overflow) or does not apply
 // (the turning points of an unbound pair) is not finite; it is shown as

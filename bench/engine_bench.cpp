@@ -1,15 +1,20 @@
-// The checked engine against the same passes in plain, unchecked long double
-// arithmetic, on the default three bodies. The goal: the engine costs at
-// most 1.15 times the plain passes.
+// The checked engine against the leanest honest loop: the same passes, the
+// same operations in the same order, written straight on plain long double
+// (no fault checks, no front end, no calls that are not inlined), on the
+// default three bodies. Both run side by side in one benchmark; the goal is
+// that the engine costs at most 1.10 times the lean loop.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "inputs/run_inputs.h"
+#include "numeric/x87.h"
 #include "run/scripted_front_end.h"
 #include "sim/kernel.h"
 #include "sim/setup.h"
@@ -18,71 +23,197 @@
 namespace {
 
 constexpr std::int64_t kPassesPerRun = 20000;
+constexpr double kGoal = 1.10;
 
-Extended EngineRun()
+// What both runs end with: the bodies, the time, and the shown elements of
+// every pair.
+struct TOutcome {
+    TBodyState State{};
+    Extended SimTime = 0;
+    TPairTable SemiMajor{}, Eccentricity{}, Inclination{}, Drift{};
+};
+
+// Bit for bit: the 80 bits of each value, so that -0 differs from +0.
+bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+bool SameBits(const TBodyArray& a, const TBodyArray& b)
 {
-    TScriptedFrontEnd fe(kPassesPerRun);
-    RunTrajectories(fe);
-    return fe.FinalState().X[1];
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (!SameBits(a[k], b[k])) return false;
+    return true;
 }
 
-bool PlainMapToPixel(const TPlotFrame& f, TScreenPoints& p, const TBodyState& s, int k)
+bool SameBits(const TPairTable& a, const TPairTable& b)
 {
-    p.PrevPixX[k] = p.PixX[k];
-    p.PrevPixY[k] = p.PixY[k];
-    const auto column = static_cast<std::uint32_t>(static_cast<std::int64_t>(s.X[k] / PixelWidthX));
-    const auto row = static_cast<std::uint32_t>(static_cast<std::int64_t>((s.Y[k] * PixelFactorY) / PixelHeightY));
-    p.PixX[k] = static_cast<std::int32_t>(column + static_cast<std::uint32_t>(f.CenterX));
-    p.PixY[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(f.CenterY) - row);
-    return p.PixX[k] != p.PrevPixX[k] || p.PixY[k] != p.PrevPixY[k];
+    for (std::size_t lo = 0; lo < a.size(); ++lo)
+        if (!SameBits(a[lo], b[lo])) return false;
+    return true;
 }
 
-// The passes of a run, with every routine on plain long double and no
-// fault detection at all.
-Extended PlainRun()
+bool SameOutcome(const TOutcome& a, const TOutcome& b)
 {
-    const auto run = std::make_unique<TRunState>();
-    TBodyState& s = run->State;
-    run->Frame = PlotFrameFor(1020, 694);
-    PlaceInputs(ReadRunInputs(DefaultFieldTexts(","), ","), s, run->StepDivisor);
-    SetUpRun(s, run->StepDivisor);
-    for (std::int64_t pass = 1; pass <= kPassesPerRun; ++pass) {
-        if (run->SimTime == 0) ComputeAccelJerkIn<Extended>(s);
-        run->Dt = ChooseStepIn<Extended>(s, run->StepDivisor);
-        ComputeAccelJerkIn<Extended>(s);
-        for (int k = 1; k <= s.BodyCount; ++k) {
-            SetMotion(s, k, AdvanceBodyIn<Extended>(s, k, run->Dt));
-            if (!PlainMapToPixel(run->Frame, run->Points, s, k)) continue;
-            benchmark::DoNotOptimize(PlotBody(run->Frame, run->Points, k));
-            for (int other = 1; other <= s.BodyCount; ++other) {
-                if (other == k) continue;
-                const int lo = std::min(k, other), hi = std::max(k, other);
-                StorePairEntry(run->Pairs, lo, hi,
-                               ComputePairIn<Extended>(s, lo, hi, PairEntry(run->Pairs, lo, hi), run->HoldReference == 1));
-            }
+    const TBodyState &s = a.State, &t = b.State;
+    for (auto column : {&TBodyState::X, &TBodyState::Y, &TBodyState::Z, &TBodyState::VX, &TBodyState::VY,
+                        &TBodyState::VZ, &TBodyState::AX, &TBodyState::AY, &TBodyState::AZ, &TBodyState::JX,
+                        &TBodyState::JY, &TBodyState::JZ, &TBodyState::Mass, &TBodyState::NegMass})
+        if (!SameBits(s.*column, t.*column)) return false;
+    return s.BodyCount == t.BodyCount && SameBits(a.SimTime, b.SimTime) && SameBits(a.SemiMajor, b.SemiMajor) &&
+           SameBits(a.Eccentricity, b.Eccentricity) && SameBits(a.Inclination, b.Inclination) &&
+           SameBits(a.Drift, b.Drift);
+}
+
+// The engine with the scripted front end, which records nothing; its
+// outcome is kept only when asked for.
+void EngineRun(TOutcome* outcome)
+{
+    struct TSilent : TScriptedFrontEnd {
+        TOutcome* Outcome;
+        explicit TSilent(TOutcome* outcome) : TScriptedFrontEnd(kPassesPerRun), Outcome(outcome) {}
+        void RunEnded(const TRunEnding& ending) override
+        {
+            TScriptedFrontEnd::RunEnded(ending);
+            if (Outcome == nullptr) return;
+            const TRunState& run = ending.Run;
+            *Outcome = {run.State, run.SimTime, run.Pairs.SemiMajor, run.Pairs.Eccentricity, run.Pairs.Inclination,
+                        run.Pairs.Drift};
         }
-        run->SimTime = run->SimTime + run->Dt;
+    } fe(outcome);
+    RunTrajectories(fe);
+}
+
+// One pair's remembered elements in the lean loop.
+struct TLeanPair {
+    Extended SemiMajor = 0, Eccentricity = 0, Inclination = 0, SemiMajorRef = 0, EccentricityRef = 0, Drift = 0;
+};
+
+// The passes of a run written straight. The set-up is the library's (once
+// per run); everything inside the pass loop is spelled out here.
+[[gnu::noinline]] void LeanRun(TOutcome* outcome)
+{
+    TBodyState s;
+    Extended StepDivisor = 0;
+    PlaceInputs(ReadRunInputs(DefaultFieldTexts(","), ","), s, StepDivisor);
+    SetUpRun(s, StepDivisor);
+    const int n = s.BodyCount;
+    const TPlotFrame frame = PlotFrameFor(1020, 694);
+    std::int32_t PixX[MaxBodies + 1] = {}, PixY[MaxBodies + 1] = {};
+    TLeanPair pair[MaxBodies + 1][MaxBodies + 1];
+    std::int64_t plotted = 0;
+    Extended SimTime = 0, Dt = 0;
+
+    auto accelJerk = [&] {
+        for (int i = 1; i <= n; ++i) {
+            Extended AX = 0, AY = 0, AZ = 0, JX = 0, JY = 0, JZ = 0;
+            for (int j = 1; j <= n; ++j) {
+                if (j == i) continue;
+                const Extended dx = s.X[i] - s.X[j], dy = s.Y[i] - s.Y[j], dz = s.Z[i] - s.Z[j];
+                const Extended r = std::sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
+                const int h = s.Mass[i] > s.Mass[j] ? i : j;
+                const Extended rs = (s.NegMass[h] * -2) / LightSpeedSquared;
+                const Extended cj = s.NegMass[j] / r / r / (r - rs) / (r - rs) / (r - rs);
+                const Extended ca = (s.NegMass[j] / r) / ((r - rs) * (r - rs));
+                AX = dx * ca + AX;
+                AY = dy * ca + AY;
+                AZ = dz * ca + AZ;
+                const Extended rdot = (((s.X[j] - s.X[i]) * (s.VX[j] - s.VX[i]) +
+                                        (s.Y[j] - s.Y[i]) * (s.VY[j] - s.VY[i])) +
+                                       (s.Z[j] - s.Z[i]) * (s.VZ[j] - s.VZ[i])) /
+                                      r;
+                JX = ((((s.VX[i] - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + JX;
+                JY = ((((s.VY[i] - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + JY;
+                JZ = ((((s.VZ[i] - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + JZ;
+            }
+            s.AX[i] = AX, s.AY[i] = AY, s.AZ[i] = AZ;
+            s.JX[i] = JX, s.JY[i] = JY, s.JZ[i] = JZ;
+        }
+    };
+
+    auto updatePair = [&](int lo, int hi) {
+        const Extended mL = s.Mass[lo], mH = s.Mass[hi], nL = s.NegMass[lo], nH = s.NegMass[hi];
+        TLeanPair& p = pair[lo][hi];
+        p.EccentricityRef = p.Eccentricity;  // never held: the run has no pause
+        p.SemiMajorRef = p.SemiMajor;
+        const Extended DX = s.X[hi] - s.X[lo], DY = s.Y[hi] - s.Y[lo], DZ = s.Z[hi] - s.Z[lo];
+        const Extended Dist = std::sqrt(((DX * DX) + (DY * DY)) + (DZ * DZ));
+        const Extended DVX = s.VX[hi] - s.VX[lo], DVY = s.VY[hi] - s.VY[lo], DVZ = s.VZ[hi] - s.VZ[lo];
+        const Extended Speed = std::sqrt(((DVX * DVX) + (DVY * DVY)) + (DVZ * DVZ));
+        const Extended a = Dist / ((((((Speed * Speed) * Dist) / nL) / (mH + mL)) * mL) + 2);
+        const Extended mu = (mL * mH) / (mL + mH);
+        const Extended HX = mu * ((DY * DVZ) - (DVY * DZ));
+        const Extended HY = mu * ((DZ * DVX) - (DVZ * DX));
+        const Extended HZ = mu * ((DX * DVY) - (DVX * DY));
+        const Extended H2 = ((HX * HX) + (HY * HY)) + (HZ * HZ);
+        const Extended e = std::sqrt(((((((H2 / mL) / mH) * (mH + mL)) / a) / nH) / mL) + 1);
+        const Extended x = HZ / std::sqrt(H2);
+        p.Inclination = std::atan2(std::sqrt((1 + x) * (1 - x)), x) * DegreesPerRadian;
+        const Extended aRef = p.SemiMajorRef, eRef = p.EccentricityRef;
+        Extended drift = (((a - aRef) / (a + aRef)) * (a - aRef)) / (a + aRef);
+        drift = ((((e - eRef) / (e + eRef)) * (e - eRef)) / (e + eRef)) + drift;
+        p.Drift = e > 1 ? 1 : drift;
+        p.SemiMajor = a;
+        p.Eccentricity = e;
+    };
+
+    for (std::int64_t pass = 1; pass <= kPassesPerRun; ++pass) {
+        if (SimTime == 0) accelJerk();
+        Extended MinRatio = StartingMinRatio;
+        for (int k = 1; k <= n; ++k) {
+            const Extended ax = s.AX[k], ay = s.AY[k], az = s.AZ[k], jx = s.JX[k], jy = s.JY[k], jz = s.JZ[k];
+            const Extended q = (((ax * ax) + (ay * ay)) + (az * az)) / (((jx * jx) + (jy * jy)) + (jz * jz));
+            if (std::sqrt(q) < MinRatio) MinRatio = std::sqrt(q);
+        }
+        Dt = MinRatio / StepDivisor;
+        accelJerk();
+        for (int k = 1; k <= n; ++k) {
+            const Extended dt = Dt;
+            s.X[k] = ((s.VX[k] * dt + s.X[k]) + ((s.AX[k] * dt) * dt) / 2) + (((s.JX[k] * dt) * dt) * dt) / 6;
+            s.Y[k] = ((s.VY[k] * dt + s.Y[k]) + ((s.AY[k] * dt) * dt) / 2) + (((s.JY[k] * dt) * dt) * dt) / 6;
+            s.Z[k] = ((s.VZ[k] * dt + s.Z[k]) + ((s.AZ[k] * dt) * dt) / 2) + (((s.JZ[k] * dt) * dt) * dt) / 6;
+            s.VX[k] = (s.AX[k] * dt + s.VX[k]) + ((s.JX[k] * dt) * dt) / 2;
+            s.VY[k] = (s.AY[k] * dt + s.VY[k]) + ((s.JY[k] * dt) * dt) / 2;
+            s.VZ[k] = (s.AZ[k] * dt + s.VZ[k]) + ((s.JZ[k] * dt) * dt) / 2;
+
+            const std::int32_t oldX = PixX[k], oldY = PixY[k];
+            // One x87 truncation each (fisttp), the fastest there is.
+            const auto column = static_cast<std::uint32_t>(TruncateToInt64(s.X[k] / PixelWidthX));
+            const auto row = static_cast<std::uint32_t>(TruncateToInt64((s.Y[k] * PixelFactorY) / PixelHeightY));
+            PixX[k] = static_cast<std::int32_t>(column + static_cast<std::uint32_t>(frame.CenterX));
+            PixY[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.CenterY) - row);
+            if (PixX[k] == oldX && PixY[k] == oldY) continue;
+            if (k <= 4 && PlotLeftMargin < PixX[k] && PixX[k] < frame.Right - PlotRightMargin) ++plotted;
+            for (int m = 1; m <= n; ++m)
+                if (m != k) updatePair(std::min(k, m), std::max(k, m));
+        }
+        SimTime = SimTime + Dt;
     }
-    benchmark::DoNotOptimize(run->Pairs);
-    return s.X[1];
+    benchmark::DoNotOptimize(plotted);
+    if (outcome == nullptr) return;
+    *outcome = {s, SimTime};
+    for (int lo = 1; lo <= MaxBodies; ++lo)
+        for (int hi = 1; hi <= MaxBodies; ++hi) {
+            outcome->SemiMajor[lo][hi] = pair[lo][hi].SemiMajor;
+            outcome->Eccentricity[lo][hi] = pair[lo][hi].Eccentricity;
+            outcome->Inclination[lo][hi] = pair[lo][hi].Inclination;
+            outcome->Drift[lo][hi] = pair[lo][hi].Drift;
+        }
 }
 
 void BM_CheckedEngine(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(EngineRun());
+    for (auto _ : state) EngineRun(nullptr);
     state.SetItemsProcessed(state.iterations() * kPassesPerRun);
 }
 
-void BM_PlainLongDouble(benchmark::State& state)
+void BM_LeanLoop(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(PlainRun());
+    for (auto _ : state) LeanRun(nullptr);
     state.SetItemsProcessed(state.iterations() * kPassesPerRun);
 }
 
 BENCHMARK(BM_CheckedEngine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainLongDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeanLoop)->Unit(benchmark::kMillisecond);
 
-// Prints the cost ratio of the two after the usual table.
+// Prints both figures and their ratio after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -99,9 +230,11 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double checked = seconds_["BM_CheckedEngine"], plain = seconds_["BM_PlainLongDouble"];
-        if (checked > 0 && plain > 0)
-            std::printf("checked engine / plain long double: %.3f (goal: at most 1.15)\n", checked / plain);
+        const double checked = seconds_["BM_CheckedEngine"], lean = seconds_["BM_LeanLoop"];
+        if (checked > 0 && lean > 0)
+            std::printf("checked engine %.3f ms, lean loop %.3f ms per run of %lld passes (CPU time)\n"
+                        "checked engine / lean loop: %.3f (goal: at most %.2f)\n",
+                        checked, lean, static_cast<long long>(kPassesPerRun), checked / lean, kGoal);
     }
 
 private:
@@ -113,11 +246,20 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (EngineRun() != PlainRun()) {
-        std::fprintf(stderr, "the checked engine and the plain passes disagree\n");
+    const auto engine = std::make_unique<TOutcome>(), lean = std::make_unique<TOutcome>();
+    EngineRun(engine.get());
+    LeanRun(lean.get());
+    if (!SameOutcome(*engine, *lean)) {
+        std::fprintf(stderr, "the checked engine and the lean loop disagree\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the two take turns, so that both meet the same load on
+    // a shared machine; a flag given on the command line still wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

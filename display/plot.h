@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "numeric/x87.h"
 #include "sim/body_state.h"
 
 // Colours are 24-bit $00BBGGRR values.
@@ -44,10 +45,33 @@ struct TPixelRect {
 TPlotFrame PlotFrameFor(std::int32_t clientWidth, std::int32_t clientHeight);
 TPixelRect PlotAreaRect(const TPlotFrame& frame);
 
-// Maps body k's X and Y to its new screen point (the old one is kept in
-// PrevPix) and tells whether the point changed. Throws FloatError
-// ("Invalid floating point operation") when a scaled coordinate is beyond
-// the 64-bit integer range, or on overflow.
+// A position in pixels from the origin: column x / 0.005 and row
+// (y * 1.75) / 0.01, each truncated toward zero to 64 bits. Column first,
+// then row: the first faulty step names the fault.
+using TPixelOffset = std::array<std::int64_t, 2>;
+
+template <class T>
+TPixelOffset PixelOffsetOf(T x, T y)
+{
+    return {TruncateToInt64(x / PixelWidthX), TruncateToInt64((y * PixelFactorY) / PixelHeightY)};
+}
+
+// Moves body k's screen point to the given offset from the origin, keeping
+// the old one in PrevPix, and tells whether the point changed. Only the low
+// 32 bits of each offset take part; the sums wrap around.
+inline bool PlacePixel(const TPlotFrame& frame, TScreenPoints& p, int k, const TPixelOffset& offset)
+{
+    p.PrevPixX[k] = p.PixX[k];
+    p.PrevPixY[k] = p.PixY[k];
+    p.PixX[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset[0]) + static_cast<std::uint32_t>(frame.CenterX));
+    p.PixY[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.CenterY) - static_cast<std::uint32_t>(offset[1]));
+    return p.PixX[k] != p.PrevPixX[k] || p.PixY[k] != p.PrevPixY[k];
+}
+
+// Maps body k's X and Y to its new screen point with PlacePixel. Throws
+// FloatError ("Invalid floating point operation") when a scaled coordinate
+// is beyond the 64-bit integer range, or on overflow, and then leaves the
+// points as they were.
 bool MapToPixel(const TPlotFrame& frame, TScreenPoints& points, const TBodyState& state, int k);
 
 struct TTrailPixel {

@@ -1,7 +1,7 @@
 #include "display/readout.h"
 
 #include "display/number_text.h"
-#include "numeric/checked.h"
+#include "numeric/guarded.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string PairName(const TPairRow& row) { return std::to_string(row.Lo) + "-" 
 
 std::vector<TReadoutLine> DrawReadout(const TReadoutSource& source, const std::string& decimalSeparator)
 {
-    const Extended tDisplay = (Checked(source.SimTime) / TimeDivisor).value();
+    const Extended tDisplay = Guarded([](auto t) { return t / TimeDivisor; }, source.SimTime);
     const TLayout* layout = LayoutFor(source.BodyCount);
     if (layout == nullptr) return {};
 

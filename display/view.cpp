@@ -1,6 +1,7 @@
 #include "display/view.h"
 
 #include "numeric/checked.h"
+#include "numeric/x87.h"
 
 namespace {
 

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-TPairEntry PairEntry(const TPairElements& p, int lo, int hi)
-{
-    return {p.DX[lo][hi], p.DY[lo][hi], p.DZ[lo][hi], p.DVX[lo][hi], p.DVY[lo][hi], p.DVZ[lo][hi],
-            p.Dist[lo][hi], p.Speed[lo][hi], p.SemiMajor[lo][hi], p.HX[lo][hi], p.HY[lo][hi],
-            p.HZ[lo][hi], p.H2[lo][hi], p.Eccentricity[lo][hi], p.Inclination[lo][hi],
-            p.SemiMajorRef[lo][hi], p.EccentricityRef[lo][hi], p.Drift[lo][hi]};
-}
-
 void StorePairEntry(TPairElements& p, int lo, int hi, const TPairEntry& e)
 {
     p.DX[lo][hi] = e.DX, p.DY[lo][hi] = e.DY, p.DZ[lo][hi] = e.DZ;
@@ -24,10 +16,11 @@ void StorePairEntry(TPairElements& p, int lo, int hi, const TPairEntry& e)
 void UpdatePairElements(TPairElements& pairs, const TBodyState& state, int b, int m, int HoldReference)
 {
     const int lo = std::min(b, m), hi = std::max(b, m);
-    const TPairEntry previous = PairEntry(pairs, lo, hi);
+    // The references follow the elements of the last computation unless held.
     const bool hold = HoldReference == 1;
-    const TPairEntry updated = Guarded([&](auto number) {
-        return ComputePairIn<decltype(number)>(state, lo, hi, previous, hold);
-    });
-    StorePairEntry(pairs, lo, hi, updated);
+    const Extended aRef = hold ? pairs.SemiMajorRef[lo][hi] : pairs.SemiMajor[lo][hi];
+    const Extended eRef = hold ? pairs.EccentricityRef[lo][hi] : pairs.Eccentricity[lo][hi];
+    StorePairEntry(pairs, lo, hi,
+                   Guarded([](auto bodies, int l, int h, auto a, auto e) { return ComputePairIn(bodies, l, h, a, e); },
+                           state, lo, hi, aRef, eRef));
 }

@@ -1,15 +1,9 @@
-// Extended arithmetic that checks every single operation.
-//
-// The numerical routines are templates over their number type. They run at
-// full speed on plain Extended; only when the sticky x87/SSE status flags show
-// that some operation of a routine faulted is the routine replayed on Checked,
-// whose operations test their own results, so that the first faulty operation
-// decides the message (see Guarded below).
+// Extended arithmetic that checks every single operation: the number type
+// on which a guarded routine is replayed to find its first fault.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 #include "numeric/extended.h"
 
@@ -40,6 +34,15 @@ public:
     }
     friend Checked atan2(Checked y, Checked x) { return Result(std::atan2(y.v_, x.v_)); }
 
+    // Truncation keeps exactly the values strictly between -2^63 - 1 and
+    // 2^63 within the signed 64-bit range; both bounds are Extended values.
+    friend std::int64_t TruncateToInt64(Checked a)
+    {
+        constexpr Extended TwoPow63 = 9223372036854775808.0L;
+        if (!(a.v_ > -(TwoPow63 + 1) && a.v_ < TwoPow63)) throw FloatError(FloatFault::Invalid);
+        return static_cast<std::int64_t>(a.v_);
+    }
+
 private:
     // Operands are always finite here (a fault throws at once), so an infinite
     // result is an overflow and a NaN an invalid operation.
@@ -52,57 +55,3 @@ private:
 
     Extended v_ = 0;
 };
-
-// The plain value behind either number type.
-inline constexpr Extended ValueOf(Extended v) { return v; }
-inline constexpr Extended ValueOf(Checked v) { return v.value(); }
-
-// The x87 status word's sticky exception bits for an invalid operation, a
-// division by zero and an overflow. Every Extended operation runs on the
-// x87 unit, so its status word alone tells whether one of them faulted.
-constexpr std::uint16_t kX87FaultBits = 0x01 | 0x04 | 0x08;
-
-inline bool FaultFlagRaised()
-{
-    std::uint16_t status;
-    asm volatile("fnstsw %0" : "=a"(status));
-    return (status & kX87FaultBits) != 0;
-}
-
-// Starts a stretch of guarded routines with clean status flags.
-inline void ClearFloatFlags() { asm volatile("fnclex"); }
-
-// The x87 unit as every routine expects it: 64-bit significands, rounding
-// to nearest, faults masked (they are found through the status flags).
-// Set at the start of every run, whatever a library may have left.
-inline void UseExtendedRounding()
-{
-    const std::uint16_t control = 0x037F;
-    asm volatile("fldcw %0" : : "m"(control));
-}
-
-// Runs routine(Extended{}) at full speed and returns its result. If a fault
-// flag is raised afterwards, replays routine(Checked{}), which throws the
-// first fault. A flag left by code outside the routines (a replay that finds
-// no fault) is cleared and the fast result stands. The routine must be free
-// of side effects beyond writes that a replay repeats with the same values.
-template <class Routine>
-auto Guarded(Routine routine)
-{
-    if constexpr (std::is_void_v<decltype(routine(Extended{}))>) {
-        routine(Extended{});
-        asm volatile("" ::: "memory");  // the results are in memory before the flags are read
-        if (FaultFlagRaised()) {
-            routine(Checked{});
-            ClearFloatFlags();
-        }
-    } else {
-        auto result = routine(Extended{});
-        asm volatile("" : : "m"(result) : "memory");
-        if (FaultFlagRaised()) {
-            routine(Checked{});
-            ClearFloatFlags();
-        }
-        return result;
-    }
-}

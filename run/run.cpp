@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "inputs/run_inputs.h"
-#include "numeric/checked.h"
+#include "numeric/guarded.h"
 #include "sim/kernel.h"
 #include "sim/setup.h"
 #include "sim/step.h"
@@ -35,12 +35,30 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
     run.HoldReference = 0;
 }
 
+// Body k one step on and onto its new pixel; tells whether the pixel
+// changed. A shortcut for the hottest path: both routines run on Extended,
+// the pixel from the new position before it is stored, and one flag read
+// covers both. Only when a flag is raised are they done again as their own
+// guarded steps, which find the first fault and leave the state exactly as
+// the steps one by one would.
+bool MoveBody(TRunState& run, int k)
+{
+    TBodyState& s = run.State;
+    const TBodyMotion motion = AdvanceBodyIn(TBodies<Extended>(s), k, run.Dt);
+    const TPixelOffset offset = PixelOffsetOf(motion.X, motion.Y);
+    if (FaultFlagRaisedAfter(motion, offset)) [[unlikely]] {
+        AdvanceBody(s, k, run.Dt);
+        return MapToPixel(run.Frame, run.Points, s, k);
+    }
+    SetMotion(s, k, motion);
+    return PlacePixel(run.Frame, run.Points, k, offset);
+}
+
 void MoveBodies(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
 {
     TBodyState& s = run.State;
     for (int k = 1; k <= s.BodyCount; ++k) {
-        AdvanceBody(s, k, run.Dt);
-        if (!MapToPixel(run.Frame, run.Points, s, k)) continue;
+        if (!MoveBody(run, k)) continue;
         fe.ProcessMessages();
         if (const auto pixel = PlotBody(run.Frame, run.Points, k)) fe.PlotPixel(*pixel);
         for (int m = 1; m <= s.BodyCount; ++m)
@@ -79,7 +97,7 @@ void RunTrajectories(TRunFrontEnd& fe)
             run->Dt = ChooseStep(run->State, run->StepDivisor);
             ComputeAccelJerk(run->State);
             MoveBodies(fe, *run, separator);
-            run->SimTime = (Checked(run->SimTime) + run->Dt).value();
+            run->SimTime = Guarded([](auto t, auto dt) { return t + dt; }, run->SimTime, run->Dt);
             completed = pass;
             fe.PassEnded({pass, *run});
             if (fe.KeyPressed(TKey::Backspace)) Pause(fe, *run, pass);

@@ -25,11 +25,13 @@ struct TBodyState {
     bool Newtonian = false;  // rs = +0 for every pair, as if c were infinite
 };
 
-// One body's position and velocity.
-struct TBodyMotion {
-    Extended X = 0, Y = 0, Z = 0;
-    Extended VX = 0, VY = 0, VZ = 0;
+// One body's position and velocity, in a routine's number type.
+template <class T>
+struct TMotionOf {
+    T X = 0, Y = 0, Z = 0;
+    T VX = 0, VY = 0, VZ = 0;
 };
+using TBodyMotion = TMotionOf<Extended>;
 
 inline void SetMotion(TBodyState& s, int k, const TBodyMotion& m)
 {

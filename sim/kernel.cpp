@@ -4,5 +4,5 @@ void ComputeAccelJerk(TBodyState& state)
 {
     // The outputs are disjoint from the inputs, so a replay rewrites the
     // same values.
-    Guarded([&](auto number) { ComputeAccelJerkIn<decltype(number)>(state); });
+    Guarded([](auto bodies) { ComputeAccelJerkIn(bodies); }, state);
 }

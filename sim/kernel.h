@@ -1,59 +1,65 @@
-// Accelerations and jerks under the pseudo-Newtonian attraction.
+// Accelerations and jerks under the Paczyński–Wiita attraction.
 #pragma once
 
-#include "sim/body_state.h"
-#include "numeric/checked.h"
+#include "sim/body_view.h"
 
 // The constant that stands where c^2 stands in the Schwarzschild radius.
 constexpr Extended LightSpeedSquared = 101505625;  // 10075^2
 
 // The pseudo-Newtonian radius of the pair (i, j), the same for both orders:
-// from the heavier mass (equal masses take j), or +0 in a Newtonian run.
-template <class T>
-T PairRadius(const TBodyState& s, int i, int j)
+// rs = 2 m_h / c^2 from the heavier mass m_h (equal masses take j), or +0
+// in a Newtonian run. `Bodies` is the state itself or a guarded routine's
+// view of it.
+template <class T, class Bodies>
+T PairRadius(const Bodies& s, int i, int j)
 {
     if (s.Newtonian) return T(0);
     const int h = s.Mass[i] > s.Mass[j] ? i : j;
     return (T(s.NegMass[h]) * -2) / LightSpeedSquared;
 }
 
-// For every body i, the acceleration Mass[j] / (r - rs)^2 towards each other
-// body j and its exact time derivative, summed in ascending j. rs is built
-// from the heavier mass of the pair, so pair forces are equal and opposite.
-// Overwrites AX..JZ of bodies 1..BodyCount, reads nothing else it writes.
+// For every body i, the Paczyński–Wiita acceleration towards each other
+// body j, m_j / (r - rs)^2 with rs = 2 max(m_i, m_j) / c^2, and its exact
+// time derivative, summed in ascending j. rs is built from the heavier mass
+// of the pair, so pair forces are equal and opposite. Overwrites AX..JZ of
+// bodies 1..BodyCount, reads nothing else it writes.
 template <class T>
-void ComputeAccelJerkIn(TBodyState& s)
+void ComputeAccelJerkIn(TWritableBodies<T> s)
 {
     using std::sqrt;
     for (int i = 1; i <= s.BodyCount; ++i) {
         T AX = 0, AY = 0, AZ = 0, JX = 0, JY = 0, JZ = 0;
         for (int j = 1; j <= s.BodyCount; ++j) {
             if (j == i) continue;
-            const T dx = T(s.X[i]) - s.X[j], dy = T(s.Y[i]) - s.Y[j], dz = T(s.Z[i]) - s.Z[j];
+            // d = x_i - x_j, r = |d|
+            const T dx = s.X[i] - s.X[j], dy = s.Y[i] - s.Y[j], dz = s.Z[i] - s.Z[j];
             const T r = sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
             const T rs = PairRadius<T>(s, i, j);
-            const T cj = T(s.NegMass[j]) / r / r / (r - rs) / (r - rs) / (r - rs);
-            const T ca = (T(s.NegMass[j]) / r) / ((r - rs) * (r - rs));
+            // cj = -m_j / (r^2 (r - rs)^3), ca = -m_j / (r (r - rs)^2)
+            const T cj = s.NegMass[j] / r / r / (r - rs) / (r - rs) / (r - rs);
+            const T ca = (s.NegMass[j] / r) / ((r - rs) * (r - rs));
 
+            // a_i += -m_j d / (r (r - rs)^2)
             AX = dx * ca + AX;
             AY = dy * ca + AY;
             AZ = dz * ca + AZ;
 
-            const T rdot = (((T(s.X[j]) - s.X[i]) * (T(s.VX[j]) - s.VX[i]) +
-                             (T(s.Y[j]) - s.Y[i]) * (T(s.VY[j]) - s.VY[i])) +
-                            (T(s.Z[j]) - s.Z[i]) * (T(s.VZ[j]) - s.VZ[i])) /
+            // dr/dt = (x_j - x_i) . (v_j - v_i) / r
+            const T rdot = (((s.X[j] - s.X[i]) * (s.VX[j] - s.VX[i]) + (s.Y[j] - s.Y[i]) * (s.VY[j] - s.VY[i])) +
+                            (s.Z[j] - s.Z[i]) * (s.VZ[j] - s.VZ[i])) /
                            r;
 
-            JX = ((((T(s.VX[i]) - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + JX;
-            JY = ((((T(s.VY[i]) - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + JY;
-            JZ = ((((T(s.VZ[i]) - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + JZ;
+            // j_i += -m_j ((v_i - v_j) r (r - rs) - d (3 r - rs) dr/dt) / (r^2 (r - rs)^3)
+            JX = ((((s.VX[i] - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + JX;
+            JY = ((((s.VY[i] - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + JY;
+            JZ = ((((s.VZ[i] - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + JZ;
         }
-        s.AX[i] = ValueOf(AX);
-        s.AY[i] = ValueOf(AY);
-        s.AZ[i] = ValueOf(AZ);
-        s.JX[i] = ValueOf(JX);
-        s.JY[i] = ValueOf(JY);
-        s.JZ[i] = ValueOf(JZ);
+        s.AX[i] = AX;
+        s.AY[i] = AY;
+        s.AZ[i] = AZ;
+        s.JX[i] = JX;
+        s.JY[i] = JY;
+        s.JZ[i] = JZ;
     }
 }
 

@@ -18,7 +18,7 @@ public:
 // anything is placed.
 void PlaceInputs(const TRunInputs& in, TBodyState& state, Extended& StepDivisor);
 
-// Scales StepDivisor by 10000 and moves the velocities into the
+// Makes StepDivisor the step parameter x 10000 and moves the velocities into the
 // centre-of-mass frame. Throws FloatError, e.g. when the masses sum to 0.
 void SetUpRun(TBodyState& state, Extended& StepDivisor);
 

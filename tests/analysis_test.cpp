@@ -78,7 +78,7 @@ void Rosette(AnalysedRun& run) { run.Pair("1e7", "1", "1", "0", "4180.9591896718
 
 TEST(PairPhysics, TurningPointsAndApsidalElementsOfTheRosette)
 {
-    TBodyState s = MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 4180.95918967182L, 0}});
+    TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {1, 0, 0, 0, 4180.95918967182L, 0, 1}});
     const TPairPhysics p = PairPhysicsOf(s, 1, 2);
     EXPECT_EQ(p.Rs, (1e7L * 2) / LightSpeedSquared);
     EXPECT_EQ(p.Isco, p.Rs * 3);
@@ -106,9 +106,9 @@ TEST(PairPhysics, WhatCannotBeFormedIsAbsent)
     };
     const Case cases[] = {
         // Slower than circular at 3.05 rs: no barrier, nothing to turn at.
-        {"no barrier", MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, 0.60095L, 0, 0, 0, 5462, 0}})},
-        {"unbound", MakeState({{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 3, 0}})},
-        {"at r = rs", MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, rs, 0, 0, 0, 1, 0}})},
+        {"no barrier", MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {0.60095L, 0, 0, 0, 5462, 0, 1}})},
+        {"unbound", MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 3, 0, 1}})},
+        {"at r = rs", MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {rs, 0, 0, 0, 1, 0, 1}})},
     };
     for (const Case& c : cases) {
         const TPairPhysics p = PairPhysicsOf(c.state, 1, 2);
@@ -135,7 +135,7 @@ TEST(AnalysisFlags, AStepThatDividesByZeroLeavesNoFaultFlag)
 {
     // Body 2 sits exactly at rs of body 1: E and eps divide by zero.
     const Extended rs = (1e7L * 2) / LightSpeedSquared;
-    const TBodyState s = MakeState({{1e7L, 0, 0, 0, 0, 0, 0}, {1, rs, 0, 0, 0, 1, 0}});
+    const TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {rs, 0, 0, 0, 1, 0, 1}});
     TRunAnalysis analysis({true, true, 100});
     struct Step {
         const char* name;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 #include "numeric/checked.h"
+#include "numeric/x87.h"
 
 namespace {
 
@@ -44,34 +46,41 @@ TEST(Checked, UnderflowAndNegativeZeroAreNoFaults)
     EXPECT_EQ(atan2(Checked(0), Checked(1)).value(), 0);
 }
 
-TEST(Guarded, FirstFaultyOperationDecidesTheMessage)
+TEST(Checked, TruncationFailsOutsideTheSigned64BitRange)
 {
-    // An overflow followed by a division by zero reports the overflow, although
-    // both flags are raised by the time the routine returns.
-    ClearFloatFlags();
-    auto routine = [](auto number) {
-        using T = decltype(number);
-        volatile Extended zero = 0;
-        const T big = T(kMax) * 4;
-        return ValueOf(T(1) / T(zero) + big);
+    struct Case {
+        Extended x;
+        std::int64_t truncated;  // when in range
+        bool inRange;
     };
-    try {
-        Guarded(routine);
-        FAIL() << "no fault reported";
-    } catch (const FloatError& e) {
-        EXPECT_EQ(e.fault(), FloatFault::Overflow);
+    constexpr Extended TwoPow63 = 9223372036854775808.0L;
+    const Case cases[] = {
+        {-2.7L, -2, true},
+        {2.7L, 2, true},
+        {TwoPow63 - 1, 9223372036854775807, true},
+        {-TwoPow63, INT64_MIN, true},
+        {TwoPow63, 0, false},
+        {-(TwoPow63 + 1), 0, false},
+        {kMax, 0, false},
+    };
+    for (const Case& c : cases) {
+        // Plain: the x87 instruction raises the invalid-operation flag.
+        ClearFloatFlags();
+        const std::int64_t plain = TruncateToInt64(c.x);
+        EXPECT_EQ(FaultFlagRaised(), !c.inRange) << static_cast<double>(c.x);
+        if (c.inRange) {
+            EXPECT_EQ(plain, c.truncated);
+        }
+        ClearFloatFlags();
+        // Checked: the same range, as an error.
+        try {
+            EXPECT_EQ(TruncateToInt64(Checked(c.x)), c.truncated);
+            EXPECT_TRUE(c.inRange) << static_cast<double>(c.x);
+        } catch (const FloatError& e) {
+            EXPECT_FALSE(c.inRange) << static_cast<double>(c.x);
+            EXPECT_EQ(e.fault(), FloatFault::Invalid);
+        }
     }
-}
-
-TEST(Guarded, AFlagRaisedOutsideTheRoutineIsNoFault)
-{
-    ClearFloatFlags();
-    volatile Extended zero = 0;
-    volatile Extended spurious = 1 / zero;  // raised by code outside any routine
-    (void)spurious;
-    const Extended result = Guarded([](auto number) { return ValueOf(decltype(number)(3) / 2); });
-    EXPECT_EQ(result, 1.5L);
-    EXPECT_FALSE(FaultFlagRaised());
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 
 #include "sim/body_state.h"
 
+// In the order of a body's input fields: position, velocity, mass.
 struct BodySpec {
-    Extended mass;
     Extended x, y, z;
     Extended vx, vy, vz;
+    Extended mass;
 };
 
 // A state with the given bodies and NegMass filled, velocities untouched.

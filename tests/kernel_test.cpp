@@ -9,7 +9,7 @@ const Extended rs1 = 2 / LightSpeedSquared;  // the radius of a unit mass
 
 TEST(ComputeAccelJerk, TwoBodiesAtRestPullEachOther)
 {
-    TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}});
+    TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 1}});
     ComputeAccelJerk(s);
     const Extended expected = 1 / ((1 - rs1) * (1 - rs1));
     EXPECT_NEAR(static_cast<double>(s.AX[1]), 1.0000000394, 1e-10);
@@ -33,7 +33,7 @@ TEST(ComputeAccelJerk, MasslessBodyFeelsButDoesNotPull)
         {1, 0, -1 / (k * k), 2 / (k * k * k), 0},      // moving straight away: rdot = 1
     };
     for (const Case& c : cases) {
-        TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, c.vx, c.vy, 0}});
+        TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, c.vx, c.vy, 0, 0}});
         ComputeAccelJerk(s);
         EXPECT_NEAR(static_cast<double>(s.AX[2]), static_cast<double>(c.ax2), 1e-15);
         EXPECT_NEAR(static_cast<double>(s.JX[2]), static_cast<double>(c.jx2), 1e-15);
@@ -41,7 +41,7 @@ TEST(ComputeAccelJerk, MasslessBodyFeelsButDoesNotPull)
         EXPECT_EQ(s.AY[2], 0);
         for (const TBodyArray* out : {&s.AX, &s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ}) EXPECT_EQ((*out)[1], 0);
     }
-    TBodyState away = MakeState({{1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0, 0}});
+    TBodyState away = MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 1, 0, 0, 0}});
     ComputeAccelJerk(away);
     EXPECT_NEAR(static_cast<double>(away.JX[2]), 2.0000001182, 1e-10);
 }
@@ -51,7 +51,7 @@ TEST(ComputeAccelJerk, PairForcesAreEqualAndOpposite)
     // Masses 1 and 3 in either order use the radius of the heavier one.
     for (bool heavierFirst : {false, true}) {
         const Extended m1 = heavierFirst ? 3 : 1, m2 = heavierFirst ? 1 : 3;
-        TBodyState s = MakeState({{m1, 0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L}, {m2, 1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L}});
+        TBodyState s = MakeState({{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, m1}, {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, m2}});
         ComputeAccelJerk(s);
         for (const TBodyArray* out : {&s.AX, &s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ}) {
             const Extended a = (*out)[1] * m1, b = (*out)[2] * m2;
@@ -69,7 +69,7 @@ TEST(ComputeAccelJerk, NewtonianRunDropsTheRadius)
 {
     // Unit masses at distance 1: exactly 1 / r^2, and the pair that would
     // touch at r = rs is no fault.
-    TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 0, 0}});
+    TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 1, 0, 0, 1}});
     s.Newtonian = true;
     EXPECT_EQ(PairRadius<Extended>(s, 1, 2), 0);
     EXPECT_FALSE(std::signbit(PairRadius<Extended>(s, 2, 1)));
@@ -78,7 +78,7 @@ TEST(ComputeAccelJerk, NewtonianRunDropsTheRadius)
     EXPECT_EQ(s.JX[2], 2);  // moving straight away: 2 m rdot / r^3
 
     const Extended rsHalf = 1 / LightSpeedSquared;
-    TBodyState touching = MakeState({{0.5L, 0, 0, 0, 0, 0, 0}, {0.5L, rsHalf, 0, 0, 0, 1, 0}});
+    TBodyState touching = MakeState({{0, 0, 0, 0, 0, 0, 0.5L}, {rsHalf, 0, 0, 0, 1, 0, 0.5L}});
     touching.Newtonian = true;
     EXPECT_EQ(FaultOf([&] { ComputeAccelJerk(touching); }), "");
 }
@@ -91,7 +91,7 @@ TEST(ComputeAccelJerk, NoBodiesWritesNothingAndOneBodyIsZero)
     ComputeAccelJerk(none);
     EXPECT_EQ(none.AX[1], 7);
 
-    TBodyState one = MakeState({{1, 1, 2, 3, 4, 5, 6}});
+    TBodyState one = MakeState({{1, 2, 3, 4, 5, 6, 1}});
     one.AX[1] = 7;
     ComputeAccelJerk(one);
     for (const TBodyArray* out : {&one.AX, &one.AY, &one.AZ, &one.JX, &one.JY, &one.JZ}) EXPECT_EQ((*out)[1], 0);
@@ -107,20 +107,20 @@ TEST(ComputeAccelJerk, FaultsOfCoincidentAndTouchingBodies)
     const Extended rsHalf = 1 / LightSpeedSquared;  // radius of mass 0.5
     const Extended rsThree = 6 / LightSpeedSquared;  // radius of mass 3, the heavier of a pair in either order
     const Case cases[] = {
-        {"coincident, higher has mass", MakeState({{0, 1, 1, 0, 0, 0, 0}, {1, 1, 1, 0, 0, 1, 0}}),
+        {"coincident, higher has mass", MakeState({{1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 0, 1}}),
          "Floating point division by zero"},
-        {"coincident, higher massless", MakeState({{1, 1, 1, 0, 0, 0, 0}, {0, 1, 1, 0, 0, 1, 0}}),
+        {"coincident, higher massless", MakeState({{1, 1, 0, 0, 0, 0, 1}, {1, 1, 0, 0, 1, 0, 0}}),
          "Invalid floating point operation"},
-        {"r equals rs", MakeState({{0.5L, 0, 0, 0, 0, 0, 0}, {0.5L, rsHalf, 0, 0, 0, 1, 0}}),
+        {"r equals rs", MakeState({{0, 0, 0, 0, 0, 0, 0.5L}, {rsHalf, 0, 0, 0, 1, 0, 0.5L}}),
          "Floating point division by zero"},
-        {"r equals rs of the heavier second body", MakeState({{1, 0, 0, 0, 0, 0, 0}, {3, rsThree, 0, 0, 0, 1, 0}}),
+        {"r equals rs of the heavier second body", MakeState({{0, 0, 0, 0, 0, 0, 1}, {rsThree, 0, 0, 0, 1, 0, 3}}),
          "Floating point division by zero"},
-        {"r equals rs of the heavier first body", MakeState({{3, 0, 0, 0, 0, 0, 0}, {1, rsThree, 0, 0, 0, 1, 0}}),
+        {"r equals rs of the heavier first body", MakeState({{0, 0, 0, 0, 0, 0, 3}, {rsThree, 0, 0, 0, 1, 0, 1}}),
          "Floating point division by zero"},
-        {"overflow", MakeState({{1e4000L, 0, 0, 0, 0, 0, 0}, {1e4000L, 1e-1000L, 0, 0, 0, 1, 0}}),
+        {"overflow", MakeState({{0, 0, 0, 0, 0, 0, 1e4000L}, {1e-1000L, 0, 0, 0, 1, 0, 1e4000L}}),
          "Floating point overflow"},
         {"massless bodies 5 and 6 at the origin",
-         MakeState({{1, 1, 0, 0, 0, 0, 0}, {1, -1, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}),
+         MakeState({{1, 0, 0, 0, 0, 0, 1}, {-1, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}}),
          "Invalid floating point operation"},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,7 @@ namespace {
 // Body 1 at the origin at rest, body 2 at (x, 0, 0) with velocity v.
 TBodyState Pair(Extended m1, Extended m2, Extended x, Extended vx, Extended vy, Extended vz)
 {
-    return MakeState({{m1, 0, 0, 0, 0, 0, 0}, {m2, x, 0, 0, vx, vy, vz}});
+    return MakeState({{0, 0, 0, 0, 0, 0, m1}, {x, 0, 0, vx, vy, vz, m2}});
 }
 
 struct ElementCase {
@@ -43,7 +43,7 @@ TEST(UpdatePairElements, OsculatingElementsAtTheFirstComputation)
 
 TEST(UpdatePairElements, EitherOrderWritesTheLowerHigherEntry)
 {
-    TBodyState s = MakeState({{1, 0.5L, 0, 0, 0, 0.1L, 0}, {0, 0, 0, 0, 0, 0, 0}, {2, -1, 0.3L, 0.1L, 0.2L, -0.4L, 0}});
+    TBodyState s = MakeState({{0.5L, 0, 0, 0, 0.1L, 0, 1}, {0, 0, 0, 0, 0, 0, 0}, {-1, 0.3L, 0.1L, 0.2L, -0.4L, 0, 2}});
     TPairElements a, b;
     UpdatePairElements(a, s, 3, 1, 0);
     UpdatePairElements(b, s, 1, 3, 0);

@@ -33,7 +33,7 @@ TEST(MapToPixel, ScaleAndOriginAtTheDesignSize)
         {2, 0, 910, 347},
     };
     for (const MapCase& c : cases) {
-        TBodyState s = MakeState({{1, c.x, c.y, 0, 0, 0, 0}});
+        TBodyState s = MakeState({{c.x, c.y, 0, 0, 0, 0, 1}});
         TScreenPoints p;
         MapToPixel(kDesign, p, s, 1);
         EXPECT_EQ(p.PixX[1], c.column) << static_cast<double>(c.x);
@@ -43,7 +43,7 @@ TEST(MapToPixel, ScaleAndOriginAtTheDesignSize)
 
 TEST(MapToPixel, TellsWhetherThePointMovedAndKeepsTheOldOne)
 {
-    TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}});
+    TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1}});
     TScreenPoints p;
     EXPECT_TRUE(MapToPixel(kDesign, p, s, 1));  // from (0, 0) to the origin's pixel
     EXPECT_FALSE(MapToPixel(kDesign, p, s, 1));
@@ -61,7 +61,7 @@ TEST(MapToPixel, TellsWhetherThePointMovedAndKeepsTheOldOne)
 
 TEST(MapToPixel, WrapsBeyond32BitsAndFailsBeyond64)
 {
-    TBodyState s = MakeState({{1, 0, 0, 0, 0, 0, 0}});
+    TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1}});
     TScreenPoints p;
     s.X[1] = 4294967296.0L * 0.005L;  // 2^32 columns: wraps back onto the centre
     MapToPixel(kDesign, p, s, 1);

@@ -115,6 +115,55 @@ TEST(RunTrajectories, KeysPressedBeforeTheRunDoNotSteerIt)
     EXPECT_EQ(fe.waits, 3);          // and the earlier Space does not resume
 }
 
+// A front end whose own code leaves the x87 fault flags raised, as a window
+// toolkit may, in every place the run calls it.
+struct FlagRaisingFrontEnd : RecordingFrontEnd {
+    using RecordingFrontEnd::RecordingFrontEnd;
+    static void RaiseFlags()
+    {
+        volatile Extended zero = 0;
+        volatile Extended spurious = (zero / zero) + (1 / zero);
+        (void)spurious;
+    }
+    bool KeyPressed(TKey key) override
+    {
+        RaiseFlags();
+        return RecordingFrontEnd::KeyPressed(key);
+    }
+    void ProcessMessages() override
+    {
+        RaiseFlags();
+        RecordingFrontEnd::ProcessMessages();
+    }
+    void PassEnded(const TPassReport& report) override
+    {
+        RaiseFlags();
+        RecordingFrontEnd::PassEnded(report);
+    }
+};
+
+TEST(RunTrajectories, FlagsLeftByTheFrontEndAreNoFaults)
+{
+    // Every guarded step then takes its slow path, finds no fault and lets
+    // the fast result stand: the same pixels, read-outs and steps.
+    RecordingFrontEnd clean(300, 150);
+    FlagRaisingFrontEnd flagged(300, 150);
+    RunTrajectories(clean);
+    RunTrajectories(flagged);
+    EXPECT_EQ(flagged.PassesEnded(), 300);
+    EXPECT_EQ(flagged.Steps, clean.Steps);
+    ASSERT_EQ(flagged.Pixels.size(), clean.Pixels.size());
+    for (std::size_t n = 0; n < clean.Pixels.size(); ++n) {
+        EXPECT_EQ(flagged.Pixels[n].Pass, clean.Pixels[n].Pass);
+        EXPECT_EQ(flagged.Pixels[n].Pixel.X, clean.Pixels[n].Pixel.X);
+        EXPECT_EQ(flagged.Pixels[n].Pixel.Y, clean.Pixels[n].Pixel.Y);
+    }
+    ASSERT_EQ(flagged.Readouts.size(), clean.Readouts.size());
+    for (std::size_t n = 0; n < clean.Readouts.size(); ++n)
+        for (std::size_t line = 0; line < clean.Readouts[n].size(); ++line)
+            EXPECT_EQ(flagged.Readouts[n][line].Text, clean.Readouts[n][line].Text);
+}
+
 TEST(RunTrajectories, NoBodiesRunWithoutDrawing)
 {
     for (const char* count : {"0", "-5", "$80000000", "-2147483648", "$FFFFFFFF"}) {

@@ -7,7 +7,7 @@ namespace {
 
 TEST(SetUpRun, RemovesTheCentreOfMassVelocity)
 {
-    TBodyState s = MakeState({{1, 0, 0, 0, 0, 1, 0}, {3, 1, 2, 3, 0, -1, 0}});
+    TBodyState s = MakeState({{0, 0, 0, 0, 1, 0, 1}, {1, 2, 3, 0, -1, 0, 3}});
     s.NegMass = {};
     Extended StepDivisor = 0.5L;
     SetUpRun(s, StepDivisor);
@@ -23,9 +23,9 @@ TEST(SetUpRun, RemovesTheCentreOfMassVelocity)
 
 TEST(SetUpRun, TotalMomentumVanishes)
 {
-    TBodyState s = MakeState({{1, 0.2L, 0, 0, 0.3L, -0.5L, 0.1L},
-                              {0.7L, -0.2L, 0, 0, 0.01L, 0.5L, 0},
-                              {0.000005L, 2, 0, 0, -1, 1, 7}});
+    TBodyState s = MakeState({{0.2L, 0, 0, 0.3L, -0.5L, 0.1L, 1},
+                              {-0.2L, 0, 0, 0.01L, 0.5L, 0, 0.7L},
+                              {2, 0, 0, -1, 1, 7, 0.000005L}});
     Extended StepDivisor = 1;
     SetUpRun(s, StepDivisor);
     for (const TBodyArray* v : {&s.VX, &s.VY, &s.VZ}) {
@@ -37,7 +37,7 @@ TEST(SetUpRun, TotalMomentumVanishes)
 
 TEST(SetUpRun, OneBodyComesToRest)
 {
-    TBodyState s = MakeState({{3, 1, 1, 1, 0.1L, 0.2L, 0.3L}});
+    TBodyState s = MakeState({{1, 1, 1, 0.1L, 0.2L, 0.3L, 3}});
     Extended StepDivisor = 1;
     SetUpRun(s, StepDivisor);
     EXPECT_NEAR(static_cast<double>(s.VX[1]), 0, 1e-19);
@@ -65,9 +65,9 @@ TEST(SetUpRun, MassesSummingToZeroFail)
         const char* message;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0, 1, 0, 0}, {0, 1, 0, 0, 0, 1, 0}, "Invalid floating point operation"},
-        {{1, 0, 0, 0, 1, 0, 0}, {-1, 1, 0, 0, 2, 0, 0}, "Floating point division by zero"},
-        {{1, 0, 0, 0, 1, 0, 0}, {-1, 1, 0, 0, 1, 5, 0}, "Invalid floating point operation"},
+        {{0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0}, "Invalid floating point operation"},
+        {{0, 0, 0, 1, 0, 0, 1}, {1, 0, 0, 2, 0, 0, -1}, "Floating point division by zero"},
+        {{0, 0, 0, 1, 0, 0, 1}, {1, 0, 0, 1, 5, 0, -1}, "Invalid floating point operation"},
     };
     for (const Case& c : cases) {
         TBodyState s = MakeState({c.a, c.b});

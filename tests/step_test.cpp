@@ -16,7 +16,7 @@ TEST(AdvancePosition, ThirdOrderTaylorStep)
 
 TEST(AdvanceBody, PositionsUseTheVelocityFromBeforeTheStep)
 {
-    TBodyState s = MakeState({{1, 0, 0, 0, 1, 1, 1}});
+    TBodyState s = MakeState({{0, 0, 0, 1, 1, 1, 1}});
     s.AX[1] = s.AY[1] = s.AZ[1] = 2;
     s.JX[1] = s.JY[1] = s.JZ[1] = 6;
     AdvanceBody(s, 1, 0.5L);
@@ -26,7 +26,7 @@ TEST(AdvanceBody, PositionsUseTheVelocityFromBeforeTheStep)
 
 TEST(AdvanceBody, OverflowLeavesTheBodyUnmoved)
 {
-    TBodyState s = MakeState({{1, 0, 0, 0, 1e4000L, 0, 0}});
+    TBodyState s = MakeState({{0, 0, 0, 1e4000L, 0, 0, 1}});
     EXPECT_EQ(FaultOf([&] { AdvanceBody(s, 1, 1e1000L); }), "Floating point overflow");
     EXPECT_EQ(s.X[1], 0);
     EXPECT_EQ(s.VX[1], 1e4000L);
@@ -35,12 +35,12 @@ TEST(AdvanceBody, OverflowLeavesTheBodyUnmoved)
 TEST(ChooseStep, SmallestRatioOverTheStepDivisor)
 {
     // Two unit masses half a unit from the origin, circling: both ratios about 1.
-    TBodyState s = MakeState({{1, -0.5L, 0, 0, 0, -0.5L, 0}, {1, 0.5L, 0, 0, 0, 0.5L, 0}});
+    TBodyState s = MakeState({{-0.5L, 0, 0, 0, -0.5L, 0, 1}, {0.5L, 0, 0, 0, 0.5L, 0, 1}});
     ComputeAccelJerk(s);
     EXPECT_NEAR(static_cast<double>(ChooseStep(s, 10000)), 0.0001, 1e-11);
 
     // A body with zero acceleration and non-zero jerk makes the step 0.
-    TBodyState line = MakeState({{1, -1, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}});
+    TBodyState line = MakeState({{-1, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 1}});
     ComputeAccelJerk(line);
     EXPECT_EQ(ChooseStep(line, 10000), 0);
 
@@ -59,15 +59,15 @@ TEST(ChooseStep, Faults)
         const char* message;
     };
     const Case cases[] = {
-        {"all at rest: zero jerk", MakeState({{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}}), 10000,
+        {"all at rest: zero jerk", MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 1}}), 10000,
          "Floating point division by zero"},
-        {"one body: 0/0", MakeState({{1, 0, 0, 0, 0, 0, 0}}), 10000, "Invalid floating point operation"},
-        {"step parameter 0", MakeState({{1, -0.5L, 0, 0, 0, -0.5L, 0}, {1, 0.5L, 0, 0, 0, 0.5L, 0}}), 0,
+        {"one body: 0/0", MakeState({{0, 0, 0, 0, 0, 0, 1}}), 10000, "Invalid floating point operation"},
+        {"step parameter 0", MakeState({{-0.5L, 0, 0, 0, -0.5L, 0, 1}, {0.5L, 0, 0, 0, 0.5L, 0, 1}}), 0,
          "Floating point division by zero"},
         {"step parameter 0 and ratio 0",
-         MakeState({{1, -1, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}}), 0,
+         MakeState({{-1, 0, 0, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0, 1}}), 0,
          "Invalid floating point operation"},
-        {"overflowing step", MakeState({{1, -0.5L, 0, 0, 0, -0.5L, 0}, {1, 0.5L, 0, 0, 0, 0.5L, 0}}), 1e-4940L,
+        {"overflowing step", MakeState({{-0.5L, 0, 0, 0, -0.5L, 0, 1}, {0.5L, 0, 0, 0, 0.5L, 0, 1}}), 1e-4940L,
          "Floating point overflow"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "display/view.h"
 #include "fixtures.h"
 #include "numeric/checked.h"
+#include "numeric/x87.h"
 #include "run/scripted_front_end.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(ViewTrail, FromABodyThatBodyStaysAtTheOriginAndTheOthersMoveAroundIt)
 TEST(ViewTrail, CentreOfMassIsTheMassWeightedMean)
 {
     TViewTrail view({TView::TKind::CentreOfMass, 0});
-    const TBodyState s = MakeState({{3, 1, 0.5L, 0, 0, 0, 0}, {1, -1, -0.5L, 0, 0, 0, 0}});
+    const TBodyState s = MakeState({{1, 0.5L, 0, 0, 0, 0, 3}, {-1, -0.5L, 0, 0, 0, 0, 1}});
     const std::vector<TViewedPixel> pixels = view.AfterPass(kDesign, s);
     ASSERT_EQ(pixels.size(), 2u);
     EXPECT_EQ(pixels[0].X, 0.5L);
@@ -89,11 +90,11 @@ TEST(ViewTrail, WhatCannotBeShownIsLeftOutWithoutAFault)
     };
     const Case cases[] = {
         {"DifferenceOverflows", {TView::TKind::Body, 2},
-         MakeState({{1, 1e4930L, 0, 0, 0, 0, 0}, {1, -1e4930L, 0, 0, 0, 0, 0}})},
+         MakeState({{1e4930L, 0, 0, 0, 0, 0, 1}, {-1e4930L, 0, 0, 0, 0, 0, 1}})},
         {"BeyondTheMappableRange", {TView::TKind::Body, 2},
-         MakeState({{1, 1e30L, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}})},
+         MakeState({{1e30L, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}})},
         {"MassesSumToZero", {TView::TKind::CentreOfMass, 0},
-         MakeState({{1, 1, 0, 0, 0, 0, 0}, {-1, 0, 0, 0, 0, 0, 0}})},
+         MakeState({{1, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, -1}})},
     };
     for (const Case& c : cases) {
         ClearFloatFlags();
