@@ -6,7 +6,9 @@
 const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
-    "[--quiet]   (B = body 1..4)";
+    "[--quiet]   (B = body 1..4)\n"
+    "       [--setup FILE | --preset NAME] [--list-presets] [--png FILE] [--svg FILE] [--frames DIR] "
+    "[--frame-every N]";
 
 namespace {
 
@@ -65,16 +67,17 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
             options.Quiet = true;
         } else if (option == "--help" || option == "-h") {
             options.Help = true;
-        } else {
+        } else if (!ParseKeepOption(args, i, options.Keep)) {
             throw UsageError("unknown option '" + option + "'");
         }
     }
+    CheckKeepOptions(options);
     return options;
 }
 
 FieldTexts ResolveFieldTexts(const TRunOptions& options, const std::string& decimalSeparator)
 {
-    FieldTexts texts = DefaultFieldTexts(decimalSeparator);
+    FieldTexts texts = options.Keep.Texts ? *options.Keep.Texts : DefaultFieldTexts(decimalSeparator);
     for (int n = 0; n < FieldCount; ++n)
         if (options.Fields[n]) texts[n] = *options.Fields[n];
     return texts;

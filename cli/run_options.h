@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/keep_options.h"
 #include "inputs/run_inputs.h"
 
 enum class TOutputMode { Csv, Pixels, Readout };
@@ -22,6 +23,7 @@ struct TRunOptions {
     std::int32_t Width = 1020, Height = 694;
     bool Quiet = false;
     bool Help = false;
+    TKeepOptions Keep;
 };
 
 class UsageError : public std::runtime_error {
@@ -32,8 +34,8 @@ public:
 // Throws UsageError for an unknown option, a missing value or a bad number.
 TRunOptions ParseRunOptions(const std::vector<std::string>& args);
 
-// The field texts to run: the given ones, the defaults (with the separator
-// written in) for the rest.
+// The field texts to run: the given ones, for the rest those of the set-up
+// or preset, else the defaults (with the separator written in).
 FieldTexts ResolveFieldTexts(const TRunOptions& options, const std::string& decimalSeparator);
 
 extern const char* const RunUsage;

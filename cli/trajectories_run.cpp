@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/headless_front_end.h"
+#include "cli/picture_front_end.h"
 #include "cli/run_options.h"
 
 namespace {
@@ -43,8 +44,10 @@ int main(int argc, char** argv)
     }
 
     const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator : LocaleDecimalSeparator();
+    if (const auto status = PrepareKept(options.Keep, separator, stdout, stderr)) return *status;
     std::FILE* progress = (!options.Quiet && isatty(STDERR_FILENO)) ? stderr : nullptr;
     THeadlessFrontEnd frontEnd(options, separator, stdout, progress);
+    TPictureFrontEnd pictures(frontEnd, options.Keep);
 
     activeRun = &frontEnd;
     struct sigaction action = {};
@@ -54,7 +57,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     try {
-        RunTrajectories(frontEnd);
+        RunTrajectories(options.Keep.WantsPictures() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd);
         frontEnd.EndProgress();
         if (options.Mode == TOutputMode::Readout) frontEnd.WriteReadout();
     } catch (const std::exception& e) {
@@ -66,6 +69,7 @@ int main(int argc, char** argv)
         status = 1;
     }
     activeRun = nullptr;
+    if (options.Keep.WantsPictures() && !pictures.WritePictures(stderr) && status == 0) status = 3;
     std::fflush(stdout);
     return status;
 }

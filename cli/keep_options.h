@@ -1,0 +1,44 @@
+// trajectories-run's options for keeping and showing a run: set-up files,
+// the built-in set-ups, pictures and film frames.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inputs/fields.h"
+
+struct TRunOptions;
+
+struct TKeepOptions {
+    std::optional<std::string> SetupFile;
+    std::optional<std::string> Preset;
+    bool ListPresets = false;
+    std::optional<std::string> Png, Svg, FramesDir;
+    std::optional<std::int64_t> FrameEvery;
+
+    // The texts of the set-up file or preset, in the run's separator, once
+    // PrepareKept has read them; field options override them.
+    std::optional<FieldTexts> Texts;
+
+    bool WantsPictures() const { return Png || Svg || FramesDir; }
+    std::int64_t FramePasses() const { return FrameEvery.value_or(100); }
+};
+
+// Takes args[i] and its value when it is one of these options (and leaves
+// i on the last argument taken); false for any other option. Throws
+// UsageError for a missing or bad value.
+bool ParseKeepOption(const std::vector<std::string>& args, std::size_t& i, TKeepOptions& keep);
+
+// The options that do not go together; throws UsageError.
+void CheckKeepOptions(const TRunOptions& options);
+
+// Before the run: lists the presets, or reads the set-up file or preset
+// into keep.Texts. Returns the exit status when the program ends here
+// (0 after the list, 2 with a message on `errors` for a set-up that cannot
+// be read).
+std::optional<int> PrepareKept(TKeepOptions& keep, const std::string& decimalSeparator, std::FILE* out,
+                               std::FILE* errors);

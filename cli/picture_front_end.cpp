@@ -1,0 +1,94 @@
+#include "cli/picture_front_end.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
+{
+    inner_.PaintPlotArea(black);
+    image_.Begin(black);
+    for (TTrailPath& path : paths_) path.Points.clear();
+}
+
+bool TPictureFrontEnd::KeyPressed(TKey key)
+{
+    const bool pressed = inner_.KeyPressed(key);
+    return pressed || (key == TKey::Escape && !frameError_.empty());
+}
+
+void TPictureFrontEnd::PlotPixel(const TTrailPixel& pixel)
+{
+    inner_.PlotPixel(pixel);
+    image_.Plot(pixel);
+    plottedBody_ = pixel.Body;
+    paths_[pixel.Body].Body = pixel.Body;
+    paths_[pixel.Body].Colour = pixel.Colour;
+}
+
+// The run shows the read-out right after each moved body's pixel, with the
+// body where it was plotted.
+void TPictureFrontEnd::ShowReadout(const TReadout& readout)
+{
+    inner_.ShowReadout(readout);
+    if (plottedBody_ == 0) return;
+    const TBodyState& s = readout.Run().State;
+    if (keep_.Svg) paths_[plottedBody_].Points.push_back({s.X[plottedBody_], s.Y[plottedBody_]});
+    plottedBody_ = 0;
+}
+
+void TPictureFrontEnd::PassEnded(const TPassReport& report)
+{
+    inner_.PassEnded(report);
+    if (keep_.FramesDir && report.Pass % keep_.FramePasses() == 0) WriteFrame(report.Pass);
+}
+
+// The film ends on the run's last picture.
+void TPictureFrontEnd::RunEnded(const TRunEnding& ending)
+{
+    inner_.RunEnded(ending);
+    if (keep_.FramesDir && ending.PassesCompleted > lastFramePass_) WriteFrame(ending.PassesCompleted);
+}
+
+void TPictureFrontEnd::WriteFrame(std::int64_t pass)
+{
+    if (!frameError_.empty()) return;
+    lastFramePass_ = pass;
+    if (framesWritten_ == 0 && mkdir(keep_.FramesDir->c_str(), 0777) != 0 && errno != EEXIST) {
+        frameError_ = "cannot make the folder '" + *keep_.FramesDir + "': " + std::strerror(errno);
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(framesWritten_ + 1));
+    try {
+        SavePng(image_.Image(), *keep_.FramesDir + name);
+        ++framesWritten_;
+    } catch (const PictureError& e) {
+        frameError_ = e.what();
+    }
+}
+
+bool TPictureFrontEnd::WritePictures(std::FILE* errors)
+{
+    bool written = frameError_.empty();
+    if (!written) std::fprintf(errors, "trajectories-run: %s\n", frameError_.c_str());
+    try {
+        if (keep_.Png) SavePng(image_.Image(), *keep_.Png);
+    } catch (const PictureError& e) {
+        std::fprintf(errors, "trajectories-run: %s\n", e.what());
+        written = false;
+    }
+    try {
+        if (keep_.Svg) {
+            std::vector<TTrailPath> trails;
+            for (const TTrailPath& path : paths_)
+                if (!path.Points.empty()) trails.push_back(path);
+            SaveSvg(TrailSvg(PlotFrameFor(width_, height_), trails), *keep_.Svg);
+        }
+    } catch (const PictureError& e) {
+        std::fprintf(errors, "trajectories-run: %s\n", e.what());
+        written = false;
+    }
+    return written;
+}

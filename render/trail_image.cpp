@@ -1,0 +1,29 @@
+#include "render/trail_image.h"
+
+#include <QImageWriter>
+
+QRgb ScreenRgb(TColour colour) { return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)); }
+
+void TTrailImage::Begin(const TPixelRect& plotArea)
+{
+    left_ = plotArea.Left;
+    top_ = plotArea.Top;
+    const int width = std::max(0, plotArea.Right - plotArea.Left), height = std::max(0, plotArea.Bottom - plotArea.Top);
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_.fill(Qt::black);
+}
+
+void TTrailImage::Plot(const TTrailPixel& pixel)
+{
+    // In 64 bits: a pixel far outside must not wrap into the image.
+    const std::int64_t x = std::int64_t(pixel.X) - left_, y = std::int64_t(pixel.Y) - top_;
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
+    reinterpret_cast<QRgb*>(image_.scanLine(int(y)))[x] = ScreenRgb(pixel.Colour);
+}
+
+void SavePng(const QImage& image, const std::string& path)
+{
+    QImageWriter writer(QString::fromStdString(path), "png");
+    if (!writer.write(image))
+        throw PictureError("cannot write '" + path + "': " + writer.errorString().toStdString());
+}

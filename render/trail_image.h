@@ -1,0 +1,32 @@
+// The plot area as the trajectory window shows it after the same passes:
+// black, each trail pixel in its body's colour, later pixels over earlier
+// ones. Qt's image classes only; no display is needed.
+#pragma once
+
+#include <string>
+
+#include <QImage>
+
+#include "display/plot.h"
+#include "render/picture_error.h"
+
+// The colour a trail pixel has on screen.
+QRgb ScreenRgb(TColour colour);
+
+class TTrailImage {
+public:
+    // Starts over on the black plot area a run paints, in client
+    // coordinates; its right and bottom edges are excluded.
+    void Begin(const TPixelRect& plotArea);
+    // A pixel outside the plot area leaves no mark, as on screen.
+    void Plot(const TTrailPixel& pixel);
+
+    const QImage& Image() const { return image_; }
+
+private:
+    QImage image_;
+    std::int32_t left_ = 0, top_ = 0;
+};
+
+// Writes a PNG; throws PictureError with the reason.
+void SavePng(const QImage& image, const std::string& path);

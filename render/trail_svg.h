@@ -1,0 +1,28 @@
+// The trails as a drawing: each body's path as an SVG polyline through the
+// positions at which it left a trail pixel, in model coordinates, inside a
+// group whose transform is the plot's own mapping to the plot area's pixels
+// (200 pixels per unit in x, 175 in y, y up, the origin at the centre of
+// the client area).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/plot.h"
+#include "render/picture_error.h"
+
+struct TModelPoint {
+    Extended X, Y;
+};
+
+struct TTrailPath {
+    int Body;
+    TColour Colour;
+    std::vector<TModelPoint> Points;
+};
+
+// A whole SVG document the size of the plot area, black behind the trails.
+std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& trails);
+
+// Writes the document; throws PictureError with the reason.
+void SaveSvg(const std::string& svg, const std::string& path);

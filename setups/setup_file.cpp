@@ -1,0 +1,112 @@
+#include "setups/setup_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Closes the descriptor when it goes out of scope.
+struct TFileDescriptor {
+    int Fd = -1;
+    ~TFileDescriptor()
+    {
+        if (Fd >= 0) close(Fd);
+    }
+};
+
+std::string SystemReason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+std::string ReadAll(const std::string& path)
+{
+    // Non-blocking, so that a named pipe cannot hold the program at open.
+    TFileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.Fd < 0) throw SetupFileError(path, SystemReason("cannot open"));
+    struct stat info {};
+    if (fstat(file.Fd, &info) != 0) throw SetupFileError(path, SystemReason("cannot read"));
+    if (S_ISDIR(info.st_mode)) throw SetupFileError(path, "is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) throw SetupFileError(path, "is not a regular file");
+    const std::string tooLarge = "larger than " + std::to_string(MaxSetupBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxSetupBytes) throw SetupFileError(path, tooLarge);
+
+    // The size may change while reading: read one byte beyond the limit to
+    // tell.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(file.Fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw SetupFileError(path, SystemReason("cannot read"));
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > MaxSetupBytes) throw SetupFileError(path, tooLarge);
+    }
+    return text;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The permissions a new file gets: everything the process's umask allows
+// of read and write.
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+TSetup ReadSetupFile(const std::string& path)
+{
+    const std::string text = ReadAll(path);
+    try {
+        return ParseSetup(text);
+    } catch (const SetupError& e) {
+        throw SetupFileError(path, e.what());
+    }
+}
+
+void SaveSetupFile(const std::string& path, const TSetup& setup)
+{
+    std::string text;
+    try {
+        text = SetupJson(setup);
+    } catch (const SetupError& e) {
+        throw SetupFileError(path, std::string("cannot save: ") + e.what());
+    }
+
+    std::string temporary = path + ".XXXXXX";
+    TFileDescriptor file{mkstemp(temporary.data())};
+    if (file.Fd < 0) throw SetupFileError(path, SystemReason("cannot save"));
+    // The first step that fails decides the reason.
+    int error = 0;
+    const auto step = [&](bool done) {
+        if (!done && error == 0) error = errno ? errno : EIO;
+        return done;
+    };
+    errno = 0;
+    if (step(fchmod(file.Fd, NewFileMode()) == 0) && step(WriteAll(file.Fd, text))) step(fsync(file.Fd) == 0);
+    step(close(file.Fd) == 0);
+    file.Fd = -1;
+    if (error == 0) step(rename(temporary.c_str(), path.c_str()) == 0);
+    if (error != 0) {
+        unlink(temporary.c_str());
+        errno = error;
+        throw SetupFileError(path, SystemReason("cannot save"));
+    }
+}

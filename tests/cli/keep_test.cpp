@@ -1,0 +1,350 @@
+// trajectories-run keeping and showing a run: set-up files and presets
+// give exactly the run their texts give as options; bad files end with
+// status 2 and their reason; pictures hold exactly the run's pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QXmlStreamReader>
+
+#include "run_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+const std::string kPresets = TRAJECTORIES_PRESETS;
+
+TProcessResult RunCli(Args args)
+{
+    args.insert(args.begin(), "--quiet");
+    return RunProgram(TRAJECTORIES_RUN, args);
+}
+
+Args Joined(Args a, const Args& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class KeepRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "keep_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Written(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << text;
+        return Path(name);
+    }
+
+    fs::path dir_;
+};
+
+// The default bodies as a file written with a comma, with body 4 taking
+// part, so that every field matters.
+std::string FourBodySetup()
+{
+    std::string json = ReadText(kPresets + "/default.json");
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = json.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        json.replace(at, from.size(), to);
+    };
+    replace("\"Body's Quantity\",  \"text\": \"3\"", "\"Body's Quantity\",  \"text\": \"4\"");
+    replace("\"Body 4 x\",         \"text\": \"0\"", "\"Body 4 x\",         \"text\": \"1\"");
+    replace("\"Body 4 vy\",        \"text\": \"0\"", "\"Body 4 vy\",        \"text\": \"0,7\"");
+    replace("\"Body 4 mass\",      \"text\": \"0\"", "\"Body 4 mass\",      \"text\": \"0,001\"");
+    return json;
+}
+
+const Args kFourBodyOptions = {"--count", "4", "--x4", "1", "--vy4", "0.7", "--m4", "0.001"};
+
+TEST_F(KeepRun, ASetupFileRunsAsItsTextsGivenAsOptions)
+{
+    const std::string file = Written("four.json", FourBodySetup());
+    for (const Args& output : {Args{"--every", "97"}, Args{"--pixels"}, Args{"--readout"}}) {
+        const Args common = Joined({"--passes", "3000", "--decimal-separator", "."}, output);
+        const TProcessResult fromFile = RunCli(Joined(common, {"--setup", file}));
+        const TProcessResult fromOptions = RunCli(Joined(common, Joined(kFourBodyOptions, {"--x1", "0.2", "--vy1", "-0.5"})));
+        EXPECT_EQ(fromFile.Status, 0) << fromFile.Err;
+        EXPECT_EQ(fromFile.Out, fromOptions.Out);
+        EXPECT_EQ(fromFile.Err, "");
+        EXPECT_GT(fromFile.Out.size(), 200u);
+    }
+}
+
+TEST_F(KeepRun, FieldOptionsOverrideTheFile)
+{
+    const std::string file = Written("four.json", FourBodySetup());
+    const Args common = {"--passes", "2000", "--decimal-separator", ",", "--readout"};
+    const TProcessResult overridden = RunCli(Joined(common, {"--setup", file, "--count", "3"}));
+    const TProcessResult defaults = RunCli(common);
+    EXPECT_EQ(overridden.Status, 0);
+    EXPECT_EQ(overridden.Out, defaults.Out);
+}
+
+TEST_F(KeepRun, APresetRunsAsItsFile)
+{
+    for (const std::string id : {"figure-eight", "kozai-lidov", "default"}) {
+        const Args common = {"--passes", "1500", "--every", "50", "--decimal-separator", ","};
+        const TProcessResult preset = RunCli(Joined(common, {"--preset", id}));
+        const TProcessResult file = RunCli(Joined(common, {"--setup", kPresets + "/" + id + ".json"}));
+        EXPECT_EQ(preset.Status, 0) << preset.Err;
+        EXPECT_EQ(preset.Out, file.Out);
+    }
+}
+
+TEST(KeepList, ListsEveryPresetWithItsBodiesDescriptionAndSource)
+{
+    const TProcessResult list = RunCli({"--list-presets"});
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_EQ(list.Err, "");
+    int lines = 0;
+    for (const auto& entry : fs::directory_iterator(kPresets)) {
+        const std::string id = entry.path().stem().string();
+        EXPECT_NE(("\n" + list.Out).find("\n" + id + " "), std::string::npos) << id;
+        ++lines;
+    }
+    EXPECT_EQ(std::count(list.Out.begin(), list.Out.end(), '\n'), lines);
+    EXPECT_NE(list.Out.find("mercury                    2 bodies  Mercury: The Sun and Mercury at perihelion"),
+              std::string::npos)
+        << list.Out;
+    EXPECT_NE(list.Out.find("[Kozai 1962; Lidov 1962]\n"), std::string::npos);
+}
+
+struct BadKeep {
+    const char* Name;
+    std::string FileText;  // written to bad.json; empty: no file
+    Args Options;
+    std::string Message;   // standard error, after "trajectories-run: "
+};
+
+class BadKeptInput : public KeepRun, public testing::WithParamInterface<BadKeep> {};
+
+TEST_P(BadKeptInput, EndsWithStatusTwoAndTheReason)
+{
+    Args args = GetParam().Options;
+    if (!GetParam().FileText.empty()) args = Joined(args, {"--setup", Written("bad.json", GetParam().FileText)});
+    for (std::string& a : args)
+        if (a.rfind("DIR", 0) == 0) a.replace(0, 3, dir_.string());
+    const TProcessResult result = RunCli(Joined({"--passes", "10"}, args));
+    std::string expected = "trajectories-run: " + GetParam().Message + "\n";
+    const std::size_t dir = expected.find("DIR");
+    if (dir != std::string::npos) expected.replace(dir, 3, dir_.string());
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err.substr(0, expected.size()), expected) << result.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadKeptInput,
+    testing::Values(
+        BadKeep{"Missing", "", {"--setup", "DIR/none.json"}, "set-up 'DIR/none.json': cannot open: No such file or directory"},
+        BadKeep{"Folder", "", {"--setup", "DIR"}, "set-up 'DIR': is a folder, not a file"},
+        BadKeep{"NotJson", "count=3", {}, "set-up 'DIR/bad.json': not valid JSON: line 1, column 1: expected a value"},
+        BadKeep{"LaterVersion", "{\"format\": \"trajectories-setup\", \"version\": 2}", {},
+                "set-up 'DIR/bad.json': format version 2 is not supported (this program reads version 1)"},
+        BadKeep{"FieldMissing",
+                "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": \".\", \"fields\": {}}", {},
+                "set-up 'DIR/bad.json': field Edit1 (Body's Quantity) is missing"},
+        BadKeep{"UnknownPreset", "", {"--preset", "figure-nine"},
+                "no built-in set-up 'figure-nine' (--list-presets lists them)"},
+        BadKeep{"SetupAndPreset", "", {"--setup", "x.json", "--preset", "default"}, "--setup and --preset exclude each other"},
+        BadKeep{"FrameEveryAlone", "", {"--frame-every", "5"}, "--frame-every needs --frames"},
+        BadKeep{"FrameEveryZero", "", {"--frames", "DIR", "--frame-every", "0"},
+                "--frame-every needs a positive whole number, not '0'"},
+        BadKeep{"NoPlotArea", "", {"--png", "DIR/x.png", "--size", "330x200"},
+                "pictures need a plot area: --size must be wider than 330"},
+        BadKeep{"PngWithoutFile", "", {"--png"}, "--png needs a value"}),
+    [](const testing::TestParamInfo<BadKeep>& info) { return info.param.Name; });
+
+TEST_F(KeepRun, ANewtonianSetupIsRefusedRatherThanRunOtherwise)
+{
+    std::string json = ReadText(kPresets + "/default.json");
+    json.replace(json.find("\"fields\""), 0, "\"newtonian\": true,\n  ");
+    const TProcessResult result = RunCli({"--passes", "10", "--setup", Written("n.json", json)});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Err.find("asks for Newtonian gravity"), std::string::npos) << result.Err;
+}
+
+// --- Pictures -------------------------------------------------------------
+
+struct TPixel {
+    long long Pass;
+    int Body, X, Y;
+};
+
+std::vector<TPixel> PixelLines(const std::string& out)
+{
+    std::vector<TPixel> pixels;
+    std::istringstream in(out);
+    for (TPixel p{}; in >> p.Pass >> p.Body >> p.X >> p.Y;) pixels.push_back(p);
+    return pixels;
+}
+
+QRgb BodyRgb(int body)
+{
+    static const QRgb rgb[] = {0, qRgb(0, 0, 255), qRgb(255, 255, 0), qRgb(255, 0, 0), qRgb(0, 128, 0)};
+    return rgb[body];
+}
+
+// The plot area painted from a --pixels listing as the window paints it:
+// black, then each pixel in turn.
+QImage PaintedFrom(const std::vector<TPixel>& pixels, int width, int height)
+{
+    QImage image(width - 330, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    for (const TPixel& p : pixels)
+        if (image.valid(p.X - 190, p.Y)) image.setPixel(p.X - 190, p.Y, BodyRgb(p.Body));
+    return image;
+}
+
+struct PictureCase {
+    const char* Name;
+    Args Options;
+    int Width, Height;
+};
+
+class PictureRun : public KeepRun, public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PictureRun, PngHoldsExactlyTheListedPixels)
+{
+    const PictureCase& c = GetParam();
+    const std::string png = Path("plot.png");
+    const TProcessResult run = RunCli(Joined(c.Options, {"--pixels", "--png", png}));
+    const TProcessResult plain = RunCli(Joined(c.Options, {"--pixels"}));
+    EXPECT_EQ(run.Out, plain.Out);
+    EXPECT_EQ(run.Status, plain.Status);
+    EXPECT_EQ(run.Err, plain.Err);
+    const std::vector<TPixel> pixels = PixelLines(run.Out);
+    ASSERT_FALSE(pixels.empty());
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const QImage expected = PaintedFrom(pixels, c.Width, c.Height);
+    ASSERT_EQ(image.size(), expected.size());
+    EXPECT_TRUE(image == expected);
+}
+
+// One vertex for every pixel a body leaves, in model coordinates that the
+// group's transform maps into the pixel the body left.
+TEST_P(PictureRun, SvgIsWellFormedWithOneVertexPerPixelStep)
+{
+    const PictureCase& c = GetParam();
+    const std::string svg = Path("plot.svg");
+    const TProcessResult run = RunCli(Joined(c.Options, {"--pixels", "--svg", svg}));
+    std::map<int, std::vector<TPixel>> byBody;
+    for (const TPixel& p : PixelLines(run.Out)) byBody[p.Body].push_back(p);
+
+    QXmlStreamReader xml(QString::fromStdString(ReadText(svg)));
+    std::map<int, std::vector<std::pair<double, double>>> vertices;
+    double a = 0, d = 0, e = 0, f = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QStringLiteral("svg")) {
+            EXPECT_EQ(xml.attributes().value("width").toInt(), c.Width - 330);
+            EXPECT_EQ(xml.attributes().value("height").toInt(), c.Height);
+        } else if (xml.name() == QStringLiteral("g")) {
+            const QString t = xml.attributes().value("transform").toString();
+            const QStringList m = t.mid(7, t.size() - 8).split(' ');
+            ASSERT_EQ(m.size(), 6) << t.toStdString();
+            a = m[0].toDouble(), d = m[3].toDouble(), e = m[4].toDouble(), f = m[5].toDouble();
+        } else if (xml.name() == QStringLiteral("polyline")) {
+            const int body = xml.attributes().value("id").mid(4).toInt();
+            for (const QString& point : xml.attributes().value("points").toString().split(' ')) {
+                const QStringList xy = point.split(',');
+                ASSERT_EQ(xy.size(), 2);
+                vertices[body].push_back({xy[0].toDouble(), xy[1].toDouble()});
+            }
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    ASSERT_EQ(vertices.size(), byBody.size());
+    for (const auto& [body, pixels] : byBody) {
+        ASSERT_EQ(vertices[body].size(), pixels.size()) << "body " << body;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            // Truncation toward zero puts a point within one pixel of where
+            // the transform maps it.
+            const auto [x, y] = vertices[body][i];
+            EXPECT_NEAR(a * x + e, pixels[i].X - 190, 1.0) << "body " << body << " vertex " << i;
+            EXPECT_NEAR(d * y + f, pixels[i].Y, 1.0) << "body " << body << " vertex " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PictureRun,
+    testing::Values(PictureCase{"DefaultBodies", {"--passes", "20000", "--decimal-separator", ","}, 1020, 694},
+                    PictureCase{"FourBodiesSmall",
+                                Joined({"--passes", "3000", "--decimal-separator", ".", "--size", "800x500"},
+                                       kFourBodyOptions),
+                                800, 500},
+                    PictureCase{"RunThatFails",
+                                // A near head-on encounter with a coarse step: a fault in pass 38 848.
+                                {"--passes", "100000", "--count", "2", "--x1", "-0.5", "--x2", "0.5", "--vx1", "0.1",
+                                 "--vx2", "-0.1", "--vy1", "0.001", "--vy2", "-0.001", "--step", "0.01",
+                                 "--decimal-separator", "."},
+                                1020, 694},
+                    PictureCase{"Pythagorean", {"--passes", "20000", "--preset", "pythagorean"}, 1020, 694}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return info.param.Name; });
+
+TEST_F(KeepRun, FramesAreNumberedAndTheLastIsThePicture)
+{
+    const std::string frames = Path("film");
+    const std::string png = Path("plot.png");
+    const TProcessResult run =
+        RunCli({"--passes", "2500", "--decimal-separator", ",", "--frames", frames, "--frame-every", "1000", "--png", png});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png"}));
+    EXPECT_TRUE(QImage(QString::fromStdString(frames + "/frame-000003.png")) == QImage(QString::fromStdString(png)));
+    EXPECT_FALSE(QImage(QString::fromStdString(frames + "/frame-000001.png")) == QImage(QString::fromStdString(png)));
+}
+
+TEST_F(KeepRun, APictureThatCannotBeWrittenEndsWithStatusThree)
+{
+    const Args run = {"--passes", "500", "--decimal-separator", ","};
+    const TProcessResult plain = RunCli(run);
+    const TProcessResult png = RunCli(Joined(run, {"--png", Path("missing/plot.png")}));
+    EXPECT_EQ(png.Status, 3);
+    EXPECT_EQ(png.Out, plain.Out);
+    EXPECT_EQ(png.Err.rfind("trajectories-run: cannot write '" + Path("missing/plot.png") + "': ", 0), 0u) << png.Err;
+    const TProcessResult svg = RunCli(Joined(run, {"--svg", dir_.string()}));
+    EXPECT_EQ(svg.Status, 3);
+    EXPECT_EQ(svg.Err, "trajectories-run: cannot write '" + dir_.string() + "': Is a directory\n");
+    // A film whose folder cannot be made ends the run at once.
+    const TProcessResult frames = RunCli({"--passes", "5000", "--decimal-separator", ",", "--every", "1000", "--frames",
+                                       Path("missing/film"), "--frame-every", "2000"});
+    EXPECT_EQ(frames.Status, 3);
+    EXPECT_EQ(frames.Err, "trajectories-run: cannot make the folder '" + Path("missing/film") +
+                              "': No such file or directory\n");
+    // The first frame was due at the end of pass 2000: the run ends there.
+    EXPECT_NE(frames.Out.find("\n2000,"), std::string::npos);
+    EXPECT_EQ(frames.Out.find("\n3000,"), std::string::npos);
+}
+
+}  // namespace
