@@ -49,8 +49,12 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
     // parallel hands each command to a shell and quotes {} itself.
     const std::string command =
         ShellQuoted(tools.Self) + " run-job --runner " + ShellQuoted(tools.Runner) + " {}";
-    return Execute({"parallel", "--null", "--bar", "--eta", "--jobs", std::to_string(jobs), "--joblog",
-                    (fs::path(outDir) / "joblog.txt").string(), "--arg-file", list.string(), command});
+    std::vector<std::string> parallel = {"parallel", "--null", "--jobs", std::to_string(jobs), "--joblog",
+                                         (fs::path(outDir) / "joblog.txt").string(), "--arg-file", list.string()};
+    // A progress bar with the time left, where someone watches.
+    if (::isatty(STDERR_FILENO)) parallel.insert(parallel.begin() + 1, {"--bar", "--eta"});
+    parallel.push_back(command);
+    return Execute(parallel);
 }
 
 std::string WriteSlurmScript(const std::string& outDir, std::size_t jobCount, std::size_t chunk, const TTools& tools,

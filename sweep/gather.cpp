@@ -46,8 +46,12 @@ std::string Cell(const TJsonValue* v)
 std::vector<std::string> SummaryCells(const std::string& jobDir)
 {
     if (!JobFinished(jobDir)) {
+        // Not run yet, cut short, or refused by the runner: its first line
+        // of standard error, if any, says which.
         std::vector<std::string> cells(SummaryFigures.size());
-        cells[cells.size() - 2] = "pending";
+        cells[cells.size() - 2] = "unfinished";
+        std::ifstream error(fs::path(jobDir) / JobErrorFile);
+        std::getline(error, cells.back());
         return cells;
     }
     const TJsonValue summary = ParseJson(ReadWhole(fs::path(jobDir) / JobSummaryFile));

@@ -118,16 +118,32 @@ TOptions Parse(const std::vector<std::string>& args)
     return o;
 }
 
-// Gathers the results and, where fields were varied, the picture.
+void Picture(int argc, char** argv, const TResults& results, const std::string& figure, const std::string& png)
+{
+    QGuiApplication app(argc, argv);  // fonts for the picture's texts
+    WriteFigurePicture(results, figure, png);
+}
+
+// Gathers the results and the picture of one figure.
 void Gather(int argc, char** argv, const std::string& outDir, const std::string& figure, const std::string& png)
 {
     const TResults results = GatherResults(outDir);
     const std::string csv = (fs::path(outDir) / "results.csv").string();
     WriteResultsCsv(results, csv);
     std::fprintf(stderr, "results: %s\n", csv.c_str());
+    // No display is needed; the toolkit wants a private runtime folder all
+    // the same.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);  // fonts for the picture's texts
-    WriteFigurePicture(results, figure, png);
+    char runtime[] = "/tmp/trajectories-sweep-XXXXXX";
+    const bool ownRuntime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
+    if (ownRuntime) qputenv("XDG_RUNTIME_DIR", runtime);
+    try {
+        Picture(argc, argv, results, figure, png);
+    } catch (...) {
+        if (ownRuntime) fs::remove_all(runtime);
+        throw;
+    }
+    if (ownRuntime) fs::remove_all(runtime);
     std::fprintf(stderr, "picture of %s: %s\n", figure.c_str(), png.c_str());
 }
 
