@@ -1,0 +1,182 @@
+#include "sweep/chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "sweep/plan.h"
+
+namespace {
+
+constexpr int Width = 900, Height = 640;
+constexpr int Left = 110, Right = 150, Top = 50, Bottom = 90;
+
+struct TScale {
+    double Low = 0, High = 1;
+    bool Logarithmic = false;
+
+    double Fraction(double v) const
+    {
+        if (Logarithmic) return (std::log10(v) - std::log10(Low)) / (std::log10(High) - std::log10(Low));
+        return High == Low ? 0.5 : (v - Low) / (High - Low);
+    }
+};
+
+// Values that span more than three decades and are all above 0 (errors,
+// distances) read best on a logarithmic scale.
+TScale ScaleOf(const std::vector<double>& values)
+{
+    TScale s;
+    if (values.empty()) return s;
+    s.Low = *std::min_element(values.begin(), values.end());
+    s.High = *std::max_element(values.begin(), values.end());
+    s.Logarithmic = s.Low > 0 && s.High / s.Low > 1e3;
+    return s;
+}
+
+QString Number(double v) { return QString::number(v, 'g', 4); }
+
+QImage Canvas()
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+void Save(const QImage& image, const std::string& path)
+{
+    if (!image.save(QString::fromStdString(path), "PNG")) throw SweepError("cannot write the picture " + path);
+}
+
+// A perceptually even ramp from dark blue through green to yellow.
+QColor Ramp(double f)
+{
+    static const QColor stops[] = {{68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
+    f = std::clamp(f, 0.0, 1.0) * 4;
+    const int i = std::min(3, static_cast<int>(f));
+    const double t = f - i;
+    auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return QColor(mix(stops[i].red(), stops[i + 1].red()), mix(stops[i].green(), stops[i + 1].green()),
+                  mix(stops[i].blue(), stops[i + 1].blue()));
+}
+
+void Title(QPainter& p, const std::string& text)
+{
+    QFont font = p.font();
+    font.setPixelSize(18);
+    p.setFont(font);
+    p.drawText(QRect(0, 10, Width, 30), Qt::AlignCenter, QString::fromStdString(text));
+    font.setPixelSize(13);
+    p.setFont(font);
+}
+
+std::vector<double> Present(const std::vector<std::optional<double>>& values)
+{
+    std::vector<double> present;
+    for (const auto& v : values)
+        if (v && std::isfinite(*v)) present.push_back(*v);
+    return present;
+}
+
+}  // namespace
+
+void WriteLineChart(const std::string& path, const TChartAxis& x, const std::string& figure,
+                    const std::vector<std::optional<double>>& values)
+{
+    QImage image = Canvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    Title(p, figure + " over " + x.Name);
+    const QRect plot(Left, Top, Width - Left - Right + 100, Height - Top - Bottom);
+    p.drawRect(plot);
+
+    const std::vector<double> present = Present(values);
+    const TScale scale = ScaleOf(present);
+    const int n = static_cast<int>(x.Labels.size());
+    auto px = [&](int i) { return plot.left() + (n == 1 ? plot.width() / 2.0 : plot.width() * i / double(n - 1)); };
+    auto py = [&](double v) { return plot.bottom() - plot.height() * scale.Fraction(v); };
+
+    QPainterPath line;
+    bool drawing = false;
+    for (int i = 0; i < n; ++i) {
+        const auto& v = values[i];
+        if (!v || !std::isfinite(*v) || (scale.Logarithmic && *v <= 0)) {
+            drawing = false;
+            continue;
+        }
+        const QPointF point(px(i), py(*v));
+        drawing ? line.lineTo(point) : line.moveTo(point);
+        drawing = true;
+        p.setBrush(QColor(33, 145, 140));
+        p.drawEllipse(point, 3, 3);
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(33, 145, 140), 2));
+    p.drawPath(line);
+    p.setPen(Qt::black);
+
+    const int step = std::max(1, n / 10);
+    for (int i = 0; i < n; i += step)
+        p.drawText(QRectF(px(i) - 50, plot.bottom() + 6, 100, 20), Qt::AlignCenter, QString::fromStdString(x.Labels[i]));
+    p.drawText(QRect(plot.left(), Height - 40, plot.width(), 20), Qt::AlignCenter, QString::fromStdString(x.Name));
+    p.drawText(QRect(4, plot.top() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.High));
+    p.drawText(QRect(4, plot.bottom() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.Low));
+    if (scale.Logarithmic) p.drawText(QRect(4, plot.center().y(), Left - 10, 16), Qt::AlignRight, QStringLiteral("(log)"));
+    p.end();
+    Save(image, path);
+}
+
+void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis& y, const std::string& figure,
+                  const std::vector<std::vector<std::optional<double>>>& values)
+{
+    QImage image = Canvas();
+    QPainter p(&image);
+    Title(p, figure + " over " + x.Name + " and " + y.Name);
+    const QRect plot(Left, Top, Width - Left - Right, Height - Top - Bottom);
+    const int nx = static_cast<int>(x.Labels.size()), ny = static_cast<int>(y.Labels.size());
+
+    std::vector<std::optional<double>> all;
+    for (const auto& column : values) all.insert(all.end(), column.begin(), column.end());
+    const TScale scale = ScaleOf(Present(all));
+
+    const double cw = plot.width() / double(nx), ch = plot.height() / double(ny);
+    for (int i = 0; i < nx; ++i) {
+        for (int j = 0; j < ny; ++j) {
+            const QRectF cell(plot.left() + i * cw, plot.bottom() - (j + 1) * ch, cw, ch);
+            const auto& v = values[i][j];
+            const bool shown = v && std::isfinite(*v) && !(scale.Logarithmic && *v <= 0);
+            p.fillRect(cell, shown ? Ramp(scale.Fraction(*v)) : QColor(200, 200, 200));
+        }
+    }
+    p.drawRect(plot);
+    const int xstep = std::max(1, nx / 10), ystep = std::max(1, ny / 12);
+    for (int i = 0; i < nx; i += xstep)
+        p.drawText(QRectF(plot.left() + (i + 0.5) * cw - 50, plot.bottom() + 6, 100, 20), Qt::AlignCenter,
+                   QString::fromStdString(x.Labels[i]));
+    for (int j = 0; j < ny; j += ystep)
+        p.drawText(QRectF(4, plot.bottom() - (j + 0.5) * ch - 8, Left - 10, 16), Qt::AlignRight,
+                   QString::fromStdString(y.Labels[j]));
+    p.drawText(QRect(plot.left(), Height - 40, plot.width(), 20), Qt::AlignCenter, QString::fromStdString(x.Name));
+    p.save();
+    p.translate(16, plot.center().y());
+    p.rotate(-90);
+    p.drawText(QRect(-100, -8, 200, 16), Qt::AlignCenter, QString::fromStdString(y.Name));
+    p.restore();
+
+    // The colour key: the ramp with its two ends, grey for "no value".
+    const QRect key(plot.right() + 30, plot.top(), 20, plot.height());
+    for (int row = 0; row < key.height(); ++row)
+        p.fillRect(QRect(key.left(), key.bottom() - row, key.width(), 1), Ramp(row / double(key.height() - 1)));
+    p.drawRect(key);
+    p.drawText(QRect(key.right() + 6, key.top() - 8, 90, 16), Qt::AlignLeft, Number(scale.High));
+    p.drawText(QRect(key.right() + 6, key.bottom() - 8, 90, 16), Qt::AlignLeft, Number(scale.Low));
+    if (scale.Logarithmic) p.drawText(QRect(key.right() + 6, key.center().y(), 90, 16), Qt::AlignLeft, QStringLiteral("(log)"));
+    p.fillRect(QRect(key.left(), key.bottom() + 30, 20, 14), QColor(200, 200, 200));
+    p.drawText(QRect(key.right() + 6, key.bottom() + 29, 90, 16), Qt::AlignLeft, QStringLiteral("none"));
+    p.end();
+    Save(image, path);
+}

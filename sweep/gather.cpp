@@ -1,0 +1,161 @@
+#include "sweep/gather.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "setups/json.h"
+#include "sweep/chart.h"
+#include "sweep/job.h"
+#include "sweep/plan.h"
+#include "sweep/sweep.h"
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> SummaryFigures = {
+    "passes",         "final_t",
+    "largest_abs_dE", "largest_abs_dP",
+    "largest_abs_dL", "events_close_approach",
+    "events_isco",    "events_capture",
+    "events_plunge",  "events_escape",
+    "ended",          "message",
+};
+
+namespace {
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// A summary value as the CSV shows it: numbers as written, null as "".
+std::string Cell(const TJsonValue* v)
+{
+    if (!v || v->Kind == TJsonValue::TKind::Null) return "";
+    if (v->Kind == TJsonValue::TKind::Bool) return v->Bool ? "true" : "false";
+    return v->Text;
+}
+
+std::vector<std::string> SummaryCells(const std::string& jobDir)
+{
+    if (!JobFinished(jobDir)) {
+        // Not run yet, cut short, or refused by the runner: its first line
+        // of standard error, if any, says which.
+        std::vector<std::string> cells(SummaryFigures.size());
+        cells[cells.size() - 2] = "unfinished";
+        std::ifstream error(fs::path(jobDir) / JobErrorFile);
+        std::getline(error, cells.back());
+        return cells;
+    }
+    const TJsonValue summary = ParseJson(ReadWhole(fs::path(jobDir) / JobSummaryFile));
+    std::vector<std::string> cells;
+    for (const std::string& figure : SummaryFigures) {
+        if (figure.rfind("events_", 0) == 0) {
+            const TJsonValue* events = summary.Find("events");
+            cells.push_back(Cell(events ? events->Find(figure.substr(7)) : nullptr));
+        } else if (figure == "ended" || figure == "message") {
+            const TJsonValue* ended = summary.Find("ended");
+            cells.push_back(Cell(ended ? ended->Find(figure == "ended" ? "by" : "message") : nullptr));
+        } else {
+            cells.push_back(Cell(summary.Find(figure)));
+        }
+    }
+    return cells;
+}
+
+std::string CsvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::optional<double> Number(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::string ColumnName(const std::string& editName) { return FieldByName(editName).Option + 2; }
+
+}  // namespace
+
+TResults GatherResults(const std::string& outDir)
+{
+    TResults results;
+    const std::vector<std::string> jobs = JobFolders(outDir);
+    for (const std::string& job : jobs) {
+        const auto varied = VariedTexts(job);
+        if (results.Columns.empty()) {
+            results.Columns.push_back("job");
+            for (const auto& [name, text] : varied) results.Columns.push_back(ColumnName(name));
+            results.Columns.insert(results.Columns.end(), SummaryFigures.begin(), SummaryFigures.end());
+        }
+        std::vector<std::string> row = {fs::path(job).filename().string()};
+        for (const auto& [name, text] : varied) row.push_back(text);
+        const auto cells = SummaryCells(job);
+        row.insert(row.end(), cells.begin(), cells.end());
+        results.Rows.push_back(std::move(row));
+    }
+    return results;
+}
+
+void WriteResultsCsv(const TResults& results, const std::string& path)
+{
+    std::ostringstream csv;
+    for (std::size_t c = 0; c < results.Columns.size(); ++c) csv << (c ? "," : "") << CsvField(results.Columns[c]);
+    csv << "\n";
+    for (const auto& row : results.Rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) csv << (c ? "," : "") << CsvField(row[c]);
+        csv << "\n";
+    }
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << csv.str();
+        if (!out.flush()) throw SweepError("cannot write " + temporary);
+    }
+    fs::rename(temporary, path);
+}
+
+void WriteFigurePicture(const TResults& results, const std::string& figure, const std::string& path)
+{
+    const auto figureColumn = std::find(results.Columns.begin(), results.Columns.end(), figure);
+    if (figureColumn == results.Columns.end()) throw SweepError("no figure named '" + figure + "' in the results");
+    const std::size_t f = static_cast<std::size_t>(figureColumn - results.Columns.begin());
+    const std::size_t varied = results.Columns.size() - 1 - SummaryFigures.size();
+    if (varied == 0) throw SweepError("a sweep that varies no field has nothing to chart");
+
+    // Each axis's texts in the order the sweep first meets them.
+    auto axis = [&](std::size_t column) {
+        TChartAxis a{results.Columns[column], {}};
+        for (const auto& row : results.Rows)
+            if (std::find(a.Labels.begin(), a.Labels.end(), row[column]) == a.Labels.end()) a.Labels.push_back(row[column]);
+        return a;
+    };
+    auto position = [](const TChartAxis& a, const std::string& text) {
+        return static_cast<std::size_t>(std::find(a.Labels.begin(), a.Labels.end(), text) - a.Labels.begin());
+    };
+    const TChartAxis x = axis(1);
+    if (varied == 1 || x.Labels.size() == results.Rows.size()) {
+        std::vector<std::optional<double>> values(x.Labels.size());
+        for (const auto& row : results.Rows) values[position(x, row[1])] = Number(row[f]);
+        WriteLineChart(path, x, figure, values);
+        return;
+    }
+    const TChartAxis y = axis(2);
+    std::vector<std::vector<std::optional<double>>> values(x.Labels.size(), std::vector<std::optional<double>>(y.Labels.size()));
+    for (const auto& row : results.Rows) values[position(x, row[1])][position(y, row[2])] = Number(row[f]);
+    WriteHeatMap(path, x, y, figure, values);
+}

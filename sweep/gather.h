@@ -1,0 +1,22 @@
+// A sweep's results in one table: a row per job, the varied texts first,
+// then the figures of the job's summary; and a picture of one figure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct TResults {
+    std::vector<std::string> Columns;
+    std::vector<std::vector<std::string>> Rows;  // texts as the CSV holds them; "" where a job has none
+};
+
+// The figures taken from each summary, after the varied fields.
+extern const std::vector<std::string> SummaryFigures;
+
+TResults GatherResults(const std::string& outDir);
+void WriteResultsCsv(const TResults& results, const std::string& path);
+
+// A line chart of `figure` over the one varied field, or a heat map over the
+// first two (the second on the vertical axis; a zipped sweep is charted over
+// its first field).
+void WriteFigurePicture(const TResults& results, const std::string& figure, const std::string& path);

@@ -1,0 +1,222 @@
+// trajectories-sweep: many runs of one set-up with fields varied, on all
+// cores of this machine (GNU parallel) or on a cluster (Slurm), gathered
+// into one table and a picture.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+
+#include "setups/setup.h"
+#include "sweep/executors.h"
+#include "sweep/gather.h"
+#include "sweep/job.h"
+#include "sweep/plan.h"
+#include "sweep/sweep.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Usage =
+    "usage: trajectories-sweep --out DIR (--setup FILE | --preset NAME) --vary FIELD TEXT... [--vary ...] [--zip]\n"
+    "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--every K] [--csv]\n"
+    "                          [--jobs N | --slurm [--chunk K] [--sbatch-option OPT]... [--submit [--wait]]]\n"
+    "                          [--figure NAME] [--runner PATH]\n"
+    "       trajectories-sweep gather DIR [--figure NAME] [--png FILE]\n"
+    "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER\n"
+    "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
+    "FIELD: Edit1..Edit30 or count, step, x1, vy2, m3, ...; TEXT...: texts as typed, or lin|log FROM TO COUNT";
+
+struct TOptions {
+    TSweep Sweep;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Vary;  // field name, words
+    int Jobs = 0;  // 0: every core
+    bool Slurm = false, Submit = false, Wait = false;
+    std::size_t Chunk = 1;
+    std::vector<std::string> SbatchOptions;
+    std::string Figure = "largest_abs_dE";
+    std::string Runner;
+};
+
+[[noreturn]] void UsageFailure(const std::string& message)
+{
+    std::fprintf(stderr, "trajectories-sweep: %s\n%s\n", message.c_str(), Usage);
+    std::exit(2);
+}
+
+std::size_t PositiveNumber(const std::string& option, const std::string& text)
+{
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 1 || text[0] == '-') UsageFailure(option + " needs a positive whole number, not '" + text + "'");
+    return static_cast<std::size_t>(n);
+}
+
+// trajectories-run beside this program (installed, or in the build tree),
+// else the one on the PATH.
+std::string DefaultRunner()
+{
+    std::error_code error;
+    const fs::path here = fs::canonical("/proc/self/exe", error).parent_path();
+    for (const fs::path& candidate : {here / "trajectories-run", here.parent_path() / "cli" / "trajectories-run"})
+        if (fs::exists(candidate)) return candidate.string();
+    return "trajectories-run";
+}
+
+// A runner given as a path works from inside the job folders too.
+std::string Absolute(const std::string& runner)
+{
+    return runner.find('/') == std::string::npos ? runner : fs::absolute(runner).string();
+}
+
+TOptions Parse(const std::vector<std::string>& args)
+{
+    TOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) UsageFailure(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--out") o.Sweep.OutDir = value();
+        else if (a == "--setup") o.Sweep.SetupFile = value();
+        else if (a == "--preset") o.Sweep.Preset = value();
+        else if (a == "--vary") {
+            const std::string field = value();
+            std::vector<std::string> words;
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) words.push_back(args[++i]);
+            o.Vary.emplace_back(field, words);
+        } else if (a == "--zip") o.Sweep.Combine = TCombine::Zip;
+        else if (a == "--passes" || a == "--stop-on" || a == "--escape-radius" || a == "--every") {
+            o.Sweep.RunOptions.push_back(a);
+            o.Sweep.RunOptions.push_back(value());
+        } else if (a == "--newtonian") o.Sweep.RunOptions.push_back(a);
+        else if (a == "--csv") o.Sweep.KeepCsv = true;
+        else if (a == "--jobs") o.Jobs = static_cast<int>(PositiveNumber(a, value()));
+        else if (a == "--slurm") o.Slurm = true;
+        else if (a == "--chunk") o.Chunk = PositiveNumber(a, value());
+        else if (a == "--sbatch-option") o.SbatchOptions.push_back(value());
+        else if (a == "--submit") o.Submit = true;
+        else if (a == "--wait") o.Wait = true;
+        else if (a == "--figure") o.Figure = value();
+        else if (a == "--runner") o.Runner = value();
+        else UsageFailure("unknown option '" + a + "'");
+    }
+    if (o.Sweep.OutDir.empty()) UsageFailure("--out DIR is needed");
+    if (o.Sweep.SetupFile.empty() == o.Sweep.Preset.empty()) UsageFailure("give one of --setup FILE and --preset NAME");
+    if (o.Vary.empty()) UsageFailure("give at least one --vary FIELD TEXT...");
+    const auto& run = o.Sweep.RunOptions;
+    if (std::find(run.begin(), run.end(), "--passes") == run.end()) UsageFailure("a sweep needs --passes N");
+    return o;
+}
+
+void Picture(int argc, char** argv, const TResults& results, const std::string& figure, const std::string& png)
+{
+    QGuiApplication app(argc, argv);  // fonts for the picture's texts
+    WriteFigurePicture(results, figure, png);
+}
+
+// Gathers the results and the picture of one figure.
+void Gather(int argc, char** argv, const std::string& outDir, const std::string& figure, const std::string& png)
+{
+    const TResults results = GatherResults(outDir);
+    const std::string csv = (fs::path(outDir) / "results.csv").string();
+    WriteResultsCsv(results, csv);
+    std::fprintf(stderr, "results: %s\n", csv.c_str());
+    // No display is needed; the toolkit wants a private runtime folder all
+    // the same.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    char runtime[] = "/tmp/trajectories-sweep-XXXXXX";
+    const bool ownRuntime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
+    if (ownRuntime) qputenv("XDG_RUNTIME_DIR", runtime);
+    try {
+        Picture(argc, argv, results, figure, png);
+    } catch (...) {
+        if (ownRuntime) fs::remove_all(runtime);
+        throw;
+    }
+    if (ownRuntime) fs::remove_all(runtime);
+    std::fprintf(stderr, "picture of %s: %s\n", figure.c_str(), png.c_str());
+}
+
+int Sweep(int argc, char** argv, const TOptions& o)
+{
+    TSweep sweep = o.Sweep;
+    const TSetup base = LoadBase(sweep);
+    for (const auto& [field, words] : o.Vary) sweep.Variations.push_back(ParseVariation(field, words, base.DecimalSeparator));
+    const std::vector<std::string> jobs = PlanJobs(sweep);
+    const TTools tools{fs::canonical("/proc/self/exe").string(), Absolute(o.Runner.empty() ? DefaultRunner() : o.Runner)};
+    const std::vector<std::string> pending = PendingJobs(sweep.OutDir);
+    std::fprintf(stderr, "%zu jobs in %s, %zu to run\n", jobs.size(), sweep.OutDir.c_str(), pending.size());
+    const std::string png = (fs::path(sweep.OutDir) / "figure.png").string();
+
+    if (o.Slurm) {
+        const std::string script = WriteSlurmScript(sweep.OutDir, jobs.size(), o.Chunk, tools, o.SbatchOptions);
+        std::fprintf(stderr, "Slurm job array: %s\n", script.c_str());
+        if (!o.Submit) return 0;
+        if (const int status = SubmitSlurm(script, o.Wait); status != 0) return 1;
+        if (!o.Wait) return 0;
+    } else {
+        const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+        RunLocally(sweep.OutDir, pending, o.Jobs > 0 ? o.Jobs : static_cast<int>(cores > 0 ? cores : 1), tools);
+    }
+    Gather(argc, argv, sweep.OutDir, o.Figure, png);
+    const std::size_t left = PendingJobs(sweep.OutDir).size();
+    if (left > 0) std::fprintf(stderr, "%zu jobs did not finish; run the same command again to run them\n", left);
+    return left > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (!args.empty() && (args[0] == "run-job" || args[0] == "run-chunk")) {
+            std::string runner;
+            std::vector<std::string> rest;
+            for (std::size_t i = 1; i < args.size(); ++i) {
+                if (args[i] == "--runner" && i + 1 < args.size()) runner = args[++i];
+                else rest.push_back(args[i]);
+            }
+            runner = Absolute(runner.empty() ? DefaultRunner() : runner);
+            if (args[0] == "run-job") {
+                if (rest.size() != 1) UsageFailure("run-job takes one job folder");
+                return RunJob(rest[0], runner) == 0 ? 0 : 1;
+            }
+            if (rest.size() != 3) UsageFailure("run-chunk takes DIR TASK CHUNK");
+            return RunChunk(rest[0], std::stoul(rest[1]), PositiveNumber("CHUNK", rest[2]), runner) == 0 ? 0 : 1;
+        }
+        if (!args.empty() && args[0] == "gather") {
+            if (args.size() < 2) UsageFailure("gather takes the sweep's folder");
+            std::string figure = "largest_abs_dE", png;
+            for (std::size_t i = 2; i < args.size(); ++i) {
+                if (args[i] == "--figure" && i + 1 < args.size()) figure = args[++i];
+                else if (args[i] == "--png" && i + 1 < args.size()) png = args[++i];
+                else UsageFailure("unknown option '" + args[i] + "'");
+            }
+            Gather(argc, argv, args[1], figure, png.empty() ? (fs::path(args[1]) / "figure.png").string() : png);
+            return 0;
+        }
+        if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+            std::printf("%s\n", Usage);
+            return 0;
+        }
+        return Sweep(argc, argv, Parse(args));
+    } catch (const SweepError& e) {
+        std::fprintf(stderr, "trajectories-sweep: %s\n", e.what());
+    } catch (const SetupError& e) {
+        std::fprintf(stderr, "trajectories-sweep: %s\n", e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trajectories-sweep: %s\n", e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,37 @@
+// What a sweep varies: fields of a base set-up, each over a list of texts or
+// a range, combined as a product or zipped.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "inputs/fields.h"
+
+class SweepError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One varied field and the texts it takes, in order.
+struct TVariation {
+    const TField* Field;
+    std::vector<std::string> Texts;
+};
+
+// How the variations combine: every combination (the last field varying
+// fastest), or the i-th text of each together.
+enum class TCombine { Product, Zip };
+
+// A varied field's texts from the words after its name: a list of texts
+// ("0,5 1 2"), "lin FROM TO COUNT" or "log FROM TO COUNT". Range ends are
+// read, and the generated texts written, with the given decimal separator.
+TVariation ParseVariation(const std::string& fieldName, const std::vector<std::string>& words,
+                          const std::string& decimalSeparator);
+
+// A field by its window name ("Edit29") or its runner option without the
+// dashes ("m3", "step", "count").
+const TField& FieldByName(const std::string& name);
+
+// Each job's texts for the varied fields, in the order of `variations`.
+std::vector<std::vector<std::string>> Combinations(const std::vector<TVariation>& variations, TCombine combine);

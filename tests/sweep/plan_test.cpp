@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "sweep/job.h"
+#include "sweep/plan.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(SweepPlan, VariationsFromListsAndRanges)
+{
+    struct Case {
+        const char* name;
+        Texts words;
+        const char* separator;
+        Texts texts;
+    };
+    const Case cases[] = {
+        {"a list is taken as typed", {"0,5", "1", "-2e3"}, ",", {"0,5", "1", "-2e3"}},
+        {"a linear range", {"lin", "1", "2", "3"}, ".", {"1", "1.5", "2"}},
+        {"a linear range with a comma", {"lin", "0,5", "1", "2"}, ",", {"0,5", "1"}},
+        {"a logarithmic range", {"log", "1e-4", "1e-2", "3"}, ".", {"0.0001", "0.001", "0.01"}},
+        {"a range of one", {"lin", "3", "7", "1"}, ".", {"3"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseVariation("step", c.words, c.separator).Texts, c.texts) << c.name;
+}
+
+TEST(SweepPlan, RefusesWhatCannotBeRun)
+{
+    const std::vector<std::pair<std::string, Texts>> cases = {
+        {"Edit31", {"1"}},          {"speed", {"1"}},          {"step", {}},
+        {"step", {"lin", "1", "2"}}, {"step", {"lin", "a", "2", "3"}}, {"step", {"log", "0", "1", "3"}},
+        {"step", {"lin", "1", "2", "0"}},
+    };
+    for (const auto& [field, words] : cases) EXPECT_THROW(ParseVariation(field, words, "."), SweepError) << field;
+}
+
+TEST(SweepPlan, FieldsByWindowNameOrOption)
+{
+    EXPECT_EQ(FieldByName("Edit29").Number, 29);
+    EXPECT_EQ(FieldByName("m3").Number, 29);
+    EXPECT_EQ(FieldByName("step").Number, 2);
+    EXPECT_EQ(FieldByName("vy2").Number, 13);
+}
+
+TEST(SweepPlan, ProductTurnsTheLastFieldFastestAndZipPairs)
+{
+    const std::vector<TVariation> v = {{&FieldByName("step"), {"1", "2"}}, {&FieldByName("m3"), {"a", "b", "c"}}};
+    EXPECT_EQ(Combinations(v, TCombine::Product),
+              (std::vector<Texts>{{"1", "a"}, {"1", "b"}, {"1", "c"}, {"2", "a"}, {"2", "b"}, {"2", "c"}}));
+    const std::vector<TVariation> zipped = {{&FieldByName("step"), {"1", "2"}}, {&FieldByName("m3"), {"a", "b"}}};
+    EXPECT_EQ(Combinations(zipped, TCombine::Zip), (std::vector<Texts>{{"1", "a"}, {"2", "b"}}));
+    EXPECT_THROW(Combinations(v, TCombine::Zip), SweepError);
+}
+
+TEST(SweepJob, CommandLinesQuoteForTheShell)
+{
+    EXPECT_EQ(ShellQuoted("--passes"), "--passes");
+    EXPECT_EQ(ShellQuoted("a b"), "'a b'");
+    EXPECT_EQ(ShellQuoted("it's"), "'it'\\''s'");
+    EXPECT_EQ(ShellQuoted("$(rm -rf x)"), "'$(rm -rf x)'");
+    EXPECT_EQ(ShellQuoted(""), "''");
+}
+
+}  // namespace
