@@ -27,7 +27,7 @@ fail() { echo "FAIL: $*"; for f in "$work"/log/*; do echo "== $f"; tail -n 20 "$
 mkdir -p "$work/munge" "$work/state" "$work/spool" "$work/log"
 dd if=/dev/urandom of="$work/munge/munge.key" bs=1024 count=1 2>/dev/null
 chown -R munge:munge "$work/munge"
-chmod 700 "$work/munge"
+chmod 755 "$work/munge"
 chmod 400 "$work/munge/munge.key"
 runuser -u munge -- munged --socket="$work/munge/munge.sock" --key-file="$work/munge/munge.key" \
   --log-file="$work/munge/munged.log" --pid-file="$work/munge/munged.pid" --seed-file="$work/munge/seed" ||
