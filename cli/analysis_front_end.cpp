@@ -35,7 +35,7 @@ std::string MessageOf(const std::exception_ptr& error)
 }  // namespace
 
 TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput)
-    : inner_(inner), options_(options), analysis_(SwitchesOf(options.Analysis)),
+    : TForwardingFrontEnd(inner), options_(options), analysis_(SwitchesOf(options.Analysis)),
       started_(std::chrono::steady_clock::now())
 {
     const TAnalysisOptions& a = options.Analysis;

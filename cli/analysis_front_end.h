@@ -13,9 +13,9 @@
 #include "analysis/run_analysis.h"
 #include "cli/analysis_writers.h"
 #include "cli/run_options.h"
-#include "run/run.h"
+#include "run/forwarding_front_end.h"
 
-class TAnalysedFrontEnd : public TRunFrontEnd {
+class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
     // Opens the outputs ("-" is `standardOutput`); throws std::runtime_error
     // naming a file that cannot be written.
@@ -27,21 +27,12 @@ public:
     // (ExitOutputLost). Returns that status, or ExitCompleted.
     int Finish(std::FILE* errors);
 
-    std::int32_t ClientWidth() override { return inner_.ClientWidth(); }
-    std::int32_t ClientHeight() override { return inner_.ClientHeight(); }
-    void PaintPlotArea(const TPixelRect& black) override { inner_.PaintPlotArea(black); }
     FieldTexts ReadFieldTexts() override { return summary_.Fields = inner_.ReadFieldTexts(); }
     std::string DecimalSeparator() override { return summary_.Separator = inner_.DecimalSeparator(); }
     bool Newtonian() override { return options_.Analysis.Newtonian; }
     bool KeyPressed(TKey key) override;
-    void ProcessMessages() override { inner_.ProcessMessages(); }
-    void PlotPixel(const TTrailPixel& pixel) override { inner_.PlotPixel(pixel); }
-    void ShowReadout(const TReadout& readout) override { inner_.ShowReadout(readout); }
     void RunBegan(const TPassReport& report) override;
     void PassEnded(const TPassReport& report) override;
-    void PauseBegan(const TPassReport& report) override { inner_.PauseBegan(report); }
-    void WaitWhilePaused() override { inner_.WaitWhilePaused(); }
-    void PauseEnded(const TPassReport& report) override { inner_.PauseEnded(report); }
     void RunEnded(const TRunEnding& ending) override;
 
 private:
@@ -54,7 +45,6 @@ private:
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
 
-    TRunFrontEnd& inner_;
     const TRunOptions& options_;
     TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
     TRunAnalysis analysis_;

@@ -13,11 +13,14 @@
 #include "render/trail_image.h"
 #include "display/view.h"
 #include "render/trail_svg.h"
-#include "run/run.h"
+#include "run/forwarding_front_end.h"
 
-class TPictureFrontEnd : public TRunFrontEnd {
+class TPictureFrontEnd : public TForwardingFrontEnd {
 public:
-    TPictureFrontEnd(TRunFrontEnd& inner, const TKeepOptions& keep) : inner_(inner), keep_(keep), view_(keep.View) {}
+    TPictureFrontEnd(TRunFrontEnd& inner, const TKeepOptions& keep)
+        : TForwardingFrontEnd(inner), keep_(keep), view_(keep.View)
+    {
+    }
 
     // After the run, whichever way it ended: writes --png and --svg. False
     // when a picture or a film frame could not be written, with the
@@ -27,17 +30,11 @@ public:
     std::int32_t ClientWidth() override { return width_ = inner_.ClientWidth(); }
     std::int32_t ClientHeight() override { return height_ = inner_.ClientHeight(); }
     void PaintPlotArea(const TPixelRect& black) override;
-    FieldTexts ReadFieldTexts() override { return inner_.ReadFieldTexts(); }
-    std::string DecimalSeparator() override { return inner_.DecimalSeparator(); }
     // A film frame that cannot be written ends the run as Escape does.
     bool KeyPressed(TKey key) override;
-    void ProcessMessages() override { inner_.ProcessMessages(); }
     void PlotPixel(const TTrailPixel& pixel) override;
     void ShowReadout(const TReadout& readout) override;
     void PassEnded(const TPassReport& report) override;
-    void PauseBegan(const TPassReport& report) override { inner_.PauseBegan(report); }
-    void WaitWhilePaused() override { inner_.WaitWhilePaused(); }
-    void PauseEnded(const TPassReport& report) override { inner_.PauseEnded(report); }
     void RunEnded(const TRunEnding& ending) override;
 
 private:
@@ -47,7 +44,6 @@ private:
     void KeepVertex(int body, Extended x, Extended y);
     void KeepPlottedVertex(const TBodyState& state);
 
-    TRunFrontEnd& inner_;
     const TKeepOptions& keep_;
     std::int32_t width_ = 0, height_ = 0;
     TTrailImage image_;

@@ -26,7 +26,7 @@ std::chrono::steady_clock::duration ScreenFrame()
 }  // namespace
 
 TWatchedFrontEnd::TWatchedFrontEnd(TRunFrontEnd& inner, TAnalysisWindows& windows)
-    : inner_(inner), windows_(windows), interval_(ScreenFrame())
+    : TForwardingFrontEnd(inner), windows_(windows), interval_(ScreenFrame())
 {
 }
 

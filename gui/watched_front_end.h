@@ -9,34 +9,25 @@
 
 #include "analysis/run_analysis.h"
 #include "gui/analysis_windows.h"
-#include "run/run.h"
+#include "run/forwarding_front_end.h"
 
-class TWatchedFrontEnd : public TRunFrontEnd {
+class TWatchedFrontEnd : public TForwardingFrontEnd {
 public:
     TWatchedFrontEnd(TRunFrontEnd& inner, TAnalysisWindows& windows);
 
-    std::int32_t ClientWidth() override { return inner_.ClientWidth(); }
-    std::int32_t ClientHeight() override { return inner_.ClientHeight(); }
-    void PaintPlotArea(const TPixelRect& black) override { inner_.PaintPlotArea(black); }
-    FieldTexts ReadFieldTexts() override { return inner_.ReadFieldTexts(); }
     std::string DecimalSeparator() override { return separator_ = inner_.DecimalSeparator(); }
     bool Newtonian() override { return windows_.Newtonian(); }
     bool KeyPressed(TKey key) override;
     void ProcessMessages() override;
-    void PlotPixel(const TTrailPixel& pixel) override { inner_.PlotPixel(pixel); }
-    void ShowReadout(const TReadout& readout) override { inner_.ShowReadout(readout); }
     void RunBegan(const TPassReport& report) override;
     void PassEnded(const TPassReport& report) override;
     void PauseBegan(const TPassReport& report) override;
-    void WaitWhilePaused() override { inner_.WaitWhilePaused(); }
-    void PauseEnded(const TPassReport& report) override { inner_.PauseEnded(report); }
     void RunEnded(const TRunEnding& ending) override;
 
 private:
     void Follow(const TPassReport& report);
     void Publish(std::int64_t pass, const TRunState& run);
 
-    TRunFrontEnd& inner_;
     TAnalysisWindows& windows_;
     std::string separator_;
     TRunAnalysis analysis_{{true, true, 100}};

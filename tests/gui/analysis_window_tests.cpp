@@ -20,19 +20,7 @@
 #include "gui/program.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
-
-namespace {
-
-// The keyboard as a script, counting the passes that the runs have ended.
-class TScriptedKeys : public TKeySource {
-public:
-    std::function<bool(TKey)> Script;
-    std::int64_t Passes = 0;
-    bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
-    void PassEnded() override { ++Passes; }
-};
-
-}  // namespace
+#include "tests/gui/scripted_keys.h"
 
 class TAnalysisWindowTests : public QObject {
     Q_OBJECT

@@ -18,20 +18,13 @@
 #include "gui/key_source.h"
 #include "gui/program.h"
 #include "gui/unit2.h"
+#include "tests/gui/scripted_keys.h"
 #include "render/trail_image.h"
 #include "run/scripted_front_end.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
 
 namespace {
-
-class TScriptedKeys : public TKeySource {
-public:
-    std::function<bool(TKey)> Script;
-    std::int64_t Passes = 0;  // ended by the runs, at any depth
-    bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
-    void PassEnded() override { ++Passes; }
-};
 
 // The runner's picture of the same passes: its pixels, or those of a view,
 // painted by render/.

@@ -25,6 +25,7 @@
 #include "gui/program.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
+#include "tests/gui/scripted_keys.h"
 #include "inputs/fields.h"
 #include "run/scripted_front_end.h"
 
@@ -42,20 +43,6 @@ std::string SeparatorText() { return Separator().toStdString(); }
 
 const QString Caption = QStringLiteral("Расчет траекторий");
 
-// The keyboard as a test script: it answers each key test, and counts the
-// passes that the runs (at any depth) have ended.
-class TScriptedKeys : public TKeySource {
-public:
-    std::function<bool(TKey)> Script;
-    std::int64_t Passes = 0;
-    std::map<int, std::int64_t> PassesAtDepth;
-    bool KeyPressed(TKey key) override { return Script ? Script(key) : false; }
-    void PassEnded() override
-    {
-        ++Passes;
-        ++PassesAtDepth[f_Form2->RunDepth()];
-    }
-};
 
 // The program's own key events with a script over them: a key counts as
 // pressed when either says so. Counts passes and the waits of a pause.

@@ -9,7 +9,10 @@ sweep="$1" runner="$2"
 command -v parallel >/dev/null || { echo "skipped: GNU parallel is not installed"; exit 77; }
 work=$(mktemp -d)
 pid=""
-cleanup() { [ -n "$pid" ] && kill -KILL -- "-$pid" 2>/dev/null; rm -rf "$work"; }
+# Every process of a session of its own, as a machine that stops would end
+# them (parallel runs each job in a process group of its own).
+kill_session() { pkill -KILL -s "$1" 2>/dev/null || true; }
+cleanup() { [ -n "$pid" ] && kill_session "$pid"; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -36,7 +39,7 @@ setsid "$sweep" --out "$work/killed" "${grid[@]}" --passes 400000 --jobs 2 2>/de
 pid=$!
 finished() { find "$work/killed/jobs" -name summary.json 2>/dev/null | wc -l; }
 for _ in $(seq 6000); do [ "$(finished)" -ge 3 ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
-kill -KILL -- "-$pid" 2>/dev/null || true
+kill_session "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 done_before=$(finished)
