@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -88,6 +89,17 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     for (int k = 1; k <= InputBodies; ++k)
         addView(tr("Body %1").arg(k), {TView::TKind::Body, k}, QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + k)));
     viewMenu_->addSeparator();
+    fadeAction_ = viewMenu_->addAction(tr("Fading trails…"), this, [this] {
+        bool chosen = false;
+        const int length = fade_ > 0 ? 0
+                                     : QInputDialog::getInt(&form_, tr("Fading trails"),
+                                                            tr("Pixels each body's trail keeps:"), 2000, 1,
+                                                            100000000, 100, &chosen);
+        SetFade(chosen ? length : 0);
+    });
+    fadeAction_->setCheckable(true);
+    fadeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    form.addAction(fadeAction_);
     QAction* clear = viewMenu_->addAction(tr("Clear trails"), this, &TKeepMenus::ClearTrails);
     clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     form.addAction(clear);
@@ -112,11 +124,23 @@ TView ChosenView(const Tf_Form2& form)
     return menus ? menus->View() : TView{};
 }
 
+int ChosenFade(const Tf_Form2& form)
+{
+    const TKeepMenus* menus = form.findChild<TKeepMenus*>();
+    return menus ? menus->Fade() : 0;
+}
+
+void TKeepMenus::SetFade(int length)
+{
+    fade_ = length;
+    fadeAction_->setChecked(length > 0);
+}
+
 void TKeepMenus::SetView(const TView& view)
 {
     view_ = view;
     for (QAction* action : viewMenu_->actions())
-        if (action->isCheckable()) action->setChecked(false);
+        if (action->isCheckable() && action != fadeAction_) action->setChecked(false);
     const int index = view.Kind == TView::TKind::None ? 0 : view.Kind == TView::TKind::CentreOfMass ? 1 : 1 + view.Body;
     viewMenu_->actions()[index]->setChecked(true);
 }

@@ -34,6 +34,10 @@ public:
     // The view the next run draws in; none until one is chosen.
     const TView& View() const { return view_; }
     void SetView(const TView& view);
+
+    // The pixels each body's trail keeps in the next runs; 0: every one.
+    int Fade() const { return fade_; }
+    void SetFade(int length);
     // Blackens the plot area, as a run does at its start.
     void ClearTrails();
 
@@ -58,6 +62,8 @@ private:
     QMenu* plotMenu_;
     QMenu* viewMenu_;
     TView view_;
+    int fade_ = 0;
+    QAction* fadeAction_ = nullptr;
     QAction* openSetup_;
     QAction* saveSetup_;
     // The set-up last opened or saved: its name, description and note go
@@ -68,6 +74,8 @@ private:
 
 // The view chosen in the window's menus; none for a window without them.
 TView ChosenView(const Tf_Form2& form);
+// The fading chosen there; 0 (trails stay) for a window without them.
+int ChosenFade(const Tf_Form2& form);
 
 // The plot area as the window shows it now: columns 190 to width - 141 and
 // every row of the client area, taken from the canvas.

@@ -30,6 +30,12 @@ TPlotWidget::TPlotWidget(const QFont& textFont, QSize size, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void TPlotWidget::FadePixel(const TTrailPixel& pixel)
+{
+    if (canvas_.Pixel(pixel.X, pixel.Y) == ToQColor(pixel.Colour).rgb())
+        unpainted_ |= canvas_.SetPixel(pixel.X, pixel.Y, ColourBlack);
+}
+
 void TPlotWidget::PaintPlotArea(const TPixelRect& black)
 {
     unpainted_ |= canvas_.FillBlack(black);

@@ -25,6 +25,9 @@ public:
     // Drawing by a run, onto the canvas.
     void PaintPlotArea(const TPixelRect& black);
     void PlotPixel(const TTrailPixel& pixel) { unpainted_ |= canvas_.SetPixel(pixel.X, pixel.Y, pixel.Colour); }
+    // A faded trail pixel goes back to black, unless another body has
+    // drawn over it since.
+    void FadePixel(const TTrailPixel& pixel);
     void DrawReadoutLines(const std::vector<TReadoutLine>& lines) { unpainted_ |= canvas_.DrawTexts(lines); }
 
     // What the canvas gained since the last repaint request is asked to be

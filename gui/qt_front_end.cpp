@@ -11,6 +11,7 @@ TQtFrontEnd::TQtFrontEnd(Tf_Form2& form)
     : form_(form), plot_(form.Plot()), separator_(form.DecimalSeparator().toStdString()),
       viewed_(ChosenView(form).Kind != TView::TKind::None), view_(ChosenView(form))
 {
+    if (const int length = ChosenFade(form)) fading_.emplace(length);
 }
 
 // The client area of the trajectory window is the whole widget.
@@ -31,7 +32,7 @@ void TQtFrontEnd::PassEnded(const TPassReport& report)
 {
     form_.Keys().PassEnded();
     if (!viewed_) return;
-    for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) plot_.PlotPixel(p.Pixel);
+    for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) Draw(p.Pixel);
 }
 
 // A pause processes no messages: show what the run has drawn before it
@@ -60,7 +61,14 @@ void TQtFrontEnd::ProcessMessages()
 // place of the run's.
 void TQtFrontEnd::PlotPixel(const TTrailPixel& pixel)
 {
-    if (!viewed_) plot_.PlotPixel(pixel);
+    if (!viewed_) Draw(pixel);
+}
+
+void TQtFrontEnd::Draw(const TTrailPixel& pixel)
+{
+    plot_.PlotPixel(pixel);
+    if (!fading_) return;
+    if (const auto faded = fading_->Add(pixel)) plot_.FadePixel(*faded);
 }
 
 void TQtFrontEnd::ShowReadout(const TReadout& readout) { plot_.DrawReadoutLines(readout.Lines()); }

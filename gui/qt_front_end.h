@@ -3,6 +3,9 @@
 // run.
 #pragma once
 
+#include <optional>
+
+#include "display/fading_trails.h"
 #include "display/view.h"
 #include "gui/run_key_filter.h"
 #include "run/run.h"
@@ -30,6 +33,8 @@ public:
     void RunEnded(const TRunEnding& ending) override;
 
 private:
+    void Draw(const TTrailPixel& pixel);
+
     Tf_Form2& form_;
     TPlotWidget& plot_;
     std::string separator_;  // fields and read-out use the same, for the whole run
@@ -37,5 +42,6 @@ private:
     // pixels, pass by pass, for the whole run.
     bool viewed_;
     TViewTrail view_;
+    std::optional<TFadingTrails> fading_;  // chosen in the plot's menu
     TRunKeyFilter runKeys_;
 };

@@ -207,6 +207,36 @@ private slots:
         QVERIFY(reports_.isEmpty());
     }
 
+    // With fading trails each body's trail keeps only its last pixels; the
+    // same run without keeps them all.
+    void fadingTrailsKeepTheirLastPixels()
+    {
+        f_Form2->show();
+        constexpr std::int64_t passes = 20000;
+        auto bluePixels = [] {
+            const QImage plot = PlotPicture(*f_Form2).convertToFormat(QImage::Format_RGB32);
+            int n = 0;
+            for (int y = 0; y < plot.height(); ++y)
+                for (int x = 0; x < plot.width(); ++x) n += plot.pixel(x, y) == qRgb(0, 0, 255);
+            return n;
+        };
+        auto run = [&] {
+            keys_->Passes = 0;
+            keys_->Script = [&](TKey key) { return key == TKey::Escape && keys_->Passes >= passes; };
+            f_Form2->Button2Click();
+        };
+        run();
+        const int kept = bluePixels();
+        menus_->SetFade(20);
+        run();
+        const int faded = bluePixels();
+        QVERIFY2(kept > 40, qPrintable(QString::number(kept)));
+        // The last 20 pixels, less any that body 2's trail has drawn over.
+        QVERIFY2(faded <= 20 && faded >= 15, qPrintable(QString::number(faded)));
+        menus_->SetFade(0);
+        QVERIFY(reports_.isEmpty());
+    }
+
     void aSetUpFromTheLibraryFillsTheFieldsOnly()
     {
         f_Form2->show();
@@ -251,7 +281,8 @@ private slots:
         for (QAction* a : menus_->ViewMenu()->actions())
             if (!a->isSeparator()) texts << a->text() + u' ' + a->shortcut().toString() + (a->isChecked() ? u'*' : u' ');
         QCOMPARE(texts, QStringList({"As designed Ctrl+0*", "Centre of mass Ctrl+M ", "Body 1 Ctrl+1 ", "Body 2 Ctrl+2 ",
-                                     "Body 3 Ctrl+3 ", "Body 4 Ctrl+4 ", "Clear trails Ctrl+L "}));
+                                     "Body 3 Ctrl+3 ", "Body 4 Ctrl+4 ", "Fading trails… Ctrl+F ",
+                                     "Clear trails Ctrl+L "}));
         menus_->ViewMenu()->actions()[3]->trigger();
         QCOMPARE(menus_->View().Kind, TView::TKind::Body);
         QCOMPARE(menus_->View().Body, 2);
