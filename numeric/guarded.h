@@ -52,14 +52,22 @@ private:
     Array& a_;
 };
 
+// The view through which a guarded routine on T sees a stored structure.
+// A structure that routines read declares, beside it, for itself and for
+// its const form,
+//     template <class T> struct TNumberView<T, Structure> {
+//         static View<T> Of(Structure&);
+//     };
+// a structure without one cannot be handed to a routine.
+template <class T, class Structure>
+struct TNumberView;
+
 // How a guarded routine on T receives each argument of Guarded: an Extended
-// as a T, an integer as it is. A stored structure is given a view by the
-// overload
-//     TView<T> NumberView(std::type_identity<T>, Structure&)
-// declared beside it; any other type (a double, a bare array) is refused.
+// as a T, an integer as it is, a stored structure through its view; any
+// other type (a double, a bare array) is refused.
 template <class T, class Arg>
 concept NumberArgument = std::same_as<std::remove_cv_t<Arg>, Extended> || std::integral<std::remove_cv_t<Arg>> ||
-                         requires(Arg& arg) { NumberView(std::type_identity<T>{}, arg); };
+                         requires(Arg& arg) { TNumberView<T, Arg>::Of(arg); };
 
 template <class T, class Arg>
     requires NumberArgument<T, Arg>
@@ -68,7 +76,7 @@ decltype(auto) AsNumber(Arg& arg)
     using Stored = std::remove_cv_t<Arg>;
     if constexpr (std::is_same_v<Stored, Extended>) return T(arg);
     else if constexpr (std::is_integral_v<Stored>) return Stored(arg);
-    else return NumberView(std::type_identity<T>{}, arg);
+    else return TNumberView<T, Arg>::Of(arg);
 }
 
 // A routine Guarded accepts: one that captures nothing (a captureless

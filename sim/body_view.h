@@ -32,13 +32,11 @@ using TWritableBodies = TBodyView<T, TBodyState>;
 
 // What Guarded hands a routine for a state argument.
 template <class T>
-TBodies<T> NumberView(std::type_identity<T>, const TBodyState& s)
-{
-    return TBodies<T>(s);
-}
+struct TNumberView<T, const TBodyState> {
+    static TBodies<T> Of(const TBodyState& s) { return TBodies<T>(s); }
+};
 
 template <class T>
-TWritableBodies<T> NumberView(std::type_identity<T>, TBodyState& s)
-{
-    return TWritableBodies<T>(s);
-}
+struct TNumberView<T, TBodyState> {
+    static TWritableBodies<T> Of(TBodyState& s) { return TWritableBodies<T>(s); }
+};
