@@ -41,6 +41,7 @@ public:
     QAction* EventsAction() const { return eventsAction_; }
     QAction* TimeSeriesAction() const { return timeSeriesAction_; }
     QAction* NewtonianAction() const { return newtonianAction_; }
+    QMenu* Menu() const { return menu_.get(); }
 
     TDiagnosticsWindow& Diagnostics() const { return *diagnostics_; }
     TEventsWindow& Events() const { return *events_; }

@@ -14,6 +14,7 @@
 #include <QMenu>
 
 #include "display/plot.h"
+#include "display/readout.h"
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
 #include "gui/plot_widget.h"
@@ -108,11 +109,13 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
 }
 
 // The input column's labels and background take the input menu (the fields
-// keep their own editing menu); the rest of the window the plot menu.
+// keep their own editing menu), the read-out column its own menu (the
+// analysis windows), the rest of the window the plot menu.
 bool TKeepMenus::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &form_ || event->type() != QEvent::ContextMenu) return false;
     const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+    if (menuEvent->pos().x() >= PlotFrameFor(form_.width(), form_.height()).Right - ReadoutLeftFromRight) return false;
     QMenu* menu = menuEvent->pos().x() < PlotLeftMargin ? inputMenu_ : plotMenu_;
     menu->popup(menuEvent->globalPos());
     return true;

@@ -145,6 +145,13 @@ private slots:
         QApplication::sendEvent(f_Form2, &onPlot);
         QVERIFY(menus_->PlotMenu()->isVisible());
         menus_->PlotMenu()->hide();
+        // The read-out column keeps the analysis windows' menu.
+        const QPoint readout(f_Form2->width() - 60, 100);
+        QContextMenuEvent onReadout(QContextMenuEvent::Mouse, readout, f_Form2->mapToGlobal(readout));
+        QApplication::sendEvent(f_Form2, &onReadout);
+        QVERIFY(AnalysisWindows->Menu()->isVisible());
+        QVERIFY(!menus_->PlotMenu()->isVisible());
+        AnalysisWindows->Menu()->hide();
         QCOMPARE(f_Form2->Edit3->geometry(), editBefore);
     }
 
