@@ -11,8 +11,9 @@ now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { print b - a }'; }
 calc() { awk "BEGIN { print $1 }"; }
 
-# 40 jobs of 100 000 passes each: the step parameter over a linear range.
-jobs=(--preset default --vary step lin 1 4 40 --passes 100000 --runner "$runner")
+# 40 jobs of PASSES (default 100 000) passes each: the step parameter over a
+# linear range.
+jobs=(--preset default --vary step lin 1 4 40 --passes "${PASSES:-100000}" --runner "$runner")
 t0=$(now); "$sweep" --out "$work/one" "${jobs[@]}" --jobs 1 2>/dev/null; t1=$(now)
 "$sweep" --out "$work/all" "${jobs[@]}" --jobs "$(nproc)" 2>/dev/null; t2=$(now)
 serial=$(elapsed "$t0" "$t1") parallel=$(elapsed "$t1" "$t2")
@@ -21,7 +22,7 @@ printf 'sweep of 40 jobs: one at a time %.2f s, %d at a time %.2f s: throughput 
 
 # The same 40 jobs' runs straight from the shell, against the sweep's run-job.
 t3=$(now)
-for dir in "$work"/one/jobs/*/; do (cd "$dir" && "$runner" --setup setup.json --passes 100000 --every 100000 --quiet >/dev/null); done
+for dir in "$work"/one/jobs/*/; do (cd "$dir" && "$runner" --setup setup.json --passes "${PASSES:-100000}" --every "${PASSES:-100000}" --quiet >/dev/null); done
 t4=$(now)
 bare=$(elapsed "$t3" "$t4")
 printf 'per job: %.1f ms through the sweep, %.1f ms the bare run: %.1f ms overhead (start-up, set-up file, summary, parallel)\n' \

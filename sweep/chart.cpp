@@ -40,6 +40,22 @@ TScale ScaleOf(const std::vector<double>& values)
 
 QString Number(double v) { return QString::number(v, 'g', 4); }
 
+// A varied field's text as an axis shows it: a number to four digits, in
+// whichever decimal separator it was written; any other text as it is.
+QString Label(const std::string& text)
+{
+    bool isNumber = false;
+    const double v = QString::fromStdString(text).replace(u',', u'.').toDouble(&isNumber);
+    return isNumber ? Number(v) : QString::fromStdString(text);
+}
+
+// Every how many labels one is shown, so that shown labels are `spacing`
+// pixels apart at least.
+int LabelStep(int count, double extent, double spacing)
+{
+    return std::max(1, static_cast<int>(std::ceil(count * spacing / extent)));
+}
+
 QImage Canvas()
 {
     QImage image(Width, Height, QImage::Format_RGB32);
@@ -119,9 +135,9 @@ void WriteLineChart(const std::string& path, const TChartAxis& x, const std::str
     p.drawPath(line);
     p.setPen(Qt::black);
 
-    const int step = std::max(1, n / 10);
+    const int step = LabelStep(n, plot.width(), 70);
     for (int i = 0; i < n; i += step)
-        p.drawText(QRectF(px(i) - 50, plot.bottom() + 6, 100, 20), Qt::AlignCenter, QString::fromStdString(x.Labels[i]));
+        p.drawText(QRectF(px(i) - 50, plot.bottom() + 6, 100, 20), Qt::AlignCenter, Label(x.Labels[i]));
     p.drawText(QRect(plot.left(), Height - 40, plot.width(), 20), Qt::AlignCenter, QString::fromStdString(x.Name));
     p.drawText(QRect(4, plot.top() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.High));
     p.drawText(QRect(4, plot.bottom() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.Low));
@@ -153,13 +169,12 @@ void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis
         }
     }
     p.drawRect(plot);
-    const int xstep = std::max(1, nx / 10), ystep = std::max(1, ny / 12);
+    const int xstep = LabelStep(nx, plot.width(), 70), ystep = LabelStep(ny, plot.height(), 22);
     for (int i = 0; i < nx; i += xstep)
         p.drawText(QRectF(plot.left() + (i + 0.5) * cw - 50, plot.bottom() + 6, 100, 20), Qt::AlignCenter,
-                   QString::fromStdString(x.Labels[i]));
+                   Label(x.Labels[i]));
     for (int j = 0; j < ny; j += ystep)
-        p.drawText(QRectF(4, plot.bottom() - (j + 0.5) * ch - 8, Left - 10, 16), Qt::AlignRight,
-                   QString::fromStdString(y.Labels[j]));
+        p.drawText(QRectF(24, plot.bottom() - (j + 0.5) * ch - 8, Left - 30, 16), Qt::AlignRight, Label(y.Labels[j]));
     p.drawText(QRect(plot.left(), Height - 40, plot.width(), 20), Qt::AlignCenter, QString::fromStdString(x.Name));
     p.save();
     p.translate(16, plot.center().y());

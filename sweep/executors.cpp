@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,9 +15,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-int Execute(const std::vector<std::string>& command)
+int RunCommand(const std::vector<std::string>& command)
 {
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
@@ -35,8 +34,6 @@ int Execute(const std::vector<std::string>& command)
     return code;
 }
 
-}  // namespace
-
 int RunLocally(const std::string& outDir, const std::vector<std::string>& pending, int jobs, const TTools& tools)
 {
     if (pending.empty()) return 0;
@@ -46,15 +43,20 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
         for (const std::string& job : pending) out << job << '\0';
         if (!out.flush()) throw SweepError("cannot write " + list.string());
     }
+    // parallel takes some 30 ms to start each command, one after another
+    // whatever --jobs says: each command runs several jobs, as many as
+    // leaves some four commands a core for the load to even out.
+    const std::size_t perCommand = std::max<std::size_t>(1, pending.size() / (static_cast<std::size_t>(jobs) * 4));
     // parallel hands each command to a shell and quotes {} itself.
     const std::string command =
         ShellQuoted(tools.Self) + " run-job --runner " + ShellQuoted(tools.Runner) + " {}";
-    std::vector<std::string> parallel = {"parallel", "--null", "--jobs", std::to_string(jobs), "--joblog",
+    std::vector<std::string> parallel = {"parallel", "--null", "--jobs", std::to_string(jobs),
+                                         "--max-args", std::to_string(perCommand), "--joblog",
                                          (fs::path(outDir) / "joblog.txt").string(), "--arg-file", list.string()};
     // A progress bar with the time left, where someone watches.
     if (::isatty(STDERR_FILENO)) parallel.insert(parallel.begin() + 1, {"--bar", "--eta"});
     parallel.push_back(command);
-    return Execute(parallel);
+    return RunCommand(parallel);
 }
 
 std::string WriteSlurmScript(const std::string& outDir, std::size_t jobCount, std::size_t chunk, const TTools& tools,
@@ -86,7 +88,7 @@ int SubmitSlurm(const std::string& script, bool wait)
     std::vector<std::string> command = {"sbatch", "--parsable"};
     if (wait) command.push_back("--wait");
     command.push_back(script);
-    return Execute(command);
+    return RunCommand(command);
 }
 
 int RunChunk(const std::string& outDir, std::size_t task, std::size_t chunk, const std::string& runner)

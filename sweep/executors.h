@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// Runs a program with these arguments and returns its exit status (128 +
+// the signal that ended it); refuses one that is not installed.
+int RunCommand(const std::vector<std::string>& command);
+
 struct TTools {
     std::string Self;    // this program, as the executors call it back
     std::string Runner;  // trajectories-run

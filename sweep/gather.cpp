@@ -1,15 +1,12 @@
 #include "sweep/gather.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 
 #include "setups/json.h"
-#include "sweep/chart.h"
 #include "sweep/job.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
@@ -78,15 +75,6 @@ std::string CsvField(const std::string& text)
     return quoted + "\"";
 }
 
-std::optional<double> Number(const std::string& text)
-{
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return v;
-}
-
 std::string ColumnName(const std::string& editName) { return FieldByName(editName).Option + 2; }
 
 }  // namespace
@@ -127,35 +115,4 @@ void WriteResultsCsv(const TResults& results, const std::string& path)
         if (!out.flush()) throw SweepError("cannot write " + temporary);
     }
     fs::rename(temporary, path);
-}
-
-void WriteFigurePicture(const TResults& results, const std::string& figure, const std::string& path)
-{
-    const auto figureColumn = std::find(results.Columns.begin(), results.Columns.end(), figure);
-    if (figureColumn == results.Columns.end()) throw SweepError("no figure named '" + figure + "' in the results");
-    const std::size_t f = static_cast<std::size_t>(figureColumn - results.Columns.begin());
-    const std::size_t varied = results.Columns.size() - 1 - SummaryFigures.size();
-    if (varied == 0) throw SweepError("a sweep that varies no field has nothing to chart");
-
-    // Each axis's texts in the order the sweep first meets them.
-    auto axis = [&](std::size_t column) {
-        TChartAxis a{results.Columns[column], {}};
-        for (const auto& row : results.Rows)
-            if (std::find(a.Labels.begin(), a.Labels.end(), row[column]) == a.Labels.end()) a.Labels.push_back(row[column]);
-        return a;
-    };
-    auto position = [](const TChartAxis& a, const std::string& text) {
-        return static_cast<std::size_t>(std::find(a.Labels.begin(), a.Labels.end(), text) - a.Labels.begin());
-    };
-    const TChartAxis x = axis(1);
-    if (varied == 1 || x.Labels.size() == results.Rows.size()) {
-        std::vector<std::optional<double>> values(x.Labels.size());
-        for (const auto& row : results.Rows) values[position(x, row[1])] = Number(row[f]);
-        WriteLineChart(path, x, figure, values);
-        return;
-    }
-    const TChartAxis y = axis(2);
-    std::vector<std::vector<std::optional<double>>> values(x.Labels.size(), std::vector<std::optional<double>>(y.Labels.size()));
-    for (const auto& row : results.Rows) values[position(x, row[1])][position(y, row[2])] = Number(row[f]);
-    WriteHeatMap(path, x, y, figure, values);
 }

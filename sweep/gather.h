@@ -15,8 +15,3 @@ extern const std::vector<std::string> SummaryFigures;
 
 TResults GatherResults(const std::string& outDir);
 void WriteResultsCsv(const TResults& results, const std::string& path);
-
-// A line chart of `figure` over the one varied field, or a heat map over the
-// first two (the second on the vertical axis; a zipped sweep is charted over
-// its first field).
-void WriteFigurePicture(const TResults& results, const std::string& figure, const std::string& path);

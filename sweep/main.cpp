@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
-
 #include "setups/setup.h"
 #include "sweep/executors.h"
 #include "sweep/gather.h"
@@ -31,7 +29,7 @@ const char* const Usage =
     "                          [--jobs N | --slurm [--chunk K] [--sbatch-option OPT]... [--submit [--wait]]]\n"
     "                          [--figure NAME] [--runner PATH]\n"
     "       trajectories-sweep gather DIR [--figure NAME] [--png FILE]\n"
-    "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER\n"
+    "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER...\n"
     "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
     "FIELD: Edit1..Edit30 or count, step, x1, vy2, m3, ...; TEXT...: texts as typed, or lin|log FROM TO COUNT";
 
@@ -118,36 +116,18 @@ TOptions Parse(const std::vector<std::string>& args)
     return o;
 }
 
-void Picture(int argc, char** argv, const TResults& results, const std::string& figure, const std::string& png)
-{
-    QGuiApplication app(argc, argv);  // fonts for the picture's texts
-    WriteFigurePicture(results, figure, png);
-}
-
 // Gathers the results and the picture of one figure.
-void Gather(int argc, char** argv, const std::string& outDir, const std::string& figure, const std::string& png)
+void Gather(const std::string& outDir, const std::string& figure, const std::string& png)
 {
-    const TResults results = GatherResults(outDir);
     const std::string csv = (fs::path(outDir) / "results.csv").string();
-    WriteResultsCsv(results, csv);
+    WriteResultsCsv(GatherResults(outDir), csv);
     std::fprintf(stderr, "results: %s\n", csv.c_str());
-    // No display is needed; the toolkit wants a private runtime folder all
-    // the same.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    char runtime[] = "/tmp/trajectories-sweep-XXXXXX";
-    const bool ownRuntime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
-    if (ownRuntime) qputenv("XDG_RUNTIME_DIR", runtime);
-    try {
-        Picture(argc, argv, results, figure, png);
-    } catch (...) {
-        if (ownRuntime) fs::remove_all(runtime);
-        throw;
-    }
-    if (ownRuntime) fs::remove_all(runtime);
+    const fs::path picture = fs::canonical("/proc/self/exe").parent_path() / "trajectories-sweep-picture";
+    if (RunCommand({picture.string(), outDir, figure, png}) != 0) throw SweepError("no picture of " + figure);
     std::fprintf(stderr, "picture of %s: %s\n", figure.c_str(), png.c_str());
 }
 
-int Sweep(int argc, char** argv, const TOptions& o)
+int Sweep(const TOptions& o)
 {
     TSweep sweep = o.Sweep;
     const TSetup base = LoadBase(sweep);
@@ -168,7 +148,7 @@ int Sweep(int argc, char** argv, const TOptions& o)
         const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
         RunLocally(sweep.OutDir, pending, o.Jobs > 0 ? o.Jobs : static_cast<int>(cores > 0 ? cores : 1), tools);
     }
-    Gather(argc, argv, sweep.OutDir, o.Figure, png);
+    Gather(sweep.OutDir, o.Figure, png);
     const std::size_t left = PendingJobs(sweep.OutDir).size();
     if (left > 0) std::fprintf(stderr, "%zu jobs did not finish; run the same command again to run them\n", left);
     return left > 0 ? 1 : 0;
@@ -189,8 +169,10 @@ int main(int argc, char** argv)
             }
             runner = Absolute(runner.empty() ? DefaultRunner() : runner);
             if (args[0] == "run-job") {
-                if (rest.size() != 1) UsageFailure("run-job takes one job folder");
-                return RunJob(rest[0], runner) == 0 ? 0 : 1;
+                if (rest.empty()) UsageFailure("run-job takes job folders");
+                int unfinished = 0;
+                for (const std::string& job : rest) unfinished += RunJob(job, runner) != 0;
+                return unfinished == 0 ? 0 : 1;
             }
             if (rest.size() != 3) UsageFailure("run-chunk takes DIR TASK CHUNK");
             return RunChunk(rest[0], std::stoul(rest[1]), PositiveNumber("CHUNK", rest[2]), runner) == 0 ? 0 : 1;
@@ -203,14 +185,14 @@ int main(int argc, char** argv)
                 else if (args[i] == "--png" && i + 1 < args.size()) png = args[++i];
                 else UsageFailure("unknown option '" + args[i] + "'");
             }
-            Gather(argc, argv, args[1], figure, png.empty() ? (fs::path(args[1]) / "figure.png").string() : png);
+            Gather(args[1], figure, png.empty() ? (fs::path(args[1]) / "figure.png").string() : png);
             return 0;
         }
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
             std::printf("%s\n", Usage);
             return 0;
         }
-        return Sweep(argc, argv, Parse(args));
+        return Sweep(Parse(args));
     } catch (const SweepError& e) {
         std::fprintf(stderr, "trajectories-sweep: %s\n", e.what());
     } catch (const SetupError& e) {
