@@ -4,5 +4,8 @@ void ComputeAccelJerk(TBodyState& state)
 {
     // The outputs are disjoint from the inputs, so a replay rewrites the
     // same values.
-    Guarded([](auto bodies) { ComputeAccelJerkIn(bodies); }, state);
+    if (state.Newtonian)
+        Guarded([](auto bodies) { ComputeAccelJerkIn<true>(bodies); }, state);
+    else
+        Guarded([](auto bodies) { ComputeAccelJerkIn<false>(bodies); }, state);
 }

@@ -7,23 +7,29 @@
 constexpr Extended LightSpeedSquared = 101505625;  // 10075^2
 
 // The pseudo-Newtonian radius of the pair (i, j), the same for both orders:
-// rs = 2 m_h / c^2 from the heavier mass m_h (equal masses take j), or +0
-// in a Newtonian run. `Bodies` is the state itself or a guarded routine's
-// view of it.
+// rs = 2 m_h / c^2 from the heavier mass m_h (equal masses take j).
+// `Bodies` is the state itself or a guarded routine's view of it.
+template <class T, class Bodies>
+T PseudoNewtonianRadius(const Bodies& s, int i, int j)
+{
+    const int h = s.Mass[i] > s.Mass[j] ? i : j;
+    return (T(s.NegMass[h]) * -2) / LightSpeedSquared;
+}
+
+// The radius the run's force uses: +0 in a Newtonian run.
 template <class T, class Bodies>
 T PairRadius(const Bodies& s, int i, int j)
 {
-    if (s.Newtonian) return T(0);
-    const int h = s.Mass[i] > s.Mass[j] ? i : j;
-    return (T(s.NegMass[h]) * -2) / LightSpeedSquared;
+    return s.Newtonian ? T(0) : PseudoNewtonianRadius<T>(s, i, j);
 }
 
 // For every body i, the Paczyński–Wiita acceleration towards each other
 // body j, m_j / (r - rs)^2 with rs = 2 max(m_i, m_j) / c^2, and its exact
 // time derivative, summed in ascending j. rs is built from the heavier mass
 // of the pair, so pair forces are equal and opposite. Overwrites AX..JZ of
-// bodies 1..BodyCount, reads nothing else it writes.
-template <class T>
+// bodies 1..BodyCount, reads nothing else it writes. A Newtonian run (rs =
+// +0) is a kernel of its own, so that the pass pays no test per pair.
+template <bool Newtonian, class T>
 void ComputeAccelJerkIn(TWritableBodies<T> s)
 {
     using std::sqrt;
@@ -34,7 +40,7 @@ void ComputeAccelJerkIn(TWritableBodies<T> s)
             // d = x_i - x_j, r = |d|
             const T dx = s.X[i] - s.X[j], dy = s.Y[i] - s.Y[j], dz = s.Z[i] - s.Z[j];
             const T r = sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
-            const T rs = PairRadius<T>(s, i, j);
+            const T rs = Newtonian ? T(0) : PseudoNewtonianRadius<T>(s, i, j);
             // cj = -m_j / (r^2 (r - rs)^3), ca = -m_j / (r (r - rs)^2)
             const T cj = s.NegMass[j] / r / r / (r - rs) / (r - rs) / (r - rs);
             const T ca = (s.NegMass[j] / r) / ((r - rs) * (r - rs));
