@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include "render/trail_image.h"
+
 namespace {
 
 // Texts are drawn in whole pixels of their colour, without antialiasing: at
@@ -19,10 +21,7 @@ QFont Crisp(QFont font)
 
 }  // namespace
 
-QColor ToQColor(TColour colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
+QColor ToQColor(TColour colour) { return QColor::fromRgb(ScreenRgb(colour)); }
 
 namespace {
 
