@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "setups/json.h"
+#include "sweep/files.h"
 #include "sweep/job.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
@@ -23,14 +24,6 @@ const std::vector<std::string> SummaryFigures = {
 };
 
 namespace {
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // A summary value as the CSV shows it: numbers as written, null as "".
 std::string Cell(const TJsonValue* v)
@@ -51,7 +44,7 @@ std::vector<std::string> SummaryCells(const std::string& jobDir)
         std::getline(error, cells.back());
         return cells;
     }
-    const TJsonValue summary = ParseJson(ReadWhole(fs::path(jobDir) / JobSummaryFile));
+    const TJsonValue summary = ParseJson(ReadWhole((fs::path(jobDir) / JobSummaryFile).string()));
     std::vector<std::string> cells;
     for (const std::string& figure : SummaryFigures) {
         if (figure.rfind("events_", 0) == 0) {
@@ -108,11 +101,5 @@ void WriteResultsCsv(const TResults& results, const std::string& path)
         for (std::size_t c = 0; c < row.size(); ++c) csv << (c ? "," : "") << CsvField(row[c]);
         csv << "\n";
     }
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << csv.str();
-        if (!out.flush()) throw SweepError("cannot write " + temporary);
-    }
-    fs::rename(temporary, path);
+    WriteAtomically(path, csv.str());
 }

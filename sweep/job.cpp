@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
+#include "sweep/files.h"
 #include "sweep/plan.h"
 
 namespace {
@@ -21,19 +21,6 @@ bool Exists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
-}
-
-// Written whole or not at all: a temporary file renamed over the old one.
-void WriteAtomically(const std::string& path, const std::string& content)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << content;
-        out.flush();
-        if (!out) throw SweepError("cannot write " + temporary);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw SweepError("cannot rename " + temporary + ": " + std::strerror(errno));
 }
 
 std::vector<std::string> ReadArguments(const std::string& jobDir)

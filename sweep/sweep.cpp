@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "setups/presets.h"
 #include "setups/setup_file.h"
+#include "sweep/files.h"
 #include "sweep/job.h"
 
 namespace fs = std::filesystem;
@@ -16,25 +16,6 @@ namespace {
 constexpr const char* DefinitionFile = "sweep.txt";
 constexpr const char* JobsFolder = "jobs";
 constexpr const char* VariedFile = "varied";  // "Edit<n>\0text\0" per varied field
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-void WriteWhole(const fs::path& path, const std::string& content)
-{
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (!out.flush()) throw SweepError("cannot write " + temporary.string());
-    }
-    fs::rename(temporary, path);
-}
 
 // What defines a sweep's jobs, as text: running a sweep again into the same
 // folder must define the same jobs.
@@ -102,11 +83,11 @@ std::vector<std::string> PlanJobs(const TSweep& sweep)
     const std::string definition = Definition(sweep);
     const fs::path definitionPath = out / DefinitionFile;
     if (fs::exists(definitionPath)) {
-        if (ReadWhole(definitionPath) != definition)
+        if (ReadWhole(definitionPath.string()) != definition)
             throw SweepError("'" + out.string() + "' holds another sweep (" + DefinitionFile +
                              "); give an empty or new folder");
     } else {
-        WriteWhole(definitionPath, definition);
+        WriteAtomically(definitionPath.string(), definition);
     }
 
     const TSetup base = LoadBase(sweep);
@@ -128,7 +109,7 @@ std::vector<std::string> PlanJobs(const TSweep& sweep)
         }
         setup.Note = note;
         SaveSetupFile((dir / JobSetupFile).string(), setup);
-        WriteWhole(dir / VariedFile, varied);
+        WriteAtomically((dir / VariedFile).string(), varied);
         WriteJobCommand(dir.string(), arguments);
     }
     return folders;
@@ -155,7 +136,7 @@ std::vector<std::string> PendingJobs(const std::string& outDir)
 
 std::vector<std::pair<std::string, std::string>> VariedTexts(const std::string& jobDir)
 {
-    const std::string content = ReadWhole(fs::path(jobDir) / VariedFile);
+    const std::string content = ReadWhole((fs::path(jobDir) / VariedFile).string());
     std::vector<std::pair<std::string, std::string>> varied;
     std::size_t start = 0;
     while (start < content.size()) {
