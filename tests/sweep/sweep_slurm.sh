@@ -14,11 +14,18 @@ done
 
 work=$(mktemp -d)
 chmod 755 "$work"
+# The daemons are stopped, and their files removed once they have gone (a
+# controller still saving its state would leave a folder behind).
 cleanup() {
+  local pids=()
   for pidfile in "$work"/slurmd.pid "$work"/slurmctld.pid "$work"/munge/munged.pid; do
-    [ -s "$pidfile" ] && kill "$(cat "$pidfile")" 2>/dev/null || true
+    [ -s "$pidfile" ] && pids+=("$(cat "$pidfile")")
   done
-  rm -rf "$work"
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  done
+  rm -rf "$work" || true
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$work"/log/*; do echo "== $f"; tail -n 20 "$f"; done; exit 1; }
