@@ -1,18 +1,16 @@
 #include "analysis/records.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "analysis/quiet_flags.h"
+#include "text/number_format.h"
 
 namespace {
 
 std::string Number(Extended v, const char* absent)
 {
     if (!IsFormed(v)) return absent;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.21Lg", v);
-    return text;
+    return ExtendedText(v);
 }
 
 std::string Row(std::initializer_list<std::string> cells)

@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "analysis/records.h"
+#include "text/number_format.h"
 
 #ifndef TRAJECTORIES_VERSION
 #define TRAJECTORIES_VERSION "unknown"
@@ -62,5 +63,5 @@ void WriteSummary(std::FILE* out, const TRunSummary& s)
         std::fprintf(out, "{\"by\":\"stop_event\",\"event\":%s}", EventRecord(*s.StopEvent).c_str());
     else
         std::fputs("{\"by\":\"normally\"}", out);
-    std::fprintf(out, ",\n \"wall_seconds\":%.6f}\n", s.WallSeconds);
+    std::fprintf(out, ",\n \"wall_seconds\":%s}\n", DoubleFixed(s.WallSeconds, 6).c_str());
 }

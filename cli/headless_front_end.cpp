@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/stop_signals.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -97,9 +98,10 @@ void THeadlessFrontEnd::WriteRows(const TPassRows& rows)
 {
     // 21 significant digits read back to the same Extended value.
     for (int k = 1; k <= rows.BodyCount; ++k) {
-        out_.Print("%lld,%.21Lg,%.21Lg,%d,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg,%.21Lg\n",
-                    static_cast<long long>(rows.Pass), rows.SimTime, rows.Dt, k, rows.X[k], rows.Y[k], rows.Z[k],
-                    rows.VX[k], rows.VY[k], rows.VZ[k]);
+        out_.Print("%lld,%s,%s,%d,%s,%s,%s,%s,%s,%s\n", static_cast<long long>(rows.Pass),
+                   ExtendedText(rows.SimTime).c_str(), ExtendedText(rows.Dt).c_str(), k, ExtendedText(rows.X[k]).c_str(),
+                   ExtendedText(rows.Y[k]).c_str(), ExtendedText(rows.Z[k]).c_str(), ExtendedText(rows.VX[k]).c_str(),
+                   ExtendedText(rows.VY[k]).c_str(), ExtendedText(rows.VZ[k]).c_str());
     }
 }
 

@@ -1,7 +1,6 @@
 #include "display/number_text.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "text/number_format.h"
 
 namespace {
 
@@ -16,13 +15,12 @@ struct Decimal {
 // or more rounding up.
 Decimal ToDecimal(Extended magnitude)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude);  // d.ddddddddddddddddde±x
-    std::string digits;
-    const char* p = buffer;
-    for (; *p != 'e'; ++p)
-        if (*p != '.') digits += *p;
-    int exponent = std::atoi(p + 1) + 1;
+    const std::string scientific = ExtendedScientific(magnitude, 17);  // d.ddddddddddddddddde±xx
+    const std::size_t e = scientific.find('e');
+    std::string digits = scientific.substr(0, 1) + scientific.substr(2, e - 2);
+    std::string_view exponentText = std::string_view(scientific).substr(e + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);
+    int exponent = static_cast<int>(*ParseInteger(exponentText)) + 1;
 
     const bool roundUp = digits[kShownDigits] >= '5';
     digits.resize(kShownDigits);

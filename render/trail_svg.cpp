@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/number_format.h"
+
 namespace {
 
 std::string Format(const char* format, auto... values)
@@ -39,7 +41,7 @@ std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& tra
                "\" vector-effect=\"non-scaling-stroke\" points=\"";
         for (std::size_t i = 0; i < trail.Points.size(); ++i) {
             if (i > 0) svg += ' ';
-            svg += Format("%.12Lg,%.12Lg", trail.Points[i].X, trail.Points[i].Y);
+            svg += ExtendedText(trail.Points[i].X, 12) + ',' + ExtendedText(trail.Points[i].Y, 12);
         }
         svg += "\"/>\n";
     }

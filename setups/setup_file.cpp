@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/atomic_file.h"
+
 namespace {
 
 // Closes the descriptor when it goes out of scope.
@@ -49,26 +51,6 @@ std::string ReadAll(const std::string& path)
     return text;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// The permissions a new file gets: everything the process's umask allows
-// of read and write.
-mode_t NewFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
 }  // namespace
 
 TSetup ReadSetupFile(const std::string& path)
@@ -90,23 +72,9 @@ void SaveSetupFile(const std::string& path, const TSetup& setup)
         throw SetupFileError(path, std::string("cannot save: ") + e.what());
     }
 
-    std::string temporary = path + ".XXXXXX";
-    TFileDescriptor file{mkstemp(temporary.data())};
-    if (file.Fd < 0) throw SetupFileError(path, SystemReason("cannot save"));
-    // The first step that fails decides the reason.
-    int error = 0;
-    const auto step = [&](bool done) {
-        if (!done && error == 0) error = errno ? errno : EIO;
-        return done;
-    };
-    errno = 0;
-    if (step(fchmod(file.Fd, NewFileMode()) == 0) && step(WriteAll(file.Fd, text))) step(fsync(file.Fd) == 0);
-    step(close(file.Fd) == 0);
-    file.Fd = -1;
-    if (error == 0) step(rename(temporary.c_str(), path.c_str()) == 0);
-    if (error != 0) {
-        unlink(temporary.c_str());
-        errno = error;
-        throw SetupFileError(path, SystemReason("cannot save"));
+    try {
+        WriteFileAtomically(path, text, "cannot save");
+    } catch (const FileError& e) {
+        throw SetupFileError(path, e.Reason);
     }
 }

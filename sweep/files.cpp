@@ -1,11 +1,9 @@
 #include "sweep/files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "files/atomic_file.h"
 #include "sweep/plan.h"
 
 std::string ReadWhole(const std::string& path)
@@ -18,12 +16,9 @@ std::string ReadWhole(const std::string& path)
 
 void WriteAtomically(const std::string& path, const std::string& content)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (!out.flush()) throw SweepError("cannot write " + temporary);
+    try {
+        WriteFileAtomically(path, content);
+    } catch (const FileError& e) {
+        throw SweepError(e.what());
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        throw SweepError("cannot rename " + temporary + ": " + std::strerror(errno));
 }

@@ -1,22 +1,15 @@
 #include "sweep/picture.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "sweep/chart.h"
 #include "sweep/plan.h"
+#include "text/number_format.h"
 
 namespace {
 
-std::optional<double> Number(const std::string& text)
-{
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return v;
-}
+std::optional<double> Number(const std::string& text) { return ParseDouble(text); }
 
 }  // namespace
 

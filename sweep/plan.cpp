@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "inputs/convert.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ std::size_t Count(const std::string& text)
 // for, and short enough to read.
 std::string Text(long double v, const std::string& separator)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17Lg", v);
-    std::string text = buffer;
+    std::string text = ExtendedText(v, 17);
     if (const auto dot = text.find('.'); dot != std::string::npos) text.replace(dot, 1, separator);
     return text;
 }
