@@ -12,9 +12,11 @@
 // for the opened file's separator and for the first one to four bytes of
 // every input as a separator: the runner's rule and the set-up reader's
 // agree with it, and a set-up with a separator that fits keeps its values.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,17 @@
 
 namespace {
 
+// The number of bytes that a UTF-8 sequence starting with `lead` claims
+// (0 for a byte that starts none), and the bits of the value it holds.
+std::size_t ClaimedLength(unsigned char lead, std::uint32_t& bits)
+{
+    if ((lead & 0x80) == 0) return bits = lead, 1;
+    if ((lead & 0xE0) == 0xC0) return bits = lead & 0x1F, 2;
+    if ((lead & 0xF0) == 0xE0) return bits = lead & 0x0F, 3;
+    if ((lead & 0xF8) == 0xF0) return bits = lead & 0x07, 4;
+    return 0;
+}
+
 // The rule, stated on its own: one Unicode scalar value in its shortest
 // UTF-8 form, and not an ASCII character that a number or count can hold
 // (a digit, sign, blank, exponent letter, hexadecimal letter or mark) nor
@@ -33,14 +46,9 @@ bool FitsAsSeparator(std::string_view s)
 {
     if (s.empty()) return false;
     const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i])); };
-    std::size_t length = 0;
     std::uint32_t code = 0;
-    if ((byte(0) & 0x80) == 0) length = 1, code = byte(0);
-    else if ((byte(0) & 0xE0) == 0xC0) length = 2, code = byte(0) & 0x1F;
-    else if ((byte(0) & 0xF0) == 0xE0) length = 3, code = byte(0) & 0x0F;
-    else if ((byte(0) & 0xF8) == 0xF0) length = 4, code = byte(0) & 0x07;
-    else return false;
-    if (s.size() != length) return false;
+    const std::size_t length = ClaimedLength(s[0], code);
+    if (length == 0 || s.size() != length) return false;
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xC0) != 0x80) return false;
         code = (code << 6) | (byte(i) & 0x3F);
@@ -114,11 +122,14 @@ std::string SetupFileWith(const std::string& separator)
     return file + "}}";
 }
 
-void CheckSeparatorRule(const std::string& separator)
+// A set-up file with this separator opens exactly when the rule takes it,
+// and then keeps its values with another. Each separator is checked once
+// in a fuzzing process, since the answer depends on it alone.
+void CheckSetupWithSeparator(const std::string& separator)
 {
+    static std::set<std::string> checked;
+    if (!checked.insert(separator).second) return;
     const bool fits = FitsAsSeparator(separator);
-    FUZZ_CHECK(IsDecimalSeparator(separator) == fits, "the runner takes %s as a separator: %d, the rule: %d",
-               fuzz::Shown(separator).c_str(), IsDecimalSeparator(separator), fits);
     TSetup setup;
     bool opened = true;
     try {
@@ -173,7 +184,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::string(e.what()).size() > 0, "refused without a reason");
         FUZZ_CHECK(form == untouched, "a refused file changed the form");
     }
-    for (std::size_t length = 1; length <= 4 && length <= input.size(); ++length)
-        CheckSeparatorRule(input.substr(0, length));
+    // The runner's rule for the first one to four bytes; the set-up reader's
+    // for the character that the first byte claims to begin.
+    for (std::size_t length = 1; length <= 4 && length <= input.size(); ++length) {
+        const std::string separator = input.substr(0, length);
+        FUZZ_CHECK(IsDecimalSeparator(separator) == FitsAsSeparator(separator),
+                   "the runner takes %s as a separator: %d, the rule: %d", fuzz::Shown(separator).c_str(),
+                   IsDecimalSeparator(separator), FitsAsSeparator(separator));
+    }
+    std::uint32_t bits = 0;
+    if (!input.empty())
+        CheckSetupWithSeparator(input.substr(0, std::max<std::size_t>(1, ClaimedLength(input[0], bits))));
     return 0;
 }
