@@ -11,6 +11,7 @@
 
 #include "analysis/run_analysis.h"
 #include "run/scripted_front_end.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -108,11 +109,13 @@ public:
         for (const char* name : {"BM_EngineWithEvents", "BM_EngineWithMeter", "BM_EngineWithEventsAndMeter"}) {
             const double analysed = seconds_[name];
             if (analysed <= 0) continue;
-            std::printf("%s: %.1f %% of the plain pass rate, %.0f ns per pass (goal: at least 85 %%)\n", name,
-                        100 * plain / analysed, 1e9 * (analysed - plain) / kPassesPerRun);
+            std::printf("%s: %s %% of the plain pass rate, %s ns per pass (goal: at least 85 %%)\n", name,
+                        DoubleFixed(100 * plain / analysed, 1).c_str(),
+                        DoubleFixed(1e9 * (analysed - plain) / kPassesPerRun, 0).c_str());
         }
         for (const char* name : {"BM_SampleConserved", "BM_SamplePairs"})
-            if (seconds_[name] > 0) std::printf("%s: %.0f ns per sampled pass\n", name, 1e9 * seconds_[name]);
+            if (seconds_[name] > 0)
+                std::printf("%s: %s ns per sampled pass\n", name, DoubleFixed(1e9 * seconds_[name], 0).c_str());
     }
 
 private:

@@ -21,6 +21,7 @@
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
 #include "run/scripted_front_end.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -129,8 +130,9 @@ int main(int argc, char** argv)
 
     const double headless = rates["BM_HeadlessAnalysed"], window = rates["BM_WindowWithAnalysisWindows"];
     if (headless > 0 && window > 0)
-        std::printf("\nleast CPU times: headless with the analysis %.0f passes/s, window with its three analysis windows "
-                    "%.0f passes/s: %.1f %% (goal: at least 85 %%)\n",
-                    headless, window, 100.0 * window / headless);
+        std::printf("\nleast CPU times: headless with the analysis %s passes/s, window with its three analysis windows "
+                    "%s passes/s: %s %% (goal: at least 85 %%)\n",
+                    DoubleFixed(headless, 0).c_str(), DoubleFixed(window, 0).c_str(),
+                    DoubleFixed(100.0 * window / headless, 1).c_str());
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "sim/kernel.h"
 #include "sim/setup.h"
 #include "sim/step.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -232,9 +233,11 @@ public:
         ConsoleReporter::Finalize();
         const double checked = seconds_["BM_CheckedEngine"], lean = seconds_["BM_LeanLoop"];
         if (checked > 0 && lean > 0)
-            std::printf("checked engine %.3f ms, lean loop %.3f ms per run of %lld passes (CPU time)\n"
-                        "checked engine / lean loop: %.3f (goal: at most %.2f)\n",
-                        checked, lean, static_cast<long long>(kPassesPerRun), checked / lean, kGoal);
+            std::printf("checked engine %s ms, lean loop %s ms per run of %lld passes (CPU time)\n"
+                        "checked engine / lean loop: %s (goal: at most %s)\n",
+                        DoubleFixed(checked, 3).c_str(), DoubleFixed(lean, 3).c_str(),
+                        static_cast<long long>(kPassesPerRun), DoubleFixed(checked / lean, 3).c_str(),
+                        DoubleFixed(kGoal, 2).c_str());
     }
 
 private:

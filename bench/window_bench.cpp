@@ -10,6 +10,7 @@
 #include "gui/program.h"
 #include "gui/unit2.h"
 #include "run/scripted_front_end.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     if (headlessRate > 0 && windowRate > 0)
-        std::printf("\nmedians: headless %.0f passes/s, window %.0f passes/s: the window keeps %.1f %% (goal: at least 90 %%)\n",
-                    headlessRate, windowRate, 100.0 * windowRate / headlessRate);
+        std::printf("\nmedians: headless %s passes/s, window %s passes/s: "
+                    "the window keeps %s %% (goal: at least 90 %%)\n",
+                    DoubleFixed(headlessRate, 0).c_str(), DoubleFixed(windowRate, 0).c_str(),
+                    DoubleFixed(100.0 * windowRate / headlessRate, 1).c_str());
     return 0;
 }

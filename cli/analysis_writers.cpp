@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "analysis/records.h"
+#include "text/json_string.h"
 #include "text/number_format.h"
 
 #ifndef TRAJECTORIES_VERSION
@@ -12,24 +13,6 @@
 namespace {
 
 std::string Json(Extended v) { return JsonNumber(v); }
-
-std::string JsonText(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
 
 }  // namespace
 
@@ -42,11 +25,11 @@ std::string EventDescription(const TEvent& e)
 void WriteSummary(std::FILE* out, const TRunSummary& s)
 {
     auto optional = [](const std::optional<Extended>& v) { return v ? Json(*v) : std::string("null"); };
-    std::fprintf(out, "{\"version\":%s,\n \"fields\":{", JsonText(TRAJECTORIES_VERSION).c_str());
+    std::fprintf(out, "{\"version\":%s,\n \"fields\":{", JsonQuoted(TRAJECTORIES_VERSION).c_str());
     for (int n = 0; n < FieldCount; ++n)
-        std::fprintf(out, "%s%s:%s", n == 0 ? "" : ",", JsonText(Fields[n].Option + 2).c_str(),
-                     JsonText(s.Fields[Fields[n].Number - 1]).c_str());
-    std::fprintf(out, "},\n \"decimal_separator\":%s,\n \"newtonian\":%s,\n", JsonText(s.Separator).c_str(),
+        std::fprintf(out, "%s%s:%s", n == 0 ? "" : ",", JsonQuoted(Fields[n].Option + 2).c_str(),
+                     JsonQuoted(s.Fields[Fields[n].Number - 1]).c_str());
+    std::fprintf(out, "},\n \"decimal_separator\":%s,\n \"newtonian\":%s,\n", JsonQuoted(s.Separator).c_str(),
                  s.Newtonian ? "true" : "false");
     std::fprintf(out, " \"passes\":%" PRId64 ",\"final_t\":%s,\"smallest_step\":%s,\"largest_step\":%s,\n", s.Passes,
                  Json(s.FinalT).c_str(), optional(s.SmallestStep).c_str(), optional(s.LargestStep).c_str());
@@ -58,7 +41,7 @@ void WriteSummary(std::FILE* out, const TRunSummary& s)
         std::fprintf(out, "%s\"%s\":%" PRId64, n == 0 ? "" : ",", EventTypeName(EventTypes[n]), s.Events[n]);
     std::fputs("},\n \"ended\":", out);
     if (s.Error)
-        std::fprintf(out, "{\"by\":\"error\",\"message\":%s}", JsonText(*s.Error).c_str());
+        std::fprintf(out, "{\"by\":\"error\",\"message\":%s}", JsonQuoted(*s.Error).c_str());
     else if (s.StopEvent)
         std::fprintf(out, "{\"by\":\"stop_event\",\"event\":%s}", EventRecord(*s.StopEvent).c_str());
     else

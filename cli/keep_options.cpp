@@ -15,15 +15,6 @@ const std::string& ValueOf(const std::vector<std::string>& args, std::size_t& i)
     return args[++i];
 }
 
-std::int64_t PassCount(const std::string& option, const std::string& text)
-{
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1)
-        throw UsageError(option + " needs a positive whole number, not '" + text + "'");
-    return value;
-}
-
 TView ParseView(const std::string& text)
 {
     if (text == "centre-of-mass") return {TView::TKind::CentreOfMass, 0};
@@ -65,7 +56,7 @@ bool ParseKeepOption(const std::vector<std::string>& args, std::size_t& i, TKeep
     else if (option == "--png") keep.Png = ValueOf(args, i);
     else if (option == "--svg") keep.Svg = ValueOf(args, i);
     else if (option == "--frames") keep.FramesDir = ValueOf(args, i);
-    else if (option == "--frame-every") keep.FrameEvery = PassCount(option, ValueOf(args, i));
+    else if (option == "--frame-every") keep.FrameEvery = PositiveWholeNumber(option, ValueOf(args, i));
     else if (option == "--view") keep.View = ParseView(ValueOf(args, i));
     else return false;
     return true;

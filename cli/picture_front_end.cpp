@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/number_format.h"
+
 void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
 {
     inner_.PaintPlotArea(black);
@@ -82,8 +84,7 @@ void TPictureFrontEnd::WriteFrame(std::int64_t pass)
         frameError_ = "cannot make the folder '" + *keep_.FramesDir + "': " + std::strerror(errno);
         return;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(framesWritten_ + 1));
+    const std::string name = "/frame-" + ZeroPadded(framesWritten_ + 1, 6) + ".png";
     try {
         SavePng(image_.Image(), *keep_.FramesDir + name);
         ++framesWritten_;

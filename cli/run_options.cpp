@@ -1,7 +1,6 @@
 #include "cli/run_options.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "inputs/convert.h"
 
@@ -58,15 +57,6 @@ const char* const RunHelp =
 
 namespace {
 
-std::int64_t PositiveNumber(const std::string& option, const std::string& text)
-{
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1)
-        throw UsageError(option + " needs a positive whole number, not '" + text + "'");
-    return value;
-}
-
 std::string DecimalSeparatorOption(const std::string& text)
 {
     if (!IsDecimalSeparator(text))
@@ -79,8 +69,8 @@ void ParseSize(const std::string& text, TRunOptions& options)
 {
     const auto x = text.find('x');
     if (x == std::string::npos) throw UsageError("--size needs WxH, not '" + text + "'");
-    const std::int64_t width = PositiveNumber("--size", text.substr(0, x));
-    const std::int64_t height = PositiveNumber("--size", text.substr(x + 1));
+    const std::int64_t width = PositiveWholeNumber("--size", text.substr(0, x));
+    const std::int64_t height = PositiveWholeNumber("--size", text.substr(x + 1));
     if (width > INT32_MAX || height > INT32_MAX) throw UsageError("--size is too large: '" + text + "'");
     options.Width = static_cast<std::int32_t>(width);
     options.Height = static_cast<std::int32_t>(height);
@@ -105,11 +95,11 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
         } else if (option == "--decimal-separator") {
             options.DecimalSeparator = DecimalSeparatorOption(value());
         } else if (option == "--passes") {
-            options.Passes = PositiveNumber(option, value());
+            options.Passes = PositiveWholeNumber(option, value());
         } else if (option == "--hold-after") {
-            options.HoldAfter = PositiveNumber(option, value());
+            options.HoldAfter = PositiveWholeNumber(option, value());
         } else if (option == "--every") {
-            options.Every = PositiveNumber(option, value());
+            options.Every = PositiveWholeNumber(option, value());
         } else if (option == "--size") {
             ParseSize(value(), options);
         } else if (option == "--pixels") {

@@ -10,6 +10,7 @@
 #include "cli/analysis_options.h"
 #include "cli/keep_options.h"
 #include "inputs/run_inputs.h"
+#include "text/option_value.h"
 
 enum class TOutputMode { Csv, Pixels, Readout, None };  // None: an analysis output has standard output
 
@@ -28,10 +29,9 @@ struct TRunOptions {
     TAnalysisOptions Analysis;
 };
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The error of every option reader of the project, so that a bad count
+// reads alike here and in the sweep tool.
+using UsageError = OptionError;
 
 // Throws UsageError for an unknown option, a missing value, a bad number or
 // a decimal separator that could be part of a number.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "numeric/extended.h"
+#include "text/number_format.h"
 
 #define FUZZ_CHECK(condition, ...)                                                  \
     do {                                                                            \
@@ -35,12 +37,23 @@ inline std::string Shown(const std::string& text)
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out += static_cast<char>(c);
         } else {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-            out += buffer;
+            out += "\\x" + HexDigits(c, 2);
         }
     }
     return out + "\"";
+}
+
+// A value for failure messages: its 21 significant digits, which read back
+// to it, and its bits in hexadecimal.
+inline std::string Shown(Extended v)
+{
+    char buffer[128];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 21).ptr;
+    *end++ = ' ';
+    *end++ = '(';
+    end = std::to_chars(end, buffer + sizeof buffer - 1, v, std::chars_format::hex).ptr;
+    *end++ = ')';
+    return std::string(buffer, end);
 }
 
 inline std::string IntegerMessage(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
@@ -84,7 +97,8 @@ inline std::optional<std::int32_t> ReferenceInteger(const std::string& text)
     const std::size_t nonZero = digits.find_first_not_of('0');
     const std::string significant = nonZero == std::string::npos ? "0" : digits.substr(nonZero);
     if (significant.size() > (hex ? 8u : 10u)) return std::nullopt;
-    const std::uint64_t magnitude = std::stoull(significant, nullptr, hex ? 16 : 10);
+    std::uint64_t magnitude = 0;
+    std::from_chars(significant.data(), significant.data() + significant.size(), magnitude, hex ? 16 : 10);
     if (hex) {
         const std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
         return static_cast<std::int32_t>(negative ? 0u - bits : bits);

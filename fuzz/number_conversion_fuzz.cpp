@@ -34,19 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    FUZZ_CHECK(form, "accepted %s as %.21Lg", shown.c_str(), value);
-    FUZZ_CHECK(fuzz::Finite(value), "read %s as %Lg", shown.c_str(), value);
+    FUZZ_CHECK(form, "accepted %s as %s", shown.c_str(), fuzz::Shown(value).c_str());
+    FUZZ_CHECK(fuzz::Finite(value), "read %s as %s", shown.c_str(), fuzz::Shown(value).c_str());
     FUZZ_CHECK(form->zero || form->order < fuzz::kSmallestRefusedOrder, "accepted %s, beyond range",
                shown.c_str());
-    FUZZ_CHECK(std::signbit(value) == form->negative, "read %s with the wrong sign: %.21Lg", shown.c_str(), value);
+    FUZZ_CHECK(std::signbit(value) == form->negative, "read %s with the wrong sign: %s", shown.c_str(),
+               fuzz::Shown(value).c_str());
     if (form->zero) {
-        FUZZ_CHECK(value == 0, "read %s as %.21Lg, not 0", shown.c_str(), value);
+        FUZZ_CHECK(value == 0, "read %s as %s, not 0", shown.c_str(), fuzz::Shown(value).c_str());
     } else if (std::fabs(value) >= LDBL_MIN) {
         // 10^(order - 1) <= |value| <= 10^order, the upper end reached by
         // rounding; log10 itself may be off by a unit in the last place.
         const long double order = std::floor(std::log10(std::fabs(value))) + 1;
-        FUZZ_CHECK(order >= form->order - 1 && order <= form->order + 1, "read %s as %.21Lg, of decimal order %Lg",
-                   shown.c_str(), value, order);
+        FUZZ_CHECK(order >= form->order - 1 && order <= form->order + 1, "read %s as %s, of decimal order %s",
+                   shown.c_str(), fuzz::Shown(value).c_str(), fuzz::Shown(order).c_str());
     }
 
     const std::string printed = NumberText(value, separator);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ConversionError&) {
         FUZZ_CHECK(false, "%s prints as %s, which does not read back", shown.c_str(), printed.c_str());
     }
-    FUZZ_CHECK(fuzz::ReadsBackClose(value, back), "%.21Lg prints as %s, which reads back as %.21Lg", value,
-               printed.c_str(), back);
+    FUZZ_CHECK(fuzz::ReadsBackClose(value, back), "%s prints as %s, which reads back as %s",
+               fuzz::Shown(value).c_str(), printed.c_str(), fuzz::Shown(back).c_str());
     return 0;
 }

@@ -8,6 +8,7 @@
 // fixed notation exactly for decimal exponents -3..15 and scientific
 // otherwise. It reads back through the number conversion within 1e-14
 // relative, and printing what it reads back gives the same text.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -89,7 +90,9 @@ void CheckForm(const std::string& text, Extended v, const std::string& separator
         FUZZ_CHECK(!exponent.empty() && CountDigits(exponent) == exponent.size() &&
                        (exponent == "0" || exponent[0] != '0'),
                    "%s prints as %s: bad exponent", what, text.c_str());
-        const long x = (negative ? -1 : 1) * std::stol(exponent);
+        long x = 0;
+        std::from_chars(exponent.data(), exponent.data() + exponent.size(), x);
+        if (negative) x = -x;
         FUZZ_CHECK(x + 1 < -3 || x + 1 > 15, "%s prints as %s: scientific within the fixed range", what,
                    text.c_str());
     }
@@ -105,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!value) return 0;
     const Extended v = *value;
 
-    char what[80];
-    std::snprintf(what, sizeof what, "%.21Lg (%a)", v, static_cast<double>(v));
+    const std::string shown = fuzz::Shown(v);
+    const char* const what = shown.c_str();
     const std::string text = NumberText(v, separator);
     if (v == 0) {
         FUZZ_CHECK(text == "0", "%s prints as %s", what, text.c_str());
@@ -120,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ConversionError&) {
         FUZZ_CHECK(false, "%s prints as %s, which does not read back", what, text.c_str());
     }
-    FUZZ_CHECK(fuzz::ReadsBackClose(v, back), "%s prints as %s, which reads back as %.21Lg", what, text.c_str(),
-               back);
+    FUZZ_CHECK(fuzz::ReadsBackClose(v, back), "%s prints as %s, which reads back as %s", what, text.c_str(),
+               fuzz::Shown(back).c_str());
     if (std::fabs(back) >= LDBL_MIN) {
         const std::string again = NumberText(back, separator);
         FUZZ_CHECK(again == text, "%s prints as %s, which reads back and prints as %s", what, text.c_str(),

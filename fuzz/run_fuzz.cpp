@@ -128,7 +128,7 @@ public:
         const TRunState& r = readout.Run();
         const std::int32_t count = r.State.BodyCount;
         CheckRun(r.Pairs, count, "read-out");
-        FUZZ_CHECK(std::isfinite(r.SimTime), "read-out of time %Lg", r.SimTime);
+        FUZZ_CHECK(std::isfinite(r.SimTime), "read-out of time %s", fuzz::Shown(r.SimTime).c_str());
         const std::vector<TReadoutLine>& lines = readout.Lines();
         const bool drawn = count >= 2 && count <= 4;
         FUZZ_CHECK(drawn != lines.empty(), "%zu read-out lines for %d bodies", lines.size(), count);
@@ -160,7 +160,8 @@ public:
             FUZZ_CHECK(AllFinite(*a), "a body array holds a NaN or infinity after pass %lld",
                        static_cast<long long>(report.Pass));
         FUZZ_CHECK(std::isfinite(r.SimTime) && std::isfinite(r.Dt) && std::isfinite(r.StepDivisor),
-                   "run variables %Lg %Lg %Lg", r.SimTime, r.Dt, r.StepDivisor);
+                   "run variables %s %s %s", fuzz::Shown(r.SimTime).c_str(), fuzz::Shown(r.Dt).c_str(),
+                   fuzz::Shown(r.StepDivisor).c_str());
         FUZZ_CHECK(r.HoldReference == (run_.HoldAfter != 0 && report.Pass > run_.HoldAfter),
                    "HoldReference %d after pass %lld", r.HoldReference, static_cast<long long>(report.Pass));
         CheckRun(r.Pairs, s.BodyCount, "pass end");

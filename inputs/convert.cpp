@@ -1,12 +1,10 @@
 #include "inputs/convert.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
-
-#include <algorithm>
 #include <string_view>
+
+#include "text/number_format.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -37,31 +35,6 @@ std::size_t SkipSpaces(const std::string& text, std::size_t i)
     return i;
 }
 
-// Reading always goes through the "C" locale: the decimal separator is the
-// caller's, never that of the process's current locale.
-locale_t CLocale()
-{
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-    return c;
-}
-
-// The length of the UTF-8 sequence that `lead` begins; 0 when it begins none.
-std::size_t Utf8Length(unsigned char lead)
-{
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-bool IsOneCharacter(const std::string& text)
-{
-    if (text.empty() || Utf8Length(static_cast<unsigned char>(text[0])) != text.size()) return false;
-    return std::all_of(text.begin() + 1, text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
-}
-
 // Digits, signs, blanks, exponent letters, hexadecimal digits and marks can
 // all stand in a number or a count; control characters would break lines.
 bool IsUnfitAsSeparator(char c)
@@ -72,9 +45,9 @@ bool IsUnfitAsSeparator(char c)
 
 }  // namespace
 
-bool IsDecimalSeparator(const std::string& text)
+bool IsDecimalSeparator(std::string_view text)
 {
-    return IsOneCharacter(text) && !(text.size() == 1 && IsUnfitAsSeparator(text[0]));
+    return !text.empty() && Utf8CharLength(text) == text.size() && !(text.size() == 1 && IsUnfitAsSeparator(text[0]));
 }
 
 std::int32_t TextToInt(const std::string& text)
@@ -109,8 +82,8 @@ std::int32_t TextToInt(const std::string& text)
 
 Extended TextToExtended(const std::string& text, const std::string& decimalSeparator)
 {
-    // The text is checked against the accepted form and rewritten in the
-    // "C" form that strtold reads, which rounds correctly.
+    // The text is checked against the accepted form and rewritten with a
+    // full stop, in the form that RoundedExtended reads.
     std::string plain;
     std::size_t i = SkipSpaces(text, 0);
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
@@ -145,7 +118,7 @@ Extended TextToExtended(const std::string& text, const std::string& decimalSepar
     }
     if (SkipSpaces(text, i) != text.size()) FailNumber(text);
 
-    const Extended value = strtold_l(plain.c_str(), nullptr, CLocale());
-    if (std::isinf(value)) FailNumber(text);
-    return value;
+    const std::optional<Extended> value = RoundedExtended(plain);
+    if (!value || std::isinf(*value)) FailNumber(text);
+    return *value;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "numeric/extended.h"
 
@@ -17,7 +18,7 @@ public:
 // character (UTF-8) that no number or count can contain, so that every field
 // text reads as it is written whatever the separator: not a digit, sign,
 // blank, exponent letter, hexadecimal digit or mark, nor a control character.
-bool IsDecimalSeparator(const std::string& text);
+bool IsDecimalSeparator(std::string_view text);
 
 // Leading spaces, an optional sign, then decimal digits or a hexadecimal
 // number ("$", "x", "X", "0x" or "0X" and hex digits), nothing after.

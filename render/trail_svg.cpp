@@ -8,18 +8,13 @@
 
 namespace {
 
-std::string Format(const char* format, auto... values)
-{
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
+std::string Whole(int v) { return std::to_string(v); }
 
 // $00BBGGRR as #rrggbb.
 std::string CssColour(TColour colour)
 {
-    return Format("#%02x%02x%02x", unsigned(colour & 0xFF), unsigned((colour >> 8) & 0xFF),
-                  unsigned((colour >> 16) & 0xFF));
+    auto channel = [&](int shift) { return HexDigits((colour >> shift) & 0xFF, 2, TLetterCase::Lower); };
+    return "#" + channel(0) + channel(8) + channel(16);
 }
 
 }  // namespace
@@ -27,17 +22,18 @@ std::string CssColour(TColour colour)
 std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& trails)
 {
     const TPixelRect area = PlotAreaRect(frame);
-    const int width = area.Right - area.Left, height = area.Bottom - area.Top;
+    const std::string width = Whole(area.Right - area.Left), height = Whole(area.Bottom - area.Top);
     // x / 0.005 and y * 1.75 / 0.01, shifted from client to plot-area pixels.
-    const std::string transform = Format("matrix(200 0 0 -175 %d %d)", frame.CenterX - area.Left, frame.CenterY - area.Top);
+    const std::string transform =
+        "matrix(200 0 0 -175 " + Whole(frame.CenterX - area.Left) + " " + Whole(frame.CenterY - area.Top) + ")";
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n",
-                  width, height, width, height);
-    svg += Format("  <rect width=\"%d\" height=\"%d\" fill=\"#000000\"/>\n", width, height);
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+           "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
+    svg += "  <rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#000000\"/>\n";
     svg += "  <g transform=\"" + transform + "\" fill=\"none\" stroke-width=\"1\">\n";
     for (const TTrailPath& trail : trails) {
-        svg += Format("    <polyline id=\"body%d\" stroke=\"", trail.Body) + CssColour(trail.Colour) +
+        svg += "    <polyline id=\"body" + Whole(trail.Body) + "\" stroke=\"" + CssColour(trail.Colour) +
                "\" vector-effect=\"non-scaling-stroke\" points=\"";
         for (std::size_t i = 0; i < trail.Points.size(); ++i) {
             if (i > 0) svg += ' ';

@@ -1,18 +1,13 @@
 #include "setups/json.h"
 
-#include <cstdio>
 #include <set>
+
+#include "text/number_format.h"
+#include "text/utf8.h"
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string HexCode(unsigned value, int digits)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
-    return buffer;
-}
 
 class TParser {
 public:
@@ -55,7 +50,7 @@ private:
             const std::size_t n = Utf8CharLength(text_.substr(i));
             if (n == 0) {
                 pos_ = i;
-                Fail("not UTF-8 (byte 0x" + HexCode(static_cast<unsigned char>(text_[i]), 2) + ")");
+                Fail("not UTF-8 (byte 0x" + HexDigits(static_cast<unsigned char>(text_[i]), 2) + ")");
             }
             i += n;
         }
@@ -233,18 +228,18 @@ private:
         const unsigned first = Hex4();
         if (first >= 0xDC00 && first <= 0xDFFF) {
             pos_ = start;
-            Fail("a lone low surrogate \\u" + HexCode(first, 4));
+            Fail("a lone low surrogate \\u" + HexDigits(first, 4));
         }
         if (first < 0xD800 || first > 0xDBFF) return first;
         if (text_.substr(pos_, 2) != "\\u") {
             pos_ = start;
-            Fail("a high surrogate \\u" + HexCode(first, 4) + " without its low half");
+            Fail("a high surrogate \\u" + HexDigits(first, 4) + " without its low half");
         }
         pos_ += 2;
         const unsigned second = Hex4();
         if (second < 0xDC00 || second > 0xDFFF) {
             pos_ = start;
-            Fail("a high surrogate \\u" + HexCode(first, 4) + " without its low half");
+            Fail("a high surrogate \\u" + HexDigits(first, 4) + " without its low half");
         }
         return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
     }
@@ -258,7 +253,7 @@ private:
             if (AtEnd()) Fail("the text ends inside a string");
             const auto c = static_cast<unsigned char>(Peek());
             if (c == '"') break;
-            if (c < 0x20) Fail("a control character U+" + HexCode(c, 4) + " in a string (write it escaped)");
+            if (c < 0x20) Fail("a control character U+" + HexDigits(c, 4) + " in a string (write it escaped)");
             if (c != '\\') {
                 string.Text += static_cast<char>(c);
                 ++pos_;
@@ -313,45 +308,4 @@ const char* JsonKindName(TJsonValue::TKind kind)
     case TJsonValue::TKind::Object: return "an object";
     }
     return "";
-}
-
-std::string JsonQuoted(std::string_view utf8)
-{
-    std::string out = "\"";
-    for (const char c : utf8) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                out += "\\u" + HexCode(static_cast<unsigned char>(c), 4);
-            else
-                out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::size_t Utf8CharLength(std::string_view text)
-{
-    if (text.empty()) return 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned code = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07, least = 0x10000;
-    else return 0;
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
 }

@@ -1,5 +1,6 @@
-// A small, strict JSON reader and the string quoting of its writer: what
-// set-up files need, and nothing that lets a damaged file half-read.
+// A small, strict JSON reader: what set-up files need, and nothing that
+// lets a damaged file half-read. Its writers quote their strings with
+// JsonQuoted (text/json_string.h).
 //
 // The reader takes RFC 8259 JSON in UTF-8 and refuses everything else:
 // bad UTF-8, lone surrogates, control characters in strings, duplicate
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/json_string.h"
 
 class JsonError : public std::runtime_error {
 public:
@@ -48,12 +51,3 @@ TJsonValue ParseJson(std::string_view text, const TJsonLimits& limits = {});
 
 // The name of a kind for messages: "a string", "an object", ...
 const char* JsonKindName(TJsonValue::TKind kind);
-
-// A string in quotes, with quote, backslash and control characters escaped
-// and everything else written as it is.
-std::string JsonQuoted(std::string_view utf8);
-
-// The length of the UTF-8 character at the start of text (1 to 4), or 0
-// when the bytes there are not one: overlong, a surrogate, beyond U+10FFFF,
-// a stray continuation byte or cut short.
-std::size_t Utf8CharLength(std::string_view text);

@@ -1,10 +1,12 @@
 #include "setups/setup.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
+#include "inputs/convert.h"
 #include "setups/json.h"
+#include "text/number_format.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -26,11 +28,8 @@ std::string ForbiddenCharacter(std::string_view text, bool linesAllowed)
         if (n == 0) return "is not UTF-8";
         const auto c = static_cast<unsigned char>(text[i]);
         const bool control = c < 0x20 || c == 0x7F;
-        if (control && !(linesAllowed && (c == '\n' || c == '\t'))) {
-            char code[8];
-            std::snprintf(code, sizeof code, "%04X", c);
-            return std::string("holds the control character U+") + code;
-        }
+        if (control && !(linesAllowed && (c == '\n' || c == '\t')))
+            return "holds the control character U+" + HexDigits(c, 4);
         i += n;
     }
     return "";
@@ -44,14 +43,14 @@ void CheckText(std::string_view what, std::string_view text, std::size_t maxByte
     if (!bad.empty()) throw SetupError(std::string(what) + " " + bad);
 }
 
+// The runner's and the window's rule, so that a set-up's texts read alike
+// in both and keep their values when the separators trade places.
 void CheckSeparator(std::string_view separator)
 {
     const std::size_t n = Utf8CharLength(separator);
     if (n == 0 || n != separator.size())
         throw SetupError("the decimal separator must be one character, not " + JsonQuoted(separator));
-    const char c = separator[0];
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || static_cast<unsigned char>(c) <= ' ' ||
-        c == 0x7F)
+    if (!IsDecimalSeparator(separator))
         throw SetupError("the decimal separator " + JsonQuoted(separator) + " could be part of a number");
 }
 

@@ -18,6 +18,8 @@
 #include "sweep/job.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
+#include "text/number_format.h"
+#include "text/option_value.h"
 
 namespace fs = std::filesystem;
 
@@ -52,10 +54,19 @@ struct TOptions {
 
 std::size_t PositiveNumber(const std::string& option, const std::string& text)
 {
-    char* end = nullptr;
-    const unsigned long long n = std::strtoull(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || n < 1 || text[0] == '-') UsageFailure(option + " needs a positive whole number, not '" + text + "'");
-    return static_cast<std::size_t>(n);
+    try {
+        return static_cast<std::size_t>(PositiveWholeNumber(option, text));
+    } catch (const OptionError& e) {
+        UsageFailure(e.what());
+    }
+}
+
+// A Slurm array task's index, from 0.
+std::size_t TaskIndex(const std::string& text)
+{
+    const std::optional<std::int64_t> index = ParseInteger(text);
+    if (!index || *index < 0) UsageFailure("run-chunk needs a task index, not '" + text + "'");
+    return static_cast<std::size_t>(*index);
 }
 
 // trajectories-run beside this program (installed, or in the build tree),
@@ -175,7 +186,7 @@ int main(int argc, char** argv)
                 return unfinished == 0 ? 0 : 1;
             }
             if (rest.size() != 3) UsageFailure("run-chunk takes DIR TASK CHUNK");
-            return RunChunk(rest[0], std::stoul(rest[1]), PositiveNumber("CHUNK", rest[2]), runner) == 0 ? 0 : 1;
+            return RunChunk(rest[0], TaskIndex(rest[1]), PositiveNumber("CHUNK", rest[2]), runner) == 0 ? 0 : 1;
         }
         if (!args.empty() && args[0] == "gather") {
             if (args.size() < 2) UsageFailure("gather takes the sweep's folder");

@@ -1,7 +1,6 @@
 #include "sweep/plan.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "inputs/convert.h"
 #include "text/number_format.h"
@@ -10,14 +9,9 @@ namespace {
 
 std::size_t Count(const std::string& text)
 {
-    std::size_t used = 0;
-    long long n = -1;
-    try {
-        n = std::stoll(text, &used);
-    } catch (const std::exception&) {
-    }
-    if (used != text.size() || n < 1 || n > 100000) throw SweepError("a range needs a count from 1 to 100000, not '" + text + "'");
-    return static_cast<std::size_t>(n);
+    const std::optional<std::int64_t> n = ParseInteger(text);
+    if (!n || *n < 1 || *n > 100000) throw SweepError("a range needs a count from 1 to 100000, not '" + text + "'");
+    return static_cast<std::size_t>(*n);
 }
 
 // 17 significant digits: a double's worth, enough for any range a user asks

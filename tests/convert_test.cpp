@@ -101,7 +101,8 @@ TEST(IsDecimalSeparator, OneCharacterThatNoNumberCanContain)
         EXPECT_TRUE(IsDecimalSeparator(accepted)) << accepted;
     for (const char* refused : {"", "5", "0", "9", "ab", "..", ",,", "e", "E", "-", "+", " ", "$", "x", "X", "a", "f",
                                 "A", "F", "\t", "\n", "\x7f", "\xff", "\x80", "\xd9", "\xd9\xab\xd9\xab", "\xc0\xae",
-                                "\xf5\x80\x80\x80", "\xe2\x80"})
+                                "\xf5\x80\x80\x80", "\xe2\x80", "\xed\xa0\x80" /* a surrogate */,
+                                "\xe0\x80\xae" /* "." overlong */, "\xf4\x90\x80\x80" /* beyond U+10FFFF */})
         EXPECT_FALSE(IsDecimalSeparator(refused)) << refused;
 }
 

@@ -1,7 +1,10 @@
 #include "text/number_format.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -34,6 +37,22 @@ std::optional<T> Parse(std::string_view text)
     return v;
 }
 
+// The C library's "C" locale, named explicitly, so that its readers follow
+// no locale that the process has set.
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return c;
+}
+
+template <typename Unsigned>
+std::string Padded(Unsigned value, int base, int digits)
+{
+    std::string text = Chars(value, base);
+    if (static_cast<int>(text.size()) < digits) text.insert(0, digits - text.size(), '0');
+    return text;
+}
+
 }  // namespace
 
 std::string ExtendedText(Extended v, int significantDigits)
@@ -60,4 +79,27 @@ std::optional<std::int64_t> ParseInteger(std::string_view text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return v;
+}
+
+std::optional<Extended> RoundedExtended(std::string_view text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
+    // from_chars refuses what lies beyond the range, so the C library's
+    // correctly rounding reader does it, in the "C" locale.
+    const std::string terminated(text);
+    char* end = nullptr;
+    const Extended v = strtold_l(terminated.c_str(), &end, CLocale());
+    if (end != terminated.c_str() + terminated.size()) return std::nullopt;
+    return v;
+}
+
+std::string ZeroPadded(std::uint64_t value, int digits) { return Padded(value, 10, digits); }
+
+std::string HexDigits(std::uint32_t value, int digits, TLetterCase letters)
+{
+    std::string text = Padded(value, 16, digits);
+    if (letters == TLetterCase::Upper)
+        for (char& c : text)
+            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }

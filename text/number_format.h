@@ -36,3 +36,17 @@ std::optional<double> ParseDouble(std::string_view text);
 // The whole text as a decimal integer with an optional minus sign, or
 // nothing (also beyond the range of int64_t).
 std::optional<std::int64_t> ParseInteger(std::string_view text);
+
+// A decimal number of the form sign, digits with at most one full stop,
+// exponent ("-1.5e+3", "+.5", "7."), correctly rounded to Extended whatever
+// its size: infinity beyond Extended's range, a subnormal or 0 below it.
+// Nothing when the text has another form. For readers that judge the range
+// themselves.
+std::optional<Extended> RoundedExtended(std::string_view text);
+
+// printf's "%0{digits}u": at least `digits` digits, zeros in front.
+std::string ZeroPadded(std::uint64_t value, int digits);
+
+// printf's "%0{digits}X" or "%0{digits}x".
+enum class TLetterCase { Upper, Lower };
+std::string HexDigits(std::uint32_t value, int digits, TLetterCase letters = TLetterCase::Upper);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "read_number.h"
 #include "run_process.h"
+#include "setups/json.h"
 
 namespace {
 
@@ -57,8 +59,6 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text)
     return rows;
 }
 
-long double Number(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
-
 // Masses 1e7 and 1; the light body at x2 with velocity (0, vy2).
 Args HeavyPair(const std::string& x2, const std::string& vy2)
 {
@@ -97,18 +97,19 @@ TEST(DiagnosticsOption, EnergyErrorAgreesWithTheStateRows)
 
     std::map<long long, Body[4]> states;
     for (const auto& row : CsvRows(r.Out)) {
-        Body& b = states[std::stoll(row[0])][std::stoi(row[3])];
-        b = {Number(row[4]), Number(row[5]), Number(row[6]), Number(row[7]), Number(row[8]), Number(row[9])};
+        Body& b = states[ReadWhole(row[0])][ReadWhole(row[3])];
+        b = {ReadNumber(row[4]), ReadNumber(row[5]), ReadNumber(row[6]),
+             ReadNumber(row[7]), ReadNumber(row[8]), ReadNumber(row[9])};
     }
     const auto diagnostics = CsvRows(ReadFile(file));
     ASSERT_EQ(diagnostics.size(), states.size() + 1);  // and pass 0
     EXPECT_EQ(diagnostics[0][0], "0");
-    EXPECT_NEAR(static_cast<double>(Number(diagnostics[0][2])), static_cast<double>(e0), 1e-15);
+    EXPECT_NEAR(static_cast<double>(ReadNumber(diagnostics[0][2])), static_cast<double>(e0), 1e-15);
     for (std::size_t n = 1; n < diagnostics.size(); ++n) {
-        const long long pass = std::stoll(diagnostics[n][0]);
+        const long long pass = ReadWhole(diagnostics[n][0]);
         ASSERT_TRUE(states.count(pass)) << pass;
         const long double dE = (energy(states[pass]) - e0) / std::fabs(e0);
-        EXPECT_NEAR(static_cast<double>(Number(diagnostics[n][3])), static_cast<double>(dE), 1e-15) << pass;
+        EXPECT_NEAR(static_cast<double>(ReadNumber(diagnostics[n][3])), static_cast<double>(dE), 1e-15) << pass;
         EXPECT_GT(std::fabs(static_cast<double>(dE)), 1e-12);  // the check has something to see
     }
 }
@@ -153,10 +154,11 @@ TEST(PrecessionOption, RosetteAdvanceAgreesWithTheQuadratureAndVanishesWithoutRs
         for (const auto& row : rows) {
             ASSERT_EQ(row.size(), 10u);
             EXPECT_EQ(row[0] + "-" + row[1], "1-2");
-            const double measured = static_cast<double>(Number(row[4])), predicted = static_cast<double>(Number(row[6]));
+            const double measured = static_cast<double>(ReadNumber(row[4]));
+            const double predicted = static_cast<double>(ReadNumber(row[6]));
             EXPECT_NEAR(measured, c.measured, c.tolerance) << c.newtonian;
             EXPECT_NEAR(measured, predicted, c.newtonian ? 1e-5 : 0.01) << c.newtonian;
-            EXPECT_NEAR(static_cast<double>(Number(row[5])), static_cast<double>(Number(row[7])), 1e-9);
+            EXPECT_NEAR(static_cast<double>(ReadNumber(row[5])), static_cast<double>(ReadNumber(row[7])), 1e-9);
             if (c.newtonian) {
                 EXPECT_NEAR(predicted, 0, 1e-12);
                 EXPECT_EQ(row[8] + " " + row[9], "0 0");  // far-field and first order: c is infinite
@@ -218,6 +220,19 @@ TEST(SummaryOption, SaysHowTheRunEnded)
         EXPECT_EQ(r.Out.rfind("{\"version\":\"", 0), 0u) << c.name << "\n" << r.Out;  // no state rows
         for (const std::string& part : c.parts) EXPECT_NE(r.Out.find(part), std::string::npos) << c.name << ": " << part;
     }
+}
+
+// A text from the command line may be any bytes, unlike the window's; the
+// summary stays UTF-8, which JSON must be, so that a sweep can read it.
+TEST(SummaryOption, IsUtf8WhateverTheTexts)
+{
+    const TProcessResult r = RunCli({"--passes", "300", "--x1", "0.2\xFF", "--summary", "-"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "'0.2\xFF' is not a valid floating point value.\n");
+    TJsonValue summary;
+    ASSERT_NO_THROW(summary = ParseJson(r.Out)) << r.Out;
+    EXPECT_EQ(summary.Find("fields")->Find("x1")->Text, "0.2\uFFFD");
+    EXPECT_EQ(summary.Find("ended")->Find("message")->Text, "'0.2\uFFFD' is not a valid floating point value");
 }
 
 TEST(AnalysisOptions, StandardOutputForOneOutputOnly)

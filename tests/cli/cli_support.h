@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "read_number.h"
 #include "run/scripted_front_end.h"
 #include "run_process.h"
 

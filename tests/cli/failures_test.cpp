@@ -166,6 +166,7 @@ TEST_P(BadSeparator, IsAUsageError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSeparator,
-                         testing::Values("", "5", "ab", "e", "-"));
+                         testing::Values("", "5", "ab", "e", "-", "x", "$", "\xed\xa0\x80" /* a surrogate */,
+                                         "\xe0\x80\xae" /* "." overlong */));
 
 }  // namespace

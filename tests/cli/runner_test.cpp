@@ -41,9 +41,9 @@ TEST(CsvRows, ARowPerBodyAfterEveryPassReadingBackExactly)
         const TScriptedFrontEnd inProcess = RunInProcess({fields, 3});
         for (int k = 1; k <= count; ++k) {
             const std::vector<std::string> f = SplitAt(rows[rows.size() - count + k - 1], ',');
-            EXPECT_EQ(std::strtold(f[1].c_str(), nullptr), inProcess.FinalSimTime());
-            EXPECT_EQ(std::strtold(f[4].c_str(), nullptr), inProcess.FinalState().X[k]) << f[4];
-            EXPECT_EQ(std::strtold(f[8].c_str(), nullptr), inProcess.FinalState().VY[k]) << f[8];
+            EXPECT_EQ(ReadNumber(f[1]), inProcess.FinalSimTime());
+            EXPECT_EQ(ReadNumber(f[4]), inProcess.FinalState().X[k]) << f[4];
+            EXPECT_EQ(ReadNumber(f[8]), inProcess.FinalState().VY[k]) << f[8];
         }
     }
 }

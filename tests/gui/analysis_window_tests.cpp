@@ -1,6 +1,7 @@
 // The analysis windows of the trajectory window, on the offscreen platform
 // with a scripted keyboard: how they open, what a run shows in them, pause
-// on event, saving and exporting, and the Newtonian switch.
+// on event, saving and exporting (against the bytes of trajectories-run as
+// a process of its own), and the Newtonian switch.
 #include <QtTest>
 
 #include <QAction>
@@ -9,7 +10,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <QTemporaryDir>
+
 #include <functional>
+#include <set>
 
 #include "analysis/records.h"
 #include "gui/analysis_windows.h"
@@ -20,7 +24,30 @@
 #include "gui/program.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
+#include "tests/cli/run_process.h"
 #include "tests/gui/scripted_keys.h"
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// trajectories-run with the window's default texts and separator, its state
+// rows thrown away.
+TProcessResult RunRunner(const std::vector<std::string>& options)
+{
+    std::vector<std::string> args = {"--quiet", "--decimal-separator", f_Form2->DecimalSeparator().toStdString()};
+    args.insert(args.end(), options.begin(), options.end());
+    TProcessSetup setup;
+    setup.Output = TProcessSetup::TOutput::File;
+    setup.OutputFile = "/dev/null";
+    return RunProgram(TRAJECTORIES_RUN, args, setup);
+}
+
+}  // namespace
 
 class TAnalysisWindowTests : public QObject {
     Q_OBJECT
@@ -130,6 +157,46 @@ private slots:
         QVERIFY(diagnostics.open(QIODevice::ReadOnly) && pairRows.open(QIODevice::ReadOnly));
         QCOMPARE(diagnostics.readLine(), QByteArray(DiagnosticsHeader));
         QCOMPARE(pairRows.readLine(), QByteArray(PairsHeader));
+    }
+
+    // What the windows write is what the runner writes: the events file
+    // whole, and each exported row as the runner's row of that pass, byte
+    // for byte, in the user's locale too.
+    void exportsAreTheRunnersBytes()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+        AnalysisWindows->Events().show();
+        AnalysisWindows->TimeSeries().show();
+
+        // A short run, which the runner can write at every pass.
+        RunPasses(3000);
+        QVERIFY(AnalysisWindows->TimeSeries().ExportCsv(path("window.csv")));
+        TProcessResult runner = RunRunner({"--passes", "3000", "--every", "1", "--diagnostics",
+                                           path("runner.csv").toStdString(), "--pairs",
+                                           path("runner-pairs.csv").toStdString()});
+        QVERIFY2(runner.Status == 0, runner.Err.c_str());
+        const std::pair<const char*, const char*> files[] = {{"window.csv", "runner.csv"},
+                                                             {"window-pairs.csv", "runner-pairs.csv"}};
+        for (const auto& [window, own] : files) {
+            QList<QByteArray> exported = ReadFile(path(window)).split('\n');
+            QList<QByteArray> written = ReadFile(path(own)).split('\n');
+            QCOMPARE(exported.takeLast(), QByteArray());  // after the last line feed
+            QCOMPARE(written.takeLast(), QByteArray());
+            QVERIFY2(exported.size() >= 3, window);  // the header and two rows at least
+            QCOMPARE(exported.takeFirst(), written.takeFirst());
+            const std::set<QByteArray> rows(written.begin(), written.end());
+            for (const QByteArray& row : exported) QVERIFY2(rows.count(row), row.constData());
+        }
+
+        // Long enough for a close approach of each binary pair.
+        RunPasses(60000);
+        QVERIFY(AnalysisWindows->Events().SaveAs(path("window.jsonl")));
+        runner = RunRunner({"--passes", "60000", "--every", "60000", "--events", path("runner.jsonl").toStdString()});
+        QVERIFY2(runner.Status == 0, runner.Err.c_str());
+        QCOMPARE(ReadFile(path("window.jsonl")).count('\n'), 2);
+        QCOMPARE(ReadFile(path("window.jsonl")), ReadFile(path("runner.jsonl")));
     }
 
     void closedWindowsFollowNothing()

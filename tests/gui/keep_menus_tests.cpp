@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "gui/analysis_windows.h"
@@ -186,7 +188,9 @@ private slots:
         const FieldTexts before = FieldsShown();
         std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
         const std::pair<std::string, std::string> cases[] = {
-            {Path("none.json"), "Cannot open the set-up '" + Path("none.json") + "': cannot open: No such file or directory"},
+            // The system's reason in the user's language, as the C library gives it in the window's locale.
+            {Path("none.json"),
+             "Cannot open the set-up '" + Path("none.json") + "': cannot open: " + std::strerror(ENOENT)},
             {Path("cut.json"), "Cannot open the set-up '" + Path("cut.json") +
                                    "': not valid JSON: line 1, column 59: the text ends inside an object"},
         };

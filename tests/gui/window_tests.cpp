@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QToolTip>
 
+#include <algorithm>
+#include <clocale>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -358,6 +360,70 @@ private slots:
         QCOMPARE(reference.Readout().front().X, 885);
         QVERIFY(QString::fromStdString(reference.Readout().back().Text).contains(Separator()));  // the time
         QCOMPARE(reference.Readout().back().Text.substr(0, 2), std::string("t="));
+    }
+
+    // The suite's locales are the C library's too (generated into the build
+    // tree, LOCPATH), and QApplication has set the C library to the one
+    // LC_ALL names, as on a user's desktop: its decimal point is the
+    // window's separator. Otherwise the tests would meet no comma there.
+    void theCLibraryFollowsTheLocale()
+    {
+        QCOMPARE(QString::fromUtf8(std::localeconv()->decimal_point), Separator());
+    }
+
+    // What the read-out shows after fixed runs, against texts written out
+    // here ("y-offset colour text", as trajectories-run --readout prints
+    // them), with the separator of the locale.
+    void readoutShowsTheExpectedTexts_data()
+    {
+        QTest::addColumn<QStringList>("fields");  // "N=text", written with a full stop
+        QTest::addColumn<qint64>("passes");
+        QTest::addColumn<QStringList>("comma");
+        QTest::addColumn<QStringList>("point");
+        QTest::newRow("default bodies")
+            << QStringList{} << qint64(3000)
+            << QStringList{"20 red a1-2= 0,222222223295062", "40 red e1-2= 0,800000003189455", "60 red i1-2= 180    ",
+                           "80 black a1-3= -0,819582625117599", "100 black e1-3= 3,00720293431034",
+                           "120 black i1-3= 0    ", "140 black a2-3= 3,45743876495415",
+                           "160 black e2-3= 0,749031363361971", "180 black i2-3= 0    ",
+                           "220 black t=0,012734220888708"}
+            << QStringList{"20 red a1-2= 0.222222223295062", "40 red e1-2= 0.800000003189455", "60 red i1-2= 180    ",
+                           "80 black a1-3= -0.819582625117599", "100 black e1-3= 3.00720293431034",
+                           "120 black i1-3= 0    ", "140 black a2-3= 3.45743876495415",
+                           "160 black e2-3= 0.749031363361971", "180 black i2-3= 0    ",
+                           "220 black t=0.012734220888708"};
+        // Equal masses 0.6 apart, a little slower than circular.
+        QTest::newRow("nearly circular binary")
+            << QStringList{"1=2", "3=-0.3", "7=-0.91287", "9=0.3", "13=0.91287"} << qint64(20000)
+            << QStringList{"20 red a1-2= 0,59999877857096", "40 red e1-2= 2,13123624014877E-6", "60 red i1-2= 0    ",
+                           "100 black t=0,103969069897178"}
+            << QStringList{"20 red a1-2= 0.59999877857096", "40 red e1-2= 2.13123624014877E-6", "60 red i1-2= 0    ",
+                           "100 black t=0.103969069897178"};
+    }
+    void readoutShowsTheExpectedTexts()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(qint64, passes);
+        QFETCH(QStringList, comma);
+        QFETCH(QStringList, point);
+        QVERIFY(Separator() == u"," || Separator() == u".");
+        for (const QString& field : fields) {
+            const qsizetype equals = field.indexOf(u'=');
+            f_Form2->Edit(field.left(equals).toInt())->setText(field.mid(equals + 1).replace(u'.', Separator()));
+        }
+        f_Form2->show();
+        EscapeAfter(passes);
+        Draw();
+        QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join(u'\n')));
+
+        std::vector<TTrajectoryCanvas::TShownText> shown = Canvas().ShownTexts();
+        std::sort(shown.begin(), shown.end(),
+                  [](const auto& a, const auto& b) { return a.Cells.top() < b.Cells.top(); });
+        QStringList lines;
+        for (const auto& text : shown)
+            lines << QStringLiteral("%1 %2 %3").arg(text.Cells.top())
+                         .arg(text.Colour == ColourRed ? u"red" : u"black", QString::fromStdString(text.Text));
+        QCOMPARE(lines, Separator() == u"," ? comma : point);
     }
 
     // A field that does not convert gets the focus with its text selected;

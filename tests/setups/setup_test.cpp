@@ -139,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "the decimal separator \"5\" could be part of a number"},
         BadSetup{"MinusSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"-\""),
                  "the decimal separator \"-\" could be part of a number"},
+        // The runner's rule: hexadecimal marks and digits stand in counts
+        // ("0x3" read with "x" and then with "." would be "0.3").
+        BadSetup{"HexMarkSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"x\""),
+                 "the decimal separator \"x\" could be part of a number"},
+        BadSetup{"DollarSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"$\""),
+                 "the decimal separator \"$\" could be part of a number"},
+        BadSetup{"HexDigitSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"F\""),
+                 "the decimal separator \"F\" could be part of a number"},
         BadSetup{"FieldMissing", DefaultWith("\"Edit7\":  {\"meaning\": \"Body 1 vy\",        \"text\": \"-0,5\"},", ""),
                  "field Edit7 (Body 1 vy) is missing"},
         BadSetup{"FieldTwice", DefaultWith("\"Edit7\":", "\"Edit6\":"), "not valid JSON: line 16, column 5: the key \"Edit6\" appears twice"},
@@ -174,9 +182,11 @@ TEST(SetupText, WritesNoSetupItCouldNotRead)
     TSetup bad;
     bad.Texts[4] = "1\n";
     EXPECT_THROW(SetupJson(bad), SetupError);
-    bad = TSetup{};
-    bad.DecimalSeparator = "e";
-    EXPECT_THROW(SetupJson(bad), SetupError);
+    for (const char* separator : {"e", "a", "X", "\xED\xA0\x80" /* a surrogate */, "\xE0\x80\xAE" /* "." overlong */}) {
+        bad = TSetup{};
+        bad.DecimalSeparator = separator;
+        EXPECT_THROW(SetupJson(bad), SetupError) << separator;
+    }
 }
 
 // A text keeps its value when its separator is traded for another, and a
@@ -206,6 +216,22 @@ TEST(SetupSeparator, TextsReadTheSameValuesWithTheOtherSeparator)
     s.Texts[2] = "1.5";
     EXPECT_EQ(TextsForSeparator(s, ".")[2], "1,5");
     EXPECT_EQ(TextsForSeparator(s, ",")[2], "1.5");
+}
+
+// A count is read without a separator, so no separator that a set-up may
+// have can change it when it trades places with another.
+TEST(SetupSeparator, CountsKeepTheirValue)
+{
+    TSetup s;
+    for (const char* separator : {",", "'", "_", "g", "\u066B"}) {
+        s.DecimalSeparator = separator;
+        ASSERT_NO_THROW(CheckSetup(s)) << separator;
+        for (const char* count : {"3", "0x3", "$1F", " -X10"}) {
+            s.Texts[0] = count;
+            for (const char* other : {".", ","})
+                EXPECT_EQ(TextToInt(TextsForSeparator(s, other)[0]), TextToInt(count)) << separator << " " << count;
+        }
+    }
 }
 
 // Files in a fresh folder of their own.
