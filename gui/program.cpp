@@ -13,13 +13,14 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
     new TKeepMenus(*f_Form2);  // owned by the window
-    AnalysisWindows = new TAnalysisWindows(*f_Form2);
+    analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
+    f_Form2->FollowRunsWith(analysis_.get());
 }
 
 TProgramWindows::~TProgramWindows()
 {
-    delete AnalysisWindows;
-    AnalysisWindows = nullptr;
+    f_Form2->FollowRunsWith(nullptr);
+    analysis_.reset();
     delete f_Form2;
     f_Form2 = nullptr;
     delete Form1;

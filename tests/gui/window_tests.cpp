@@ -28,6 +28,7 @@
 #include "gui/unit1.h"
 #include "gui/unit2.h"
 #include "tests/gui/scripted_keys.h"
+#include "tests/gui/windows_fixture.h"
 #include "inputs/fields.h"
 #include "run/scripted_front_end.h"
 
@@ -158,32 +159,22 @@ private:
 class TWindowTests : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TProgramWindows> windows_;
+    TWindowsFixture fixture_;
     TScriptedKeys* keys_ = nullptr;
-    QStringList reports_;  // "caption|text" of every error box
+    QStringList& reports_ = fixture_.Reports;
 
-    // Escape counts as pressed at the end of pass `passes` (counted over
-    // every depth).
-    void EscapeAfter(std::int64_t passes)
-    {
-        keys_->Passes = 0;
-        keys_->Script = [this, passes](TKey key) { return key == TKey::Escape && keys_->Passes >= passes; };
-    }
-
-    void Draw() { QTest::mouseClick(f_Form2->Button2, Qt::LeftButton); }
+    void EscapeAfter(std::int64_t passes) { fixture_.EscapeAfter(passes); }
+    void Draw() { fixture_.Draw(); }
 
 private slots:
     void init()
     {
-        auto keys = std::make_unique<TScriptedKeys>();
-        keys_ = keys.get();
-        windows_ = std::make_unique<TProgramWindows>(std::move(keys));
-        App()->SetErrorReport([this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
-        reports_.clear();
+        fixture_.Open();
+        keys_ = &fixture_.Keys();
         Form1->show();
     }
 
-    void cleanup() { windows_.reset(); }
+    void cleanup() { fixture_.Close(); }
 
     void startShowsOnlyTheMainMenu()
     {
