@@ -3,6 +3,7 @@
 #include "gui/analysis_windows.h"
 #include "gui/keep_menus.h"
 #include "gui/make_key_source.h"
+#include "gui/popup_watcher.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
 
@@ -15,10 +16,15 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     new TKeepMenus(*f_Form2);  // owned by the window
     analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
     f_Form2->FollowRunsWith(analysis_.get());
+    popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal) {
+        keys_->SetOwnedByPopup(popupOrModal);
+        if (f_Form2) f_Form2->ShowHeldByDialog(modal);
+    });
 }
 
 TProgramWindows::~TProgramWindows()
 {
+    popups_.reset();
     f_Form2->FollowRunsWith(nullptr);
     analysis_.reset();
     delete f_Form2;

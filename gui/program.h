@@ -6,6 +6,7 @@
 #include "gui/key_source.h"
 
 class TAnalysisWindows;
+class TPopupWatcher;
 
 // Creates Form1 (the main window) and f_Form2 (hidden), with the given key
 // source or, when null, the best one for the platform. The windows live
@@ -22,4 +23,5 @@ public:
 private:
     std::unique_ptr<TKeySource> keys_;
     std::unique_ptr<TAnalysisWindows> analysis_;
+    std::unique_ptr<TPopupWatcher> popups_;
 };

@@ -185,6 +185,12 @@ void Tf_Form2::ShowPaused(bool paused)
     ShowRunStatus();
 }
 
+void Tf_Form2::ShowHeldByDialog(bool held)
+{
+    heldByDialog_ = held;
+    ShowRunStatus();
+}
+
 void Tf_Form2::ShowPauseReason(const QString& reason)
 {
     pauseReason_ = reason;
@@ -202,6 +208,7 @@ void Tf_Form2::ShowRunStatus()
         title += QStringLiteral(" — paused — Space resumes");
     else if (runDepth_ > 0)
         title += QStringLiteral(" — running");
+    if (runDepth_ > 0 && heldByDialog_) title += QStringLiteral(" — waiting for a dialog");
     setWindowTitle(title);
     plot_->ShowBusy(runDepth_ > 0 && !paused_);
 }

@@ -82,6 +82,8 @@ public:
     void ShowNewtonian(bool newtonian);
     // Why the run pauses, when it is not the user's Backspace; empty: none.
     void ShowPauseReason(const QString& reason);
+    // While a modal window is open, every run waits for it.
+    void ShowHeldByDialog(bool held);
 
     // The analysis windows that follow the runs; none until set.
     void FollowRunsWith(TAnalysisWindows* windows) { analysisWindows_ = windows; }
@@ -103,6 +105,7 @@ private:
     bool paused_ = false;
     bool newtonian_ = false;
     QString pauseReason_;
+    bool heldByDialog_ = false;
     TAnalysisWindows* analysisWindows_ = nullptr;
 };
 

@@ -218,7 +218,7 @@ private slots:
 
     // A dialog held open for 20 s of the windows' clock, which here ticks a
     // microsecond per pass: the time is the user's, and the snapshots go on
-    // at the screen's pace after it.
+    // at the screen's pace after it. The title says what holds the run.
     void noFreezeAfterADialog()
     {
         using namespace std::chrono;
@@ -227,6 +227,7 @@ private slots:
             [this, &dialogTime] { return steady_clock::time_point(microseconds(keys_->Passes)) + dialogTime; });
         fixture_.Analysis().Diagnostics().show();
         std::int64_t dialogClosedAt = -1, shownAtEnd = -1;
+        QString titleInDialog;
         constexpr std::int64_t Passes = 300000;
         keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
@@ -235,6 +236,7 @@ private slots:
                 QTimer::singleShot(0, f_Form2, [&] {
                     QDialog dialog(f_Form2);
                     QTimer::singleShot(0, &dialog, [&] {
+                        titleInDialog = f_Form2->windowTitle();
                         dialogTime += seconds(20);
                         dialog.accept();
                     });
@@ -247,6 +249,8 @@ private slots:
         };
         fixture_.Draw();
         QVERIFY(dialogClosedAt > 0);
+        QVERIFY2(titleInDialog.endsWith(QStringLiteral(" — running — waiting for a dialog")), qPrintable(titleInDialog));
+        QVERIFY(!f_Form2->windowTitle().contains(QStringLiteral("dialog")));
         // A snapshot every frame (1/60 s at most: 16667 passes) and a clock
         // read every 256 passes.
         QVERIFY2(shownAtEnd >= Passes - 20000, QByteArray::number(shownAtEnd));

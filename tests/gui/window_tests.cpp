@@ -6,6 +6,8 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolTip>
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <set>
 
+#include "gui/analysis_windows.h"
 #include "gui/app_key_events.h"
 #include "gui/application.h"
 #include "gui/canvas.h"
@@ -77,6 +80,7 @@ public:
         if (BeforeWait) BeforeWait();
         Own.WaitWhilePaused();
     }
+    void PauseEnded() override { Own.PauseEnded(); }
 };
 
 // A keystroke as a platform without a global key state delivers it, later,
@@ -686,6 +690,60 @@ private slots:
         f_Form2->Edit1->end(false);
         QTest::keyClick(window, Qt::Key_Backspace);
         QCOMPARE(f_Form2->Edit1->text(), QString());
+    }
+
+    // Escape pressed to close a popup menu is the menu's: the run goes on
+    // until an Escape in the trajectory window ends it.
+    void escapeClosingAPopupMenuKeepsTheRun()
+    {
+        TOwnKeysAndScript keys;
+        f_Form2->SetKeySource(&keys);
+        f_Form2->show();
+        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
+        QMenu* menu = fixture_.Analysis().Menu();
+        bool menuClosed = false;
+        keys.Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys.Passes == 5) {
+                menu->popup(f_Form2->mapToGlobal(QPoint(f_Form2->width() - 60, 100)));
+                QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+                menuClosed = !menu->isVisible();
+            }
+            if (keys.Passes == 10) QTest::keyClick(f_Form2->windowHandle(), Qt::Key_Escape);
+            return keys.Passes >= 100000;  // the end of a run that missed both
+        };
+        f_Form2->Button2Click();
+        QVERIFY(menuClosed);
+        QCOMPARE(keys.Passes, 10);
+    }
+
+    // A click on Draw made while the run is paused does not start a nested
+    // run once Space has ended the pause.
+    void clicksDuringAPauseAreNotReplayedAfterIt()
+    {
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        keys_->Passes = 0;
+        keys_->PassesAtDepth.clear();
+        bool clicked = false;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Backspace) return keys_->Passes == 100;
+            if (key == TKey::Space && keys_->Passes == 100 && !clicked) {
+                clicked = true;
+                const QPointF centre = QRectF(f_Form2->Button2->rect()).center();
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        f_Form2->Button2, new QMouseEvent(type, centre, f_Form2->Button2->mapToGlobal(centre),
+                                                          Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                          Qt::NoModifier));
+                return true;
+            }
+            return key == TKey::Escape && keys_->Passes >= 300;
+        };
+        Draw();
+        QVERIFY(clicked);
+        QCOMPARE(keys_->PassesAtDepth.count(2), std::size_t(0));
+        QCOMPARE(f_Form2->RunDepth(), 0);
     }
 
     // Keys pressed before the run, an Escape closing an error box, a Space
