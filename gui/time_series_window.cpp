@@ -24,15 +24,20 @@ namespace {
 
 constexpr int TickCount = 5;
 
-// Significant digits enough to tell the ticks of [lo, hi] apart, and no
-// more: values near 1,3 that vary in the eighth digit get eight or nine.
+// Digits enough to tell the ticks of [lo, hi] apart, and no more: fixed
+// decimals for values of ordinary size (values near 1,3 that vary in the
+// eighth digit get nine decimals), scientific notation for the very large
+// and the very small.
 QString LinearLabelFormat(double lo, double hi)
 {
     const double step = (hi - lo) / (TickCount - 1);
     const double largest = std::max(std::fabs(lo), std::fabs(hi));
-    if (!(step > 0) || !(largest > 0)) return QStringLiteral("%.3g");
-    const int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step))) + 2;
-    return QStringLiteral("%.%1g").arg(std::clamp(digits, 2, 17));
+    if (!(step > 0) || !(largest > 0)) return QStringLiteral("%.2f");
+    const int largestDigit = static_cast<int>(std::floor(std::log10(largest)));
+    const int stepDigit = static_cast<int>(std::floor(std::log10(step)));
+    if (largestDigit < -3 || largestDigit > 6)
+        return QStringLiteral("%.%1e").arg(std::clamp((largestDigit - stepDigit) + 1, 1, 16));
+    return QStringLiteral("%.%1f").arg(std::clamp(1 - stepDigit, 0, 17));
 }
 
 }  // namespace
@@ -159,7 +164,7 @@ void TTimeSeriesWindow::DrawCurve(TCurve& curve)
 }
 
 // The time axis spans the kept samples; each value axis what its shown
-// curves hold, and is hidden while it has none.
+// curves hold.
 void TTimeSeriesWindow::SetAxes()
 {
     if (!kept_.empty()) {
@@ -171,19 +176,14 @@ void TTimeSeriesWindow::SetAxes()
         }
     }
     double lo = INFINITY, hi = -INFINITY, logLo = INFINITY, logHi = -INFINITY;
-    bool linear = false, logarithmic = false;
     for (const TCurve& c : curves_)
-        for (const QLineSeries* piece : c.Pieces) {
-            (c.Logarithmic ? logarithmic : linear) = true;
+        for (const QLineSeries* piece : c.Pieces)
             for (const QPointF& p : piece->points()) {
                 if (c.Logarithmic)
                     logLo = std::min(logLo, p.y()), logHi = std::max(logHi, p.y());
                 else
                     lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
             }
-        }
-    axisY_->setVisible(linear);
-    axisLog_->setVisible(logarithmic);
     if (lo <= hi) {
         const double span = std::max(hi - lo, std::max(std::fabs(hi), 1e-300) * 1e-12);
         const double from = lo - (span / 10), to = hi + (span / 10);
@@ -204,6 +204,11 @@ void TTimeSeriesWindow::ShowCurve(const QString& name, bool shown)
 {
     shown_.removeAll(name);
     if (shown) shown_ << name;
+    {
+        const QSignalBlocker quiet(list_);
+        for (QListWidgetItem* item : list_->findItems(name, Qt::MatchExactly))
+            item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
     for (TCurve& c : curves_) {
         if (c.Name != name) continue;
         if (shown) {
