@@ -2,7 +2,8 @@
 # The program in a real X server, driven with real mouse and key events:
 # open the trajectory window, press Escape and Space, start a run with a real
 # click (those earlier keys must not steer it), find the trails on a
-# screenshot; then, while another client holds a keyboard grab, pause with
+# screenshot; close a context menu with Escape, which must not end the run;
+# then, while another client holds a keyboard grab, pause with
 # Backspace, resume with Space and end the run with Escape; end the program
 # with "Exit Program", which ends it only when no run is in progress.
 #
@@ -123,6 +124,17 @@ xdotool key Escape space
 xdotool mousemove --sync --window "$trajectory" 40 14 click 1  # Draw
 wait_for_trails
 wait_until_running "the run does not go on after keys pressed before it"
+
+# The Escape that closes a context menu is the menu's: the run goes on.
+visible_windows() { xdotool search --onlyvisible --class trajectories 2>/dev/null | wc -l; }
+before=$(visible_windows)
+xdotool mousemove --sync --window "$trajectory" 960 100 click 3  # the read-out column's menu
+for _ in $(seq $tries); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.05; done
+[ "$(visible_windows)" -gt "$before" ] || fail "no context menu on the read-out column"
+xdotool key Escape
+for _ in $(seq $tries); do [ "$(visible_windows)" -eq "$before" ] && break; sleep 0.05; done
+[ "$(visible_windows)" -eq "$before" ] || fail "Escape did not close the context menu"
+wait_until_running "the Escape that closed a context menu ended the run"
 
 # Another client grabs the keyboard; the run's keys still reach it.
 mkfifo "$work/grabber.in" "$work/grabber.out"
