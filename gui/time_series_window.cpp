@@ -81,6 +81,7 @@ void TTimeSeriesWindow::RunBegan()
 {
     kept_.clear();
     changed_ = true;
+    gapAdded_ = true;  // nothing of the last run stays
     Redraw();
 }
 
@@ -120,6 +121,8 @@ void TTimeSeriesWindow::AddSample(const TAnalysisSnapshot& sample, bool afterGap
     kept_.push_back({sample, afterGap && !kept_.empty()});
     if (static_cast<int>(kept_.size()) > KeptSamples) kept_.pop_front();
     changed_ = true;
+    ++added_;
+    gapAdded_ = gapAdded_ || kept_.back().AfterGap;
 }
 
 void TTimeSeriesWindow::Redraw()
@@ -127,8 +130,33 @@ void TTimeSeriesWindow::Redraw()
     if (!changed_) return;
     changed_ = false;
     for (TCurve& c : curves_)
-        if (shown_.contains(c.Name)) DrawCurve(c);
+        if (shown_.contains(c.Name) && !ExtendCurve(c)) DrawCurve(c);
+    added_ = 0;
+    gapAdded_ = false;
     SetAxes();
+}
+
+// Most redraws add a few samples at the end and drop as many at the start:
+// only those points change.
+bool TTimeSeriesWindow::ExtendCurve(TCurve& curve)
+{
+    if (curve.Pieces.empty() || kept_.empty() || gapAdded_ || added_ > static_cast<int>(kept_.size())) return false;
+    TQuietFlags quiet;
+    QList<QPointF> points;
+    for (auto s = kept_.end() - added_; s != kept_.end(); ++s) {
+        const Extended v = curve.Value(s->Snapshot);
+        const Extended shown = curve.Logarithmic ? std::fabs(v) : v;
+        if (!IsFormed(shown) || (curve.Logarithmic && !(shown > 0))) continue;
+        points.append(QPointF(static_cast<double>(s->Snapshot.T), static_cast<double>(shown)));
+    }
+    QLineSeries* first = curve.Pieces.front();
+    const double oldest = static_cast<double>(kept_.front().Snapshot.T);
+    int dropped = 0;
+    while (dropped < first->count() && first->at(dropped).x() < oldest) ++dropped;
+    if (dropped == first->count() && curve.Pieces.size() > 1) return false;
+    if (dropped > 0) first->removePoints(0, dropped);
+    if (!points.isEmpty()) curve.Pieces.back()->append(points);
+    return true;
 }
 
 // One piece from each gap to the next, all in the colour of the first.
@@ -163,16 +191,21 @@ void TTimeSeriesWindow::DrawCurve(TCurve& curve)
     for (std::size_t n = 0; n < pieces.size(); ++n) curve.Pieces[n]->replace(pieces[n]);
 }
 
-// The time axis spans the kept samples; each value axis what its shown
-// curves hold.
+// The axes span what the shown curves hold, with room to grow: a new range
+// or label format lays the whole chart out again, so it is set only when
+// the data leave the axes or fill a small part of them.
 void TTimeSeriesWindow::SetAxes()
 {
+    const auto setFormat = [](QValueAxis* axis, const QString& format) {
+        if (axis->labelFormat() != format) axis->setLabelFormat(format);
+    };
     if (!kept_.empty()) {
         const double first = static_cast<double>(kept_.front().Snapshot.T);
         const double last = static_cast<double>(kept_.back().Snapshot.T);
-        if (last > first) {
-            axisT_->setRange(first, last);
-            axisT_->setLabelFormat(LinearLabelFormat(first, last));
+        const double span = axisT_->max() - axisT_->min();
+        if (last > first && (last > axisT_->max() || first < axisT_->min() || (last - first) < span / 2)) {
+            axisT_->setRange(first, last + ((last - first) / 4));
+            setFormat(axisT_, LinearLabelFormat(first, last + ((last - first) / 4)));
         }
     }
     double lo = INFINITY, hi = -INFINITY, logLo = INFINITY, logHi = -INFINITY;
@@ -186,11 +219,15 @@ void TTimeSeriesWindow::SetAxes()
             }
     if (lo <= hi) {
         const double span = std::max(hi - lo, std::max(std::fabs(hi), 1e-300) * 1e-12);
-        const double from = lo - (span / 10), to = hi + (span / 10);
-        axisY_->setRange(from, to);
-        axisY_->setLabelFormat(LinearLabelFormat(from, to));
+        if (lo < axisY_->min() || hi > axisY_->max() || span < (axisY_->max() - axisY_->min()) / 4) {
+            const double from = lo - (span / 10), to = hi + (span / 10);
+            axisY_->setRange(from, to);
+            setFormat(axisY_, LinearLabelFormat(from, to));
+        }
     }
-    if (logLo <= logHi) axisLog_->setRange(logLo / 2, logHi * 2);
+    if (logLo <= logHi &&
+        (logLo < axisLog_->min() || logHi > axisLog_->max() || logHi * 1e3 < axisLog_->max()))
+        axisLog_->setRange(logLo / 2, logHi * 2);
 }
 
 QStringList TTimeSeriesWindow::CurveNames() const
