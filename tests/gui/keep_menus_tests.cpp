@@ -180,22 +180,27 @@ private slots:
         QCOMPARE(f_Form2->Edit3->text(), QStringLiteral("  0,25 "));
     }
 
+    void aBadFileLeavesEveryFieldAsItWas_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
+        // The system's reason in the user's language, as the C library gives it in the window's locale.
+        QTest::newRow("missing file") << QString::fromStdString(Path("none.json"))
+                                      << QString::fromStdString("Cannot open the set-up '" + Path("none.json") +
+                                                                "': cannot open: " + std::strerror(ENOENT));
+        QTest::newRow("cut short") << QString::fromStdString(Path("cut.json"))
+                                   << QString::fromStdString("Cannot open the set-up '" + Path("cut.json") +
+                                                             "': not valid JSON: line 1, column 59: the text ends inside an object");
+    }
     void aBadFileLeavesEveryFieldAsItWas()
     {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
         f_Form2->Edit5->setText(QStringLiteral("0,5"));
         const FieldTexts before = FieldsShown();
-        std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
-        const std::pair<std::string, std::string> cases[] = {
-            // The system's reason in the user's language, as the C library gives it in the window's locale.
-            {Path("none.json"),
-             "Cannot open the set-up '" + Path("none.json") + "': cannot open: " + std::strerror(ENOENT)},
-            {Path("cut.json"), "Cannot open the set-up '" + Path("cut.json") +
-                                   "': not valid JSON: line 1, column 59: the text ends inside an object"},
-        };
-        for (const auto& [path, message] : cases) {
-            QCOMPARE(Message([&] { menus_->OpenSetup(path); }), message);
-            QCOMPARE(FieldsShown(), before);
-        }
+        QCOMPARE(QString::fromStdString(Message([&] { menus_->OpenSetup(file.toStdString()); })), message);
+        QCOMPARE(FieldsShown(), before);
     }
 
     // The Newtonian switch travels with a set-up: opened, it is switched as
