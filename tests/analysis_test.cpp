@@ -10,6 +10,7 @@
 #include "analysis/run_analysis.h"
 #include "fixtures.h"
 #include "run/scripted_front_end.h"
+#include "setups/presets.h"
 #include "sim/kernel.h"
 
 namespace {
@@ -42,7 +43,12 @@ struct AnalysedRun : TScriptedFrontEnd {
     Extended LargestDE = 0, LastDE = 0, LargestDP = 0;
 
     bool Newtonian() override { return NewtonianRun; }
-    void RunBegan(const TPassReport& report) override { analysis_.Begin(report.Run.State); }
+    // The switches as they stand when the run begins, after the set-up.
+    void RunBegan(const TPassReport& report) override
+    {
+        analysis_ = TRunAnalysis(Switches);
+        analysis_.Begin(report.Run.State);
+    }
     void PassEnded(const TPassReport& report) override
     {
         TScriptedFrontEnd::PassEnded(report);
@@ -196,7 +202,7 @@ TEST(AnalysedRun, EventsOnSmallFixtures)
         {"periapsis of the rosette", Rosette, false, TEventType::CloseApproach, "close_approach"},
         // Below the angular momentum of any barrier, at 3.05 rs.
         {"falling in", [](AnalysedRun& r) { r.Pair("1e7", "1", "0.60095", "0", "5462"); }, false, TEventType::Plunge,
-         "capture isco plunge"},
+         "isco capture plunge"},
         {"falling in without rs", [](AnalysedRun& r) { r.Pair("1e7", "1", "0.60095", "0", "5462"); }, true,
          TEventType::CloseApproach, "close_approach"},
         // eps > 0, moving apart beyond r = 2.
@@ -216,6 +222,42 @@ TEST(AnalysedRun, EventsOnSmallFixtures)
         EXPECT_EQ(last.I, 1);
         EXPECT_EQ(last.J, 2);
         EXPECT_EQ(IsFormed(last.ROverRs), !c.newtonian) << c.name;
+    }
+}
+
+// Captures and escapes of whole set-ups: a capture only where a pair falls
+// in, an escape once for each pair that leaves.
+TEST(AnalysedRun, EventsOfBuiltInSetups)
+{
+    struct Case {
+        const char* preset;
+        std::int64_t passes;
+        Extended escapeRadius;
+        TEventType counted;
+        int count;
+    };
+    const Case cases[] = {
+        // Bodies 1 and 3 pass t = 0.25 at r = 1.98 with almost no angular
+        // momentum between them: far outside any barrier, no capture.
+        {"default", 70000, 100, TEventType::Capture, 0},
+        {"lagrange-triangle", 200000, 100, TEventType::Capture, 0},
+        // Body 1 leaves the binary of bodies 2 and 3 at t = 32.4: one escape
+        // from each of them, however the binary swings.
+        {"pythagorean", 8200000, 10, TEventType::Escape, 2},
+        // The plunge inside 3 rs is a capture.
+        {"isco-inside", 200000, 100, TEventType::Capture, 1},
+    };
+    for (const Case& c : cases) {
+        const TPreset* preset = FindPreset(c.preset);
+        ASSERT_NE(preset, nullptr) << c.preset;
+        AnalysedRun run(c.passes);
+        run.Texts = preset->Setup.Texts;
+        run.Separator = preset->Setup.DecimalSeparator;
+        run.Switches.EscapeRadius = c.escapeRadius;
+        RunTrajectories(run);
+        int count = 0;
+        for (const TEvent& e : run.Events) count += e.Type == c.counted ? 1 : 0;
+        EXPECT_EQ(count, c.count) << c.preset;
     }
 }
 
