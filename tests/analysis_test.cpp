@@ -124,6 +124,34 @@ TEST(PairPhysics, WhatCannotBeFormedIsAbsent)
     }
 }
 
+// dL against |L0|, unless |L0| is no more than the rounding of a start
+// whose angular momentum is 0: then against the sum of m |x| |v|, as dP is
+// against the sum of m |v|.
+TEST(ConservedErrors, AngularMomentumDriftIsMeasuredAgainstItsScale)
+{
+    struct Case {
+        const char* name;
+        TBodyState start;
+        Extended dvy;  // added to body 2's vy
+        double dL;
+    };
+    const Case cases[] = {
+        // L0 = 1 - 2 = -1, sum of m |x| |v| = 3: a change of 2e-10 in L.
+        {"L0 far from 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {2, 0, 0, 0, -1, 0, 1}}), 1e-10L, 2e-10},
+        // L0 = 1e-12 of a scale of 2: |L - L0| = 1e-10 is 5e-11 of the scale
+        // (it would read 100 against L0).
+        {"L0 a rounding of 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 1 - 1e-12L, 0, 1}}), -1e-10L, 5e-11},
+        // Nothing moves at the start: |L - L0| itself.
+        {"all at rest", MakeState({{1, 0, 0, 0, 0, 0, 1}, {-1, 0, 0, 0, 0, 0, 1}}), -1e-10L, 1e-10},
+    };
+    for (const Case& c : cases) {
+        const TConservedBaseline base = BaselineOf(c.start);
+        TBodyState now = c.start;
+        now.VY[2] += c.dvy;
+        EXPECT_NEAR(static_cast<double>(SampleConserved(now, base).Errors.dL), c.dL, c.dL * 1e-6) << c.name;
+    }
+}
+
 TEST(PredictedAdvance, NewtonianQuadratureGivesKeplersPeriodAndNoAdvance)
 {
     // mu = 1, a = 1, e = 0.5: eps = -1/2, l = sqrt(1 - e^2).
