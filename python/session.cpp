@@ -59,6 +59,18 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
         route(a.Summary, summary_, "summary");
         analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout);
     }
+}
+
+TSession::~TSession()
+{
+    End();
+    for (TMemoryFile* f : {&diagnostics_, &pairs_, &precession_, &events_, &summary_})
+        if (f->Fd >= 0) close(f->Fd);
+}
+
+// The run's thread starts with the first target, which a run ends at.
+void TSession::Start()
+{
     TRunFrontEnd* top = analysed_ ? static_cast<TRunFrontEnd*>(analysed_.get()) : &capture_;
     thread_ = std::thread([this, top] {
         std::exception_ptr error;
@@ -71,16 +83,10 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
     });
 }
 
-TSession::~TSession()
-{
-    End();
-    for (TMemoryFile* f : {&diagnostics_, &pairs_, &precession_, &events_, &summary_})
-        if (f->Fd >= 0) close(f->Fd);
-}
-
 bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted)
 {
     capture_.SetTarget(target);
+    if (!thread_.joinable()) Start();
     bool stopped = false;
     while (!capture_.WaitUntilStill(kSignalPatience)) {
         if (!stopped && interrupted()) {
@@ -96,7 +102,7 @@ void TSession::End()
     if (ended_) return;
     ended_ = true;
     capture_.Close();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     if (!analysed_) return;
     char* stop = nullptr;
     std::size_t stopSize = 0;

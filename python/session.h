@@ -44,6 +44,7 @@ private:
         int Fd = -1;
         std::string Path;
     };
+    void Start();
     static TMemoryFile MemoryFile(const char* name);
     static std::string ContentsOf(const TMemoryFile& file);
 
