@@ -96,10 +96,8 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
     run_ = &report.Run;
     began_ = true;
     Keep(report);
-    if (options_.FollowsEvents) {
-        TQuietFlags quiet;
-        analysis_.Begin(report.Run.State);
-    }
+    TQuietFlags quiet;
+    analysis_.Begin(report.Run.State);
     if (!options_.EndsAtTarget && target_ == 0) Park();
 }
 

@@ -42,7 +42,7 @@ struct TCaptureOptions {
     std::int64_t Every = 1;
     std::optional<std::int64_t> HoldAfter;
     bool KeepsPixels = false;
-    bool FollowsEvents = false;  // events found pass by pass, kept as JSON lines
+    bool FollowsEvents = false;  // events found pass by pass, kept as JSON lines (a cost on every pass)
 };
 
 class TCaptureFrontEnd : public TRunFrontEnd {

@@ -170,7 +170,7 @@ py::array_t<std::uint8_t> PictureArray(const QImage& image)
 
 std::unique_ptr<TSession> NewSession(const std::vector<std::string>& texts, const std::string& separator,
                                      bool newtonian, bool simulation, std::int64_t every,
-                                     std::optional<std::int64_t> holdAfter, bool pixels,
+                                     std::optional<std::int64_t> holdAfter, bool pixels, bool events,
                                      std::optional<py::dict> analysis)
 {
     TCaptureOptions o;
@@ -182,7 +182,7 @@ std::unique_ptr<TSession> NewSession(const std::vector<std::string>& texts, cons
     o.Every = every;
     o.HoldAfter = holdAfter;
     o.KeepsPixels = pixels;
-    o.FollowsEvents = simulation;
+    o.FollowsEvents = simulation && events;
     std::optional<TAnalysisOptions> a;
     if (analysis) {
         a = AnalysisOf(*analysis);
@@ -281,7 +281,8 @@ PYBIND11_MODULE(_trajectories, m)
 
     py::class_<TSession>(m, "Session")
         .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"),
-             py::arg("simulation"), py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("analysis"))
+             py::arg("simulation"), py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"),
+             py::arg("analysis"))
         .def("advance", &Advance)
         .def("end", [](TSession& s) {
             py::gil_scoped_release release;

@@ -188,7 +188,8 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_sep
     analysis = _analysis_keywords(diagnostics, pairs, precession, events, summary, stop_on, escape_radius,
                                   newtonian)
     try:
-        session = _engine.Session(texts, decimal_separator, newtonian, False, every, hold_after, pixels, analysis)
+        session = _engine.Session(texts, decimal_separator, newtonian, False, every, hold_after, pixels, False,
+                                  analysis)
     except ValueError as e:
         raise ValueError(_option_message(e)) from None
     try:
@@ -230,11 +231,16 @@ def _collect(session, analysis, pixels, interrupted=False):
 
 class Simulation:
     """A run that goes on in pieces: ``advance(500)`` twice ends in exactly
-    the state of one ``advance(1000)``, and of ``run(passes=1000)``."""
+    the state of one ``advance(1000)``, and of ``run(passes=1000)``. With
+    `events` it looks for events after every pass, as the runner's
+    ``--events`` does, at a cost on every pass."""
 
-    def __init__(self, *, preset=None, setup=None, fields=None, decimal_separator=".", newtonian=False):
+    def __init__(self, *, preset=None, setup=None, fields=None, decimal_separator=".", newtonian=False,
+                 events=False):
         texts, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
-        self._session = _engine.Session(texts, decimal_separator, newtonian, True, 1, None, False, None)
+        self._follows_events = _flag("events", events)
+        self._session = _engine.Session(texts, decimal_separator, newtonian, True, 1, None, False,
+                                        self._follows_events, None)
         self._events = []
         self._session.advance(0)
         if not self._session.began:
@@ -273,7 +279,10 @@ class Simulation:
 
     @property
     def events(self):
-        """The events so far, as the runner's JSON lines."""
+        """The events so far, as the runner's JSON lines; None unless the
+        simulation looks for them."""
+        if not self._follows_events:
+            return None
         lines = self._session.event_lines()
         self._events.extend(_json(line) for line in lines[len(self._events):])
         return list(self._events)

@@ -59,7 +59,8 @@ def test_analysis_now_is_the_runners_at_that_pass():
 
 
 def test_events_so_far_are_the_runners():
-    simulation = trajectories.Simulation(preset="pythagorean")
+    assert trajectories.Simulation(preset="pythagorean").events is None
+    simulation = trajectories.Simulation(preset="pythagorean", events=True)
     simulation.advance(60000)
     first = simulation.events
     simulation.advance(70000)
