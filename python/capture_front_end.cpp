@@ -17,6 +17,14 @@ TCaptureFrontEnd::TCaptureFrontEnd(TCaptureOptions options)
     : options_(std::move(options)), analysis_(TAnalysisSwitches{options_.FollowsEvents, false, 100}),
       rowsCountdown_(options_.Every)
 {
+    if (options_.View) view_.emplace(*options_.View);
+}
+
+void TCaptureFrontEnd::PaintPlotArea(const TPixelRect& black)
+{
+    image_.Begin(black);
+    viewImage_.Begin(black);
+    if (view_) view_->Begin();
 }
 
 void TCaptureFrontEnd::SetTarget(std::int64_t pass)
@@ -104,6 +112,8 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
 void TCaptureFrontEnd::PassEnded(const TPassReport& report)
 {
     Keep(report);
+    if (view_)
+        for (const TViewedPixel& p : view_->AfterPass(report.Run.Frame, report.Run.State)) viewImage_.Plot(p.Pixel);
     if (options_.KeepsRows && --rowsCountdown_ == 0) {
         AppendRows(last_);
         rowsCountdown_ = options_.Every;

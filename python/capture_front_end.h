@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/run_analysis.h"
+#include "display/view.h"
 #include "render/trail_image.h"
 #include "run/run.h"
 
@@ -42,6 +43,7 @@ struct TCaptureOptions {
     std::int64_t Every = 1;
     std::optional<std::int64_t> HoldAfter;
     bool KeepsPixels = false;
+    std::optional<TView> View;  // a picture drawn in this view too, as the runner's --view draws it
     bool FollowsEvents = false;  // events found pass by pass, kept as JSON lines (a cost on every pass)
 };
 
@@ -74,13 +76,14 @@ public:
     const std::vector<TPixelRow>& Pixels() const { return pixels_; }
     const std::vector<std::string>& EventLines() const { return eventLines_; }
     const TTrailImage& Picture() const { return image_; }
+    const TTrailImage& ViewPicture() const { return viewImage_; }
     // The bodies of the last completed pass, with every quantity of the set-up.
     TBodyState CurrentBodies() const;
     const TConservedBaseline& Baseline() const { return analysis_.Baseline(); }
 
     std::int32_t ClientWidth() override { return options_.Width; }
     std::int32_t ClientHeight() override { return options_.Height; }
-    void PaintPlotArea(const TPixelRect& black) override { image_.Begin(black); }
+    void PaintPlotArea(const TPixelRect& black) override;
     FieldTexts ReadFieldTexts() override { return options_.Texts; }
     std::string DecimalSeparator() override { return options_.Separator; }
     bool Newtonian() override { return options_.Newtonian; }
@@ -110,6 +113,8 @@ private:
     std::vector<TPixelRow> pixels_;
     std::vector<std::string> eventLines_;
     TTrailImage image_;
+    std::optional<TViewTrail> view_;
+    TTrailImage viewImage_;
     TRunAnalysis analysis_;
     TLastPass last_;
     const TRunState* run_ = nullptr;  // while the run lasts

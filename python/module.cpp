@@ -12,6 +12,7 @@
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/analysis_options.h"
+#include "cli/keep_options.h"
 #include "inputs/convert.h"
 #include "numeric/x87.h"
 #include "python/session.h"
@@ -168,10 +169,39 @@ py::array_t<std::uint8_t> PictureArray(const QImage& image)
     return pixels;
 }
 
-std::unique_ptr<TSession> NewSession(const std::vector<std::string>& texts, const std::string& separator,
+// The session as Python holds it: while one thread advances it without the
+// GIL, no other may read or move it.
+struct TSessionHandle {
+    std::unique_ptr<TSession> Session;
+    bool Advancing = false;
+
+    TSession& Still()
+    {
+        if (Advancing) throw std::runtime_error("the run is advancing in another thread");
+        return *Session;
+    }
+};
+
+std::optional<TView> ViewOf(const std::optional<std::string>& text)
+{
+    if (!text) return std::nullopt;
+    const std::vector<std::string> args{"--view", *text};
+    std::size_t i = 0;
+    TKeepOptions keep;
+    try {
+        ParseKeepOption(args, i, keep);
+    } catch (const OptionError& e) {
+        std::string message = e.what();
+        message.replace(0, 6, "view");
+        throw py::value_error(message);
+    }
+    return keep.View;
+}
+
+std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts, const std::string& separator,
                                      bool newtonian, bool simulation, std::int64_t every,
                                      std::optional<std::int64_t> holdAfter, bool pixels, bool events,
-                                     std::optional<py::dict> analysis)
+                                     const std::optional<std::string>& view, std::optional<py::dict> analysis)
 {
     TCaptureOptions o;
     o.Texts = TextsOf(texts);
@@ -183,6 +213,7 @@ std::unique_ptr<TSession> NewSession(const std::vector<std::string>& texts, cons
     o.HoldAfter = holdAfter;
     o.KeepsPixels = pixels;
     o.FollowsEvents = simulation && events;
+    o.View = ViewOf(view);
     std::optional<TAnalysisOptions> a;
     if (analysis) {
         a = AnalysisOf(*analysis);
@@ -191,12 +222,14 @@ std::unique_ptr<TSession> NewSession(const std::vector<std::string>& texts, cons
                           a->StopOn.empty()))
             a.reset();
     }
-    return std::make_unique<TSession>(std::move(o), std::move(a));
+    return std::make_unique<TSessionHandle>(TSessionHandle{std::make_unique<TSession>(std::move(o), std::move(a))});
 }
 
-void Advance(TSession& session, std::int64_t target)
+void Advance(TSessionHandle& handle, std::int64_t target)
 {
+    TSession& session = handle.Still();
     bool interrupted = false;
+    handle.Advancing = true;
     {
         py::gil_scoped_release release;
         interrupted = session.Advance(target, [] {
@@ -204,6 +237,7 @@ void Advance(TSession& session, std::int64_t target)
             return PyErr_CheckSignals() != 0;
         });
     }
+    handle.Advancing = false;
     if (interrupted) throw py::error_already_set();
 }
 
@@ -279,38 +313,47 @@ PYBIND11_MODULE(_trajectories, m)
     });
     m.def("parse_table", &TableOf);
 
-    py::class_<TSession>(m, "Session")
+    // Every reader takes the session as it stands still between advances.
+    const auto still = [](auto read) {
+        return [read](TSessionHandle& handle) { return read(static_cast<const TSession&>(handle.Still())); };
+    };
+    py::class_<TSessionHandle>(m, "Session")
         .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"),
              py::arg("simulation"), py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"),
-             py::arg("analysis"))
+             py::arg("view"), py::arg("analysis"))
         .def("advance", &Advance)
-        .def("end", [](TSession& s) {
+        .def("end", [](TSessionHandle& handle) {
+            TSession& session = handle.Still();
             py::gil_scoped_release release;
-            s.End();
+            session.End();
         })
-        .def_property_readonly("began", [](const TSession& s) { return s.Capture().Began(); })
-        .def_property_readonly("ended", [](const TSession& s) { return s.Capture().Ended(); })
-        .def_property_readonly("error", &ErrorMessage)
-        .def_property_readonly("passes", [](const TSession& s) { return s.Capture().Passes(); })
-        .def_property_readonly("t", [](const TSession& s) { return ExtendedBytes(s.Capture().Time()); })
-        .def_property_readonly("step", [](const TSession& s) { return ExtendedBytes(s.Capture().Step()); })
-        .def("rows", [](const TSession& s) { return ArrayOf(s.Capture().Rows()); })
-        .def("current_rows", [](const TSession& s) { return ArrayOf(s.Capture().CurrentRows()); })
-        .def("pixels", [](const TSession& s) { return ArrayOf(s.Capture().Pixels()); })
-        .def("event_lines", [](const TSession& s) { return s.Capture().EventLines(); })
-        .def("diagnostics_now", &DiagnosticsNow)
-        .def("pairs_now", &PairsNow)
-        .def("analysis_texts", [](const TSession& s) {
+        .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))
+        .def_property_readonly("ended", still([](const TSession& s) { return s.Capture().Ended(); }))
+        .def_property_readonly("error", still(&ErrorMessage))
+        .def_property_readonly("passes", still([](const TSession& s) { return s.Capture().Passes(); }))
+        .def_property_readonly("t", still([](const TSession& s) { return ExtendedBytes(s.Capture().Time()); }))
+        .def_property_readonly("step", still([](const TSession& s) { return ExtendedBytes(s.Capture().Step()); }))
+        .def("rows", still([](const TSession& s) { return ArrayOf(s.Capture().Rows()); }))
+        .def("current_rows", still([](const TSession& s) { return ArrayOf(s.Capture().CurrentRows()); }))
+        .def("pixels", still([](const TSession& s) { return ArrayOf(s.Capture().Pixels()); }))
+        .def("event_lines", still([](const TSession& s) { return s.Capture().EventLines(); }))
+        .def("diagnostics_now", still(&DiagnosticsNow))
+        .def("pairs_now", still(&PairsNow))
+        .def("analysis_texts", still([](const TSession& s) {
             const TAnalysisTexts& a = s.Analysis();
             py::dict d;
             d["diagnostics"] = a.Diagnostics, d["pairs"] = a.Pairs, d["precession"] = a.Precession;
             d["events"] = a.Events, d["summary"] = a.Summary, d["stop"] = a.Stop;
             return d;
+        }))
+        .def("picture", [](TSessionHandle& handle, bool inView) {
+            const TCaptureFrontEnd& c = handle.Still().Capture();
+            return PictureArray((inView ? c.ViewPicture() : c.Picture()).Image());
         })
-        .def("picture", [](const TSession& s) { return PictureArray(s.Capture().Picture().Image()); })
-        .def("save_png", [](const TSession& s, const std::string& path) {
+        .def("save_png", [](TSessionHandle& handle, const std::string& path, bool inView) {
+            const TCaptureFrontEnd& c = handle.Still().Capture();
             try {
-                SavePng(s.Capture().Picture().Image(), path);
+                SavePng((inView ? c.ViewPicture() : c.Picture()).Image(), path);
             } catch (const PictureError& e) {
                 throw py::value_error(e.what());
             }

@@ -189,7 +189,7 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_sep
                                   newtonian)
     try:
         session = _engine.Session(texts, decimal_separator, newtonian, False, every, hold_after, pixels, False,
-                                  analysis)
+                                  None, analysis)
     except ValueError as e:
         raise ValueError(_option_message(e)) from None
     try:
@@ -233,14 +233,17 @@ class Simulation:
     """A run that goes on in pieces: ``advance(500)`` twice ends in exactly
     the state of one ``advance(1000)``, and of ``run(passes=1000)``. With
     `events` it looks for events after every pass, as the runner's
-    ``--events`` does, at a cost on every pass."""
+    ``--events`` does, at a cost on every pass; with `view`
+    ("centre-of-mass" or "body:K") it also draws the trails in that view,
+    as the runner's ``--view``."""
 
     def __init__(self, *, preset=None, setup=None, fields=None, decimal_separator=".", newtonian=False,
-                 events=False):
+                 events=False, view=None):
         texts, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
         self._follows_events = _flag("events", events)
+        self._view = None if view is None else _text("view", view)
         self._session = _engine.Session(texts, decimal_separator, newtonian, True, 1, None, False,
-                                        self._follows_events, None)
+                                        self._follows_events, self._view, None)
         self._events = []
         self._session.advance(0)
         if not self._session.began:
@@ -296,13 +299,19 @@ class Simulation:
         return _table(self._session.pairs_now())
 
     def picture(self, view=None):
-        """The plot area as the window shows it after these passes, as RGB."""
-        _view(view)
-        return self._session.picture()
+        """The plot area as the window shows it after these passes, as RGB
+        rows; with the simulation's `view`, the trails in that view."""
+        return self._session.picture(self._in_view(view))
 
     def save_png(self, path, view=None):
-        _view(view)
-        self._session.save_png(os.fspath(path))
+        self._session.save_png(os.fspath(path), self._in_view(view))
+
+    def _in_view(self, view):
+        if view is None:
+            return False
+        if view != self._view:
+            raise ValueError(f"this simulation draws no view {view!r}: Simulation(view=...) names the one it draws")
+        return True
 
     def close(self):
         """Ends the run; the state stays readable."""
@@ -313,11 +322,6 @@ class Simulation:
 
     def __exit__(self, *exc):
         self.close()
-
-
-def _view(view):
-    if view is not None:
-        raise ValueError(f"a simulation's picture has no view {view!r}: only view=None")
 
 
 def presets():

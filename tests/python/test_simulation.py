@@ -86,6 +86,54 @@ def test_the_picture_is_the_runners_png(tmp_path):
     assert np.array_equal(np.asarray(Image.open(saved).convert("RGB")), expected)
 
 
+# The run starts in the centre-of-mass frame: only a body's view moves the
+# trails far from the run's own.
+VIEWS = {"centre of mass": ("centre-of-mass", False), "body 2": ("body:2", True)}
+
+
+@pytest.mark.parametrize("view, moves", VIEWS.values(), ids=VIEWS.keys())
+def test_a_view_is_the_runners(tmp_path, view, moves):
+    png = tmp_path / "runner.png"
+    run_runner("--preset", "kozai-lidov", "--passes", "2000", "--every", "2000", "--view", view, "--png", str(png))
+    simulation = trajectories.Simulation(preset="kozai-lidov", view=view)
+    simulation.advance(2000)
+    in_view = simulation.picture(view)
+    assert np.array_equal(in_view, np.asarray(Image.open(png).convert("RGB")))
+    assert np.array_equal(in_view, simulation.picture()) != moves
+    with pytest.raises(ValueError, match="view"):
+        simulation.picture("body:1")
+
+
+def test_views_that_do_not_exist_are_named():
+    with pytest.raises(ValueError, match="view needs centre-of-mass or body:K"):
+        trajectories.Simulation(view="body:11")
+    with pytest.raises(TypeError, match="view"):
+        trajectories.Simulation(view=2)
+
+
+def test_a_simulation_cannot_be_read_while_another_thread_advances_it():
+    simulation = trajectories.Simulation()
+    errors = []
+
+    def read_while_advancing():
+        started.wait()
+        try:
+            simulation.state
+        except RuntimeError as e:
+            errors.append(str(e))
+        _thread.interrupt_main()
+
+    # The reader runs once the advancing thread has let go of the GIL, or
+    # before the advance began; only the first proves anything.
+    while not errors:
+        started = threading.Event()
+        threading.Thread(target=read_while_advancing, daemon=True).start()
+        with pytest.raises(KeyboardInterrupt):
+            started.set()
+            simulation.advance(10**15)
+    assert errors == ["the run is advancing in another thread"]
+
+
 def test_a_failing_run_keeps_its_last_completed_pass():
     out, err, status = run_runner(*field_options(DRIFTS_OUT_OF_RANGE), "--passes", "100")
     assert status == 1
