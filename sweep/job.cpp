@@ -1,19 +1,20 @@
 #include "sweep/job.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "process/child_process.h"
 #include "sweep/files.h"
 #include "sweep/plan.h"
 
 namespace {
+
+// The status of a job whose runner could not be started, as a shell gives it.
+constexpr int CannotStart = 127;
 
 std::string In(const std::string& dir, const char* file) { return dir + "/" + file; }
 
@@ -33,33 +34,19 @@ std::vector<std::string> ReadArguments(const std::string& jobDir)
     return arguments;
 }
 
-// Standard output and error of a job go to files of its folder.
-void Redirect(int fd, const std::string& path)
-{
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0 || ::dup2(file, fd) < 0) _exit(126);
-    ::close(file);
-}
-
+// Runs the runner in the job's folder, its standard output and error in
+// files there. A runner that cannot be started leaves the reason in the
+// job's error file, as a runner's own message would be.
 int Spawn(const std::string& runner, const std::vector<std::string>& arguments, const std::string& jobDir)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(runner.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) throw SweepError(std::string("cannot start a job: ") + std::strerror(errno));
-    if (child == 0) {
-        if (::chdir(jobDir.c_str()) != 0) _exit(126);
-        Redirect(STDOUT_FILENO, JobStateFile);
-        Redirect(STDERR_FILENO, JobErrorFile);
-        ::execvp(argv[0], argv.data());
-        _exit(127);
+    std::vector<std::string> command = {runner};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    try {
+        return RunChild(command, {jobDir, JobStateFile, JobErrorFile, false});
+    } catch (const ProcessError& e) {
+        WriteAtomically(In(jobDir, JobErrorFile), std::string("trajectories-sweep: ") + e.what() + "\n");
+        return CannotStart;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) throw SweepError(std::string("lost a job: ") + std::strerror(errno));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ std::size_t PositiveNumber(const std::string& option, const std::string& text)
     }
 }
 
+// A text that goes into the sweep's scripts as one line: a line break
+// would end it there and start a line of its own.
+const std::string& OneLine(const std::string& option, const std::string& text)
+{
+    if (text.find_first_of("\n\r") != std::string::npos) UsageFailure(option + " cannot hold a line break");
+    return text;
+}
+
 // A Slurm array task's index, from 0.
 std::size_t TaskIndex(const std::string& text)
 {
@@ -95,7 +103,7 @@ TOptions Parse(const std::vector<std::string>& args)
             if (i + 1 >= args.size()) UsageFailure(a + " needs a value");
             return args[++i];
         };
-        if (a == "--out") o.Sweep.OutDir = value();
+        if (a == "--out") o.Sweep.OutDir = OneLine(a, value());
         else if (a == "--setup") o.Sweep.SetupFile = value();
         else if (a == "--preset") o.Sweep.Preset = value();
         else if (a == "--vary") {
@@ -112,7 +120,7 @@ TOptions Parse(const std::vector<std::string>& args)
         else if (a == "--jobs") o.Jobs = static_cast<int>(PositiveNumber(a, value()));
         else if (a == "--slurm") o.Slurm = true;
         else if (a == "--chunk") o.Chunk = PositiveNumber(a, value());
-        else if (a == "--sbatch-option") o.SbatchOptions.push_back(value());
+        else if (a == "--sbatch-option") o.SbatchOptions.push_back(OneLine(a, value()));
         else if (a == "--submit") o.Submit = true;
         else if (a == "--wait") o.Wait = true;
         else if (a == "--figure") o.Figure = value();
