@@ -1,5 +1,6 @@
 #include "sweep/executors.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,49 @@ std::string SbatchWord(const std::string& text)
     return word + "\"";
 }
 
+// GNU parallel, while it runs the jobs, and the signal that asked the sweep
+// to stop.
+volatile sig_atomic_t Parallel = 0;
+volatile sig_atomic_t Caught = 0;
+
+// Asks GNU parallel to end its running jobs: it sends them, process group
+// by process group, TERM and at last KILL, and then ends itself.
+extern "C" void EndTheJobs(int signal)
+{
+    Caught = signal;
+    if (Parallel > 0) ::kill(static_cast<pid_t>(Parallel), SIGTERM);
+}
+
+// Runs GNU parallel in a process group of its own, so that a signal the
+// terminal sends reaches it only through the sweep, once.
+int RunParallel(const std::vector<std::string>& command)
+{
+    struct sigaction action {};
+    action.sa_handler = EndTheJobs;
+    sigemptyset(&action.sa_mask);
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+        sigaddset(&stops, signal);
+    }
+    // A signal between the start and the note of the child waits for the note.
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
+    pid_t child = 0;
+    try {
+        child = StartChild(command, {"", "", "", true});
+    } catch (const ProcessError& e) {
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        throw SweepError(std::string(e.what()) + " (scripts/install-deps installs it)");
+    }
+    Parallel = child;
+    if (Caught != 0) ::kill(child, SIGTERM);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    const int status = WaitForChild(child);
+    Parallel = 0;
+    return status;
+}
+
 // A path as Slurm's file name patterns read it: "%%" is a '%'.
 std::string SlurmFileName(const std::string& path)
 {
@@ -40,6 +84,8 @@ std::string SlurmFileName(const std::string& path)
 }
 
 }  // namespace
+
+int StopSignal() { return Caught; }
 
 int RunCommand(const std::vector<std::string>& command)
 {
@@ -72,7 +118,7 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
     // A progress bar with the time left, where someone watches.
     if (::isatty(STDERR_FILENO)) parallel.insert(parallel.begin() + 1, {"--bar", "--eta"});
     parallel.push_back(command);
-    return RunCommand(parallel);
+    return RunParallel(parallel);
 }
 
 std::string WriteSlurmScript(const std::string& outDir, std::size_t jobCount, std::size_t chunk, const TTools& tools,

@@ -5,9 +5,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "process/child_process.h"
+#include "setups/json.h"
+#include "setups/setup_file.h"
+#include "sweep/lock.h"
 #include "sweep/files.h"
 #include "sweep/plan.h"
 
@@ -51,7 +56,40 @@ int Spawn(const std::string& runner, const std::vector<std::string>& arguments, 
 
 }  // namespace
 
-bool JobFinished(const std::string& jobDir) { return Exists(In(jobDir, JobSummaryFile)); }
+TJobStatus JobStatus(const std::string& jobDir)
+{
+    const std::string summaryPath = In(jobDir, JobSummaryFile);
+    if (!Exists(summaryPath)) return {TJobState::Unfinished, ""};
+    TJsonValue summary;
+    try {
+        summary = ParseJson(ReadWhole(summaryPath));
+    } catch (const JsonError& e) {
+        return {TJobState::Damaged, std::string(JobSummaryFile) + " is not whole: " + e.what()};
+    }
+    const TJsonValue* ended = summary.Find("ended");
+    const TJsonValue* by = ended ? ended->Find("by") : nullptr;
+    const TJsonValue* fields = summary.Find("fields");
+    const TJsonValue* separator = summary.Find("decimal_separator");
+    if (!by || by->Kind != TJsonValue::TKind::String || !fields || !separator ||
+        separator->Kind != TJsonValue::TKind::String)
+        return {TJobState::Damaged, std::string(JobSummaryFile) + " is not a run's summary"};
+    TSetup setup;
+    try {
+        setup = ReadSetupFile(In(jobDir, JobSetupFile));
+    } catch (const SetupError& e) {
+        return {TJobState::Damaged, e.what()};
+    }
+    // The run writes the fields with its own separator.
+    const FieldTexts texts = TextsForSeparator(setup, separator->Text);
+    for (const TField& field : Fields) {
+        const TJsonValue* text = fields->Find(field.Option + 2);
+        if (!text || text->Kind != TJsonValue::TKind::String || text->Text != texts[field.Number - 1])
+            return {TJobState::Damaged, std::string(JobSummaryFile) + " is the summary of another set-up"};
+    }
+    return {TJobState::Finished, ""};
+}
+
+bool JobFinished(const std::string& jobDir) { return JobStatus(jobDir).State == TJobState::Finished; }
 
 std::string ShellQuoted(const std::string& argument)
 {
@@ -63,22 +101,39 @@ std::string ShellQuoted(const std::string& argument)
     return quoted + "'";
 }
 
-void WriteJobCommand(const std::string& jobDir, const std::vector<std::string>& arguments)
+std::string JobCommandLine(const std::string& jobDir, const std::string& runner, const std::vector<std::string>& arguments)
+{
+    std::string line = "cd " + ShellQuoted(std::filesystem::absolute(jobDir).string()) + " && " + ShellQuoted(runner);
+    for (const std::string& a : arguments) line += " " + ShellQuoted(a);
+    return line + " >" + JobStateFile + " 2>" + JobErrorFile + "\n";
+}
+
+void WriteJobCommand(const std::string& jobDir, const std::string& runner, const std::vector<std::string>& arguments)
 {
     if (JobFinished(jobDir)) return;
-    std::string nulEnded, line = "cd " + ShellQuoted(jobDir) + " && trajectories-run";
-    for (const std::string& a : arguments) {
-        nulEnded += a + '\0';
-        line += " " + ShellQuoted(a);
-    }
+    std::string nulEnded;
+    for (const std::string& a : arguments) nulEnded += a + '\0';
     WriteAtomically(In(jobDir, JobArgumentsFile), nulEnded);
-    WriteAtomically(In(jobDir, JobCommandFile), line + "\n");
+    WriteAtomically(In(jobDir, JobCommandFile), JobCommandLine(jobDir, runner, arguments));
 }
 
 int RunJob(const std::string& jobDir, const std::string& runner)
 {
     if (JobFinished(jobDir)) return 0;
-    const int status = Spawn(runner, ReadArguments(jobDir), jobDir);
+    // The runner keeps the job's lock for as long as it runs, even if this
+    // process is killed first, so that no second run of the job starts
+    // beside it.
+    const std::optional<TLock> lock = TLock::TryTake(In(jobDir, JobLockFile), true);
+    if (!lock) {
+        std::fprintf(stderr, "trajectories-sweep: %s is running elsewhere; left to it\n", jobDir.c_str());
+        return 1;
+    }
+    if (JobFinished(jobDir)) return 0;  // finished by the run that held the lock
+    const std::vector<std::string> arguments = ReadArguments(jobDir);
+    // The command file says what runs, with the runner that runs it.
+    const std::string line = JobCommandLine(jobDir, runner, arguments);
+    if (ReadWhole(In(jobDir, JobCommandFile)) != line) WriteAtomically(In(jobDir, JobCommandFile), line);
+    const int status = Spawn(runner, arguments, jobDir);
     // 0: ran its passes; 1: ended with its message; 3: stopped by an event.
     // Anything else (interrupted, killed, output lost) leaves it to run again.
     const std::string partial = In(jobDir, JobPartialSummaryFile);
