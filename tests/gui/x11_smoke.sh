@@ -35,7 +35,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
+fail() {  # with the program's windows as they stand, and its output
+  echo "FAIL: $*"
+  for w in $(xdotool search --onlyvisible --class trajectories 2>/dev/null); do
+    echo "window: $(xdotool getwindowname "$w")"
+  done
+  cat "$work/program.log" 2>/dev/null || true
+  exit 1
+}
 tries=100  # each try takes one look (a screenshot, a window search), and at most a short pause
 
 if [ "$manager" = --openbox ]; then
@@ -153,6 +160,13 @@ xdotool key Escape
 exec 4>&-
 wait "$grabber_pid" || fail "the grabbing client failed"
 grabber_pid=""
+
+# The run has ended once the title no longer says it is running.
+for _ in $(seq $tries); do
+  [[ "$(xdotool getwindowname "$trajectory")" != *running* ]] && break
+  sleep 0.05
+done
+[[ "$(xdotool getwindowname "$trajectory")" != *running* ]] || fail "Escape did not end the run"
 
 # "Exit Program" ends the program only once no run is in progress. A window
 # manager may have stacked the trajectory window over the main menu.
