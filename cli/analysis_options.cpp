@@ -7,7 +7,7 @@
 
 bool TAnalysisOptions::Any() const
 {
-    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian;
+    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian || MeterError;
 }
 
 namespace {
@@ -63,6 +63,8 @@ bool ParseAnalysisOption(const std::string& option, const std::function<const st
         options.StopOn = EventTypeList(option, value());
     } else if (option == "--newtonian") {
         options.Newtonian = true;
+    } else if (option == "--meter-error") {
+        options.MeterError = true;
     } else {
         return false;
     }
@@ -80,4 +82,11 @@ void ShareStandardOutput(TRunOptions& options)
     if (options.Mode != TOutputMode::Csv)
         throw UsageError("--pixels and --readout write to standard output already; give the analysis a file");
     options.Mode = TOutputMode::None;
+}
+
+void CheckMeterError(const TRunOptions& options)
+{
+    if (!options.Analysis.MeterError) return;
+    if (!options.Analysis.Precession) throw UsageError("--meter-error needs --precession");
+    if (!options.Passes) throw UsageError("--meter-error needs --passes");
 }

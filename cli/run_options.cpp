@@ -9,7 +9,7 @@ const char* const RunUsage =
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
     "[--quiet] [--setup FILE|--preset NAME] [--list-presets] [--png FILE] [--svg FILE] "
     "[--frames DIR [--frame-every N]] [--view centre-of-mass|body:K] [--diagnostics FILE] [--pairs FILE] "
-    "[--precession FILE] [--events FILE] [--escape-radius R] [--stop-on TYPES] [--summary FILE] [--newtonian]   "
+    "[--precession FILE] [--events FILE] [--escape-radius R] [--stop-on TYPES] [--summary FILE] [--newtonian] [--meter-error]   "
     "(B = body 1..4; FILE - = standard output; TYPES: close_approach,isco,capture,plunge,escape)";
 
 const char* const RunHelp =
@@ -42,6 +42,8 @@ const char* const RunHelp =
     "  --stop-on TYPES            end the run at the end of the pass with one of these events (comma list)\n"
     "  --summary FILE             JSON summary of the run: texts, steps, conservation, events, how it ended\n"
     "  --newtonian                rs = +0 for every pair: the same set-up without the pseudo-Newtonian term\n"
+    "  --meter-error              with --precession and --passes: a last column newtonian_deg, the advance the\n"
+    "                             same set-up measures with --newtonian, i.e. the meter's own error (runs twice)\n"
     "                             (FILE - is standard output, in place of the state rows)\n"
     "  --help, -h                 this text\n"
     "\n"
@@ -116,6 +118,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
     }
     CheckKeepOptions(options);
     ShareStandardOutput(options);
+    CheckMeterError(options);
     return options;
 }
 
