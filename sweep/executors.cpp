@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,7 +166,14 @@ int RunChunk(const std::string& outDir, std::size_t task, std::size_t chunk, con
 {
     const std::vector<std::string> jobs = JobFolders(outDir);
     int worst = 0;
-    for (std::size_t i = task * chunk; i < jobs.size() && i < (task + 1) * chunk; ++i)
-        if (const int status = RunJob(jobs[i], runner); status != 0) worst = status;
+    for (std::size_t i = task * chunk; i < jobs.size() && i < (task + 1) * chunk; ++i) {
+        // A job folder removed since the sweep was planned holds up no other.
+        if (!fs::is_directory(jobs[i])) {
+            std::fprintf(stderr, "trajectories-sweep: %s is missing; running the sweep again makes it\n", jobs[i].c_str());
+            worst = 1;
+        } else if (const int status = RunJob(jobs[i], runner); status != 0) {
+            worst = status;
+        }
+    }
     return worst;
 }
