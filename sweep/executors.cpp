@@ -53,12 +53,19 @@ int RunParallel(const std::vector<std::string>& command)
     struct sigaction action {};
     action.sa_handler = EndTheJobs;
     sigemptyset(&action.sa_mask);
+    const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous[3];
     sigset_t stops, before;
     sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        ::sigaction(signal, &action, nullptr);
-        sigaddset(&stops, signal);
+    for (int k = 0; k < 3; ++k) {
+        ::sigaction(stopSignals[k], &action, &previous[k]);
+        sigaddset(&stops, stopSignals[k]);
     }
+    // Once parallel has ended, a signal ends the sweep as it would have
+    // before.
+    auto restore = [&] {
+        for (int k = 0; k < 3; ++k) ::sigaction(stopSignals[k], &previous[k], nullptr);
+    };
     // A signal between the start and the note of the child waits for the note.
     ::sigprocmask(SIG_BLOCK, &stops, &before);
     pid_t child = 0;
@@ -66,6 +73,7 @@ int RunParallel(const std::vector<std::string>& command)
         child = StartChild(command, {"", "", "", true});
     } catch (const ProcessError& e) {
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        restore();
         throw SweepError(std::string(e.what()) + " (scripts/install-deps installs it)");
     }
     Parallel = child;
@@ -73,6 +81,7 @@ int RunParallel(const std::vector<std::string>& command)
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     const int status = WaitForChild(child);
     Parallel = 0;
+    restore();
     return status;
 }
 
