@@ -7,12 +7,13 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "process/child_process.h"
+#include "text/number_format.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,14 @@ std::string Read(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The process group that `ps -o pgid=` wrote, blanks around it.
+std::int64_t Group(const fs::path& path)
+{
+    const std::string text = Read(path);
+    const std::size_t first = text.find_first_not_of(" \n"), last = text.find_last_not_of(" \n");
+    return ParseInteger(first == std::string::npos ? "" : text.substr(first, last - first + 1)).value_or(-1);
 }
 
 class ChildProcess : public testing::Test {
@@ -81,10 +90,10 @@ TEST_F(ChildProcess, AGroupOfItsOwnWhenAsked)
     const fs::path out = folder_ / "group";
     const pid_t child = StartChild({"sh", "-c", "ps -o pgid= -p $$ > \"$0\"", out.string()}, {"", "", "", true});
     EXPECT_EQ(WaitForChild(child), 0);
-    EXPECT_EQ(std::atoi(Read(out).c_str()), child);
+    EXPECT_EQ(Group(out), child);
     const pid_t inherits = StartChild({"sh", "-c", "ps -o pgid= -p $$ > \"$0\"", out.string()});
     EXPECT_EQ(WaitForChild(inherits), 0);
-    EXPECT_EQ(std::atoi(Read(out).c_str()), ::getpgrp());
+    EXPECT_EQ(Group(out), ::getpgrp());
 }
 
 TEST_F(ChildProcess, WhatCannotStartIsRefusedWithTheReason)
