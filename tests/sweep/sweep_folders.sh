@@ -11,8 +11,14 @@ for tool in parallel flock; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-pid=""
-cleanup() { [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"; }
+pid="" session=""
+# A sweep killed outright leaves GNU parallel and its jobs running: they are
+# ended by the session the test started the sweep in.
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  [ -n "$session" ] && pkill -KILL -s "$session" 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cd "$work"
@@ -134,4 +140,18 @@ for signal in TERM INT; do
   for lock in "stopped-$signal"/jobs/*/job.lock; do flock "$lock" true; done
   [ -z "$(find "stopped-$signal/jobs" -name summary.json)" ] || fail "SIG$signal: a job ran on to its end"
 done
+
+# Killed outright, the sweep cannot end its jobs; run again, it leaves the
+# jobs still running to them instead of running them a second time.
+long=(--out killed --preset default --passes 1000000000 --every 100000 --runner "$runner" --vary step 1 2 --jobs 2)
+setsid "$sweep" "${long[@]}" 2>/dev/null &
+session=$!
+until [ "$(find killed/jobs -name state.csv -size +0 2>/dev/null | wc -l)" -eq 2 ]; do
+  kill -0 "$session" 2>/dev/null || fail "the sweep to kill ended early"
+  sleep 0.05
+done
+kill -KILL "$session"
+wait "$session" 2>/dev/null || true
+if "$sweep" "${long[@]}" 2>log; then fail "the jobs still running counted as finished"; fi
+[ "$(grep -c "is running elsewhere; left to it" log)" -eq 2 ] || fail "ran a job twice at once: $(cat log)"
 echo ok
