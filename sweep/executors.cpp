@@ -11,7 +11,6 @@
 
 #include "process/child_process.h"
 #include "sweep/files.h"
-
 #include "sweep/job.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
