@@ -89,7 +89,10 @@ void TTimeSeriesWindow::RunBegan()
 void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
 {
     for (TCurve& c : curves_)
-        for (QLineSeries* piece : c.Pieces) delete piece;
+        for (QLineSeries* piece : c.Pieces) {
+            chart_->removeSeries(piece);
+            delete piece;
+        }
     curves_.clear();
     list_->clear();
     curves_.push_back({QStringLiteral("dE"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dE; }, true, {}});
