@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/output.h"
+#include "cli/picture_files.h"
+#include "files/atomic_file.h"
 #include "text/number_format.h"
 
 void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
@@ -86,10 +89,10 @@ void TPictureFrontEnd::WriteFrame(std::int64_t pass)
     }
     const std::string name = "/frame-" + ZeroPadded(framesWritten_ + 1, 6) + ".png";
     try {
-        SavePng(image_.Image(), *keep_.FramesDir + name);
+        WritePng(image_.Image(), *keep_.FramesDir + name);
         ++framesWritten_;
-    } catch (const PictureError& e) {
-        frameError_ = e.what();
+    } catch (const FileError& e) {
+        frameError_ = CannotWrite(e.Path, e.Reason);
     }
 }
 
@@ -98,9 +101,9 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
     bool written = frameError_.empty();
     if (!written) std::fprintf(errors, "trajectories-run: %s\n", frameError_.c_str());
     try {
-        if (keep_.Png) SavePng(image_.Image(), *keep_.Png);
-    } catch (const PictureError& e) {
-        std::fprintf(errors, "trajectories-run: %s\n", e.what());
+        if (keep_.Png) WritePng(image_.Image(), *keep_.Png);
+    } catch (const FileError& e) {
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         written = false;
     }
     try {
@@ -108,10 +111,10 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
             std::vector<TTrailPath> trails;
             for (const TTrailPath& path : paths_)
                 if (!path.Points.empty()) trails.push_back(path);
-            SaveSvg(TrailSvg(PlotFrameFor(width_, height_), trails), *keep_.Svg);
+            WriteSvg(TrailSvg(PlotFrameFor(width_, height_), trails), *keep_.Svg);
         }
-    } catch (const PictureError& e) {
-        std::fprintf(errors, "trajectories-run: %s\n", e.what());
+    } catch (const FileError& e) {
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         written = false;
     }
     return written;

@@ -51,13 +51,13 @@ TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(pat
             fd = -1;
         }
     }
-    if (fd < 0) throw FileError(path, std::string("cannot write: ") + std::strerror(errno));
+    if (fd < 0) throw FileError(path, std::strerror(errno));
     file_ = fdopen(fd, "w");
     if (!file_) {
         const int error = errno;
         close(fd);
         if (!temporary_.empty()) unlink(temporary_.c_str());
-        throw FileError(path, std::string("cannot write: ") + std::strerror(error));
+        throw FileError(path, std::strerror(error));
     }
     owned_ = true;
 }
@@ -107,5 +107,5 @@ void WriteOutputFile(const std::string& path, std::string_view content)
 {
     TStreamedFile file(path);
     file.Write(content);
-    if (!file.Finish()) throw FileError(path, "cannot write: " + file.Reason());
+    if (!file.Finish()) throw FileError(path, file.Reason());
 }

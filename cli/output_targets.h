@@ -1,0 +1,9 @@
+// Before anything runs: every output must have a folder to go to, and no
+// file may be named twice, as two outputs or as an output and the set-up
+// read, whatever names lead to it (a link, /dev/stdout, "-").
+#pragma once
+
+struct TRunOptions;
+
+// Throws UsageError naming the options, the files and why.
+void CheckOutputTargets(const TRunOptions& options);
