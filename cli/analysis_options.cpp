@@ -81,9 +81,10 @@ TRunOptionTable AnalysisOptionRows()
                         o.Analysis.StopOn = EventTypeList(n, v);
                     }),
         ValueOption("--summary FILE",
-                    "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes, "
-                    "final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| (over the sampled "
-                    "passes), events by type, how the run ended, wall time",
+                    "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes "
+                    "done and asked for, final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| (over the sampled "
+                    "passes), events by type, how the run ended (normally, by an error, a stop event or a signal), "
+                    "wall time",
                     file(&TAnalysisOptions::Summary)),
         FlagOption("--newtonian",
                    "rs = +0 for every pair (c infinite): the same set-up without the pseudo-Newtonian correction",
