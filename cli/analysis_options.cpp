@@ -95,8 +95,9 @@ TRunOptionTable AnalysisOptionRows()
 void ShareStandardOutput(TRunOptions& options)
 {
     const TAnalysisOptions& a = options.Analysis;
+    const TKeepOptions& k = options.Keep;
     int toStandardOutput = 0;
-    for (const auto* file : {&a.Diagnostics, &a.Pairs, &a.Precession, &a.Events, &a.Summary})
+    for (const auto* file : {&a.Diagnostics, &a.Pairs, &a.Precession, &a.Events, &a.Summary, &k.Png, &k.Svg})
         if (*file == "-") ++toStandardOutput;
     if (toStandardOutput == 0) return;
     if (toStandardOutput > 1) throw UsageError("only one output can go to standard output ('-')");

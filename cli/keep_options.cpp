@@ -70,6 +70,10 @@ TRunOptionTable KeepOptionRows()
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.Keep.FrameEvery = PositiveWholeNumber(n, v);
                     }),
+        FlagOption("--replace-frames",
+                   "let `--frames` go into a folder that holds frames of an earlier run: they are removed before the "
+                   "run, so that the film has this run's frames only; without it such a folder is refused",
+                   [](TRunOptions& o) { o.Keep.ReplaceFrames = true; }),
         ValueOption("--view centre-of-mass|body:K",
                     "for `--pixels` and the pictures: draw the trails relative to the centre of mass or to body K "
                     "instead of the origin",
@@ -82,6 +86,7 @@ void CheckKeepOptions(const TRunOptions& options)
     const TKeepOptions& keep = options.Keep;
     if (keep.SetupFile && keep.Preset) throw UsageError("--setup and --preset exclude each other");
     if (keep.FrameEvery && !keep.FramesDir) throw UsageError("--frame-every needs --frames");
+    if (keep.ReplaceFrames && !keep.FramesDir) throw UsageError("--replace-frames needs --frames");
     if (keep.View.Kind != TView::TKind::None && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())
         throw UsageError("--view needs --pixels, --png, --svg or --frames");
     const TPixelRect area = PlotAreaRect(PlotFrameFor(options.Width, options.Height));

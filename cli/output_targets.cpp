@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/run_options.h"
+#include "files/atomic_file.h"
 
 namespace {
 
@@ -51,15 +53,6 @@ std::optional<TFileIdentity> IdentityOf(const std::string& option, const std::st
     return TFileIdentity{s.st_dev, s.st_ino, path.substr(path.find_last_of('/') + 1)};
 }
 
-bool WritesStandardOutput(const TRunOptions& options)
-{
-    const TAnalysisOptions& a = options.Analysis;
-    if (options.Mode != TOutputMode::None) return true;
-    for (const auto* file : {&a.Diagnostics, &a.Pairs, &a.Precession, &a.Events, &a.Summary})
-        if (*file == "-") return true;
-    return false;
-}
-
 std::vector<TTarget> Targets(const TRunOptions& options)
 {
     std::vector<TTarget> targets;
@@ -76,10 +69,23 @@ std::vector<TTarget> Targets(const TRunOptions& options)
         if (path == &k.SetupFile && stat((*path)->c_str(), &s) != 0) continue;
         targets.push_back({option, **path, IdentityOf(option, **path)});
     }
+    // Standard output always takes one output: the state rows, --pixels,
+    // --readout, or the one given "-".
     struct stat s = {};
-    if (WritesStandardOutput(options) && fstat(STDOUT_FILENO, &s) == 0)
-        targets.push_back({"standard output", "", IdentityOfStat(s)});
+    if (fstat(STDOUT_FILENO, &s) == 0) targets.push_back({"standard output", "", IdentityOfStat(s)});
     return targets;
+}
+
+// The frames of a film, as the runner names them.
+std::vector<std::filesystem::path> FramesIn(const std::string& folder)
+{
+    std::vector<std::filesystem::path> frames;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("frame-") && name.ends_with(".png")) frames.push_back(entry.path());
+    }
+    return frames;
 }
 
 std::string Named(const TTarget& t) { return t.Path.empty() ? t.Option : t.Option + " '" + t.Path + "'"; }
@@ -94,10 +100,23 @@ void CheckOutputTargets(const TRunOptions& options)
         struct stat s = {};
         const std::string& frames = *options.Keep.FramesDir;
         if (stat(frames.c_str(), &s) != 0) IdentityOf("--frames", frames);
+        // Frames of an earlier run would mix into this run's film.
+        else if (!options.Keep.ReplaceFrames && !FramesIn(frames).empty())
+            throw UsageError("--frames '" + frames +
+                             "' holds frames of an earlier run; --replace-frames removes them before the run");
     }
     const std::vector<TTarget> targets = Targets(options);
     for (std::size_t i = 0; i < targets.size(); ++i)
         for (std::size_t j = i + 1; j < targets.size(); ++j)
             if (targets[i].Identity && targets[i].Identity == targets[j].Identity)
                 throw UsageError(Named(targets[i]) + " and " + Named(targets[j]) + " are the same file");
+}
+
+void RemoveEarlierFrames(const TRunOptions& options)
+{
+    if (!options.Keep.ReplaceFrames) return;
+    for (const std::filesystem::path& frame : FramesIn(*options.Keep.FramesDir)) {
+        std::error_code error;
+        if (!std::filesystem::remove(frame, error) && error) throw FileError(frame.string(), error.message());
+    }
 }

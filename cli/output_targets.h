@@ -5,5 +5,9 @@
 
 struct TRunOptions;
 
-// Throws UsageError naming the options, the files and why.
+// Throws UsageError naming the options, the files and why; a film's folder
+// with frames of an earlier run is refused unless they are to be replaced.
 void CheckOutputTargets(const TRunOptions& options);
+
+// With --replace-frames: removes the earlier run's frames. Throws FileError.
+void RemoveEarlierFrames(const TRunOptions& options);

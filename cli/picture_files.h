@@ -5,6 +5,6 @@
 
 #include <QImage>
 
-// Throw FileError with the system's reason.
+// "-" is standard output. Throw FileError with the system's reason.
 void WritePng(const QImage& image, const std::string& path);
 void WriteSvg(const std::string& svg, const std::string& path);

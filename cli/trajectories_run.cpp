@@ -48,6 +48,7 @@ int Run(TRunOptions& options)
     TRunFrontEnd& drawn = options.Keep.Active() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd;
     std::unique_ptr<TAnalysedFrontEnd> analysed;
     try {
+        RemoveEarlierFrames(options);
         analysed = AnalysedFrontEnd(drawn, options, stdout);
     } catch (const FileError& e) {
         std::fprintf(stderr, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());

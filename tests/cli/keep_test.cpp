@@ -379,13 +379,13 @@ TEST_F(KeepRun, APictureThatCannotBeWrittenEndsWithStatusFour)
     EXPECT_EQ(svg.Status, 4);
     EXPECT_EQ(svg.Out, plain.Out);
     EXPECT_EQ(svg.Err, "trajectories-run: cannot write '" + dir_.string() + "': Is a directory\n");
-    // A frame that cannot be written ends the run at once: here a folder
-    // stands where the first frame goes.
-    fs::create_directories(Path("film/frame-000001.png"));
+    // A frame that cannot be written ends the run at once: here a file
+    // stands where the film's folder goes.
+    std::ofstream(Path("film")) << "not a folder";
     const TProcessResult frames = RunCli({"--passes", "5000", "--decimal-separator", ",", "--every", "1000", "--frames",
                                        Path("film"), "--frame-every", "2000"});
     EXPECT_EQ(frames.Status, 4);
-    EXPECT_EQ(frames.Err, "trajectories-run: cannot write '" + Path("film/frame-000001.png") + "': Is a directory\n");
+    EXPECT_EQ(frames.Err, "trajectories-run: cannot write '" + Path("film/frame-000001.png") + "': Not a directory\n");
     // The first frame was due at the end of pass 2000: the run ends there.
     EXPECT_NE(frames.Out.find("\n2000,"), std::string::npos);
     EXPECT_EQ(frames.Out.find("\n3000,"), std::string::npos);

@@ -257,4 +257,44 @@ TEST_F(OutputFiles, SummaryRecordsThePassesAskedForAndTheSignal)
     EXPECT_NE(summary.find("\"ended\":{\"by\":\"signal\",\"signal\":\"SIGTERM\"}"), std::string::npos) << summary;
 }
 
+// A film's folder that holds frames of an earlier run would mix them into
+// this run's film: refused unless they are to be replaced.
+TEST_F(OutputFiles, FramesOfAnEarlierRunAreRefusedUnlessReplaced)
+{
+    fs::create_directories(Path("film"));
+    for (const char* old : {"frame-000001.png", "frame-000009.png"}) std::ofstream(Path("film/") + old) << "old";
+    const Args film = {"--passes", "300", "--frames", Path("film"), "--frame-every", "200"};
+    const TProcessResult refused = RunCli(film);
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Out, "");
+    EXPECT_EQ(FirstLine(refused.Err), "trajectories-run: --frames '" + Path("film") +
+                                          "' holds frames of an earlier run; --replace-frames removes them before the run");
+    EXPECT_EQ(FileText(Path("film/frame-000009.png")), "old");
+
+    const TProcessResult replaced = RunCli(With(film, {"--replace-frames"}));
+    EXPECT_EQ(replaced.Status, 0) << replaced.Err;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Path("film"))) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png"}));
+    EXPECT_EQ(FileText(Path("film/frame-000001.png")).substr(1, 3), "PNG");
+}
+
+// "-" puts a picture on standard output in place of the state rows, the
+// same bytes as in a file.
+TEST_F(OutputFiles, PicturesGoToStandardOutputByDash)
+{
+    for (const char* option : {"--png", "--svg"}) {
+        const TProcessResult file = RunCli({"--passes", "300", option, Path("picture")});
+        ASSERT_EQ(file.Status, 0) << file.Err;
+        const TProcessResult piped = RunCli({"--passes", "300", option, "-"});
+        EXPECT_EQ(piped.Status, 0) << piped.Err;
+        EXPECT_EQ(piped.Out, FileText(Path("picture"))) << option;
+        EXPECT_FALSE(piped.Out.empty()) << option;
+    }
+    const TProcessResult two = RunCli({"--passes", "3", "--png", "-", "--summary", "-"});
+    EXPECT_EQ(two.Status, 2);
+    EXPECT_EQ(FirstLine(two.Err), "trajectories-run: only one output can go to standard output ('-')");
+}
+
 }  // namespace
