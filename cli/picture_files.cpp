@@ -1,5 +1,7 @@
 #include "cli/picture_files.h"
 
+#include <cstdio>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageWriter>
@@ -7,17 +9,19 @@
 #include "files/atomic_file.h"
 #include "files/streamed_file.h"
 
-#include <cstdio>
+std::unique_ptr<TStreamedFile> OpenPicture(const std::string& path)
+{
+    if (path == "-") return std::make_unique<TStreamedFile>(stdout, path);
+    return std::make_unique<TStreamedFile>(path);
+}
 
 namespace {
 
-// "-" is standard output.
 void WriteWhole(const std::string& path, std::string_view content)
 {
-    if (path != "-") return WriteOutputFile(path, content);
-    TStreamedFile out(stdout, path);
-    out.Write(content);
-    if (!out.Finish()) throw FileError(path, out.Reason());
+    const std::unique_ptr<TStreamedFile> out = OpenPicture(path);
+    out->Write(content);
+    if (!out->Finish()) throw FileError(path, out->Reason());
 }
 
 }  // namespace
@@ -33,4 +37,3 @@ void WritePng(const QImage& image, const std::string& path)
     WriteWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void WriteSvg(const std::string& svg, const std::string& path) { WriteWhole(path, svg); }

@@ -15,7 +15,7 @@ void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
     inner_.PaintPlotArea(black);
     image_.Begin(black);
     view_.Begin();
-    for (TTrailPath& path : paths_) path.Points.clear();
+    svg_.Clear();
 }
 
 bool TPictureFrontEnd::KeyPressed(TKey key)
@@ -28,13 +28,12 @@ void TPictureFrontEnd::Draw(const TTrailPixel& pixel)
 {
     inner_.PlotPixel(pixel);
     image_.Plot(pixel);
-    paths_[pixel.Body].Body = pixel.Body;
-    paths_[pixel.Body].Colour = pixel.Colour;
+    svg_.Colour(pixel.Body, pixel.Colour);
 }
 
 void TPictureFrontEnd::KeepVertex(int body, Extended x, Extended y)
 {
-    if (keep_.Svg) paths_[body].Points.push_back({x, y});
+    if (keep_.Svg) svg_.Add(body, {x, y});
 }
 
 void TPictureFrontEnd::PlotPixel(const TTrailPixel& pixel)
@@ -107,12 +106,7 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
         written = false;
     }
     try {
-        if (keep_.Svg) {
-            std::vector<TTrailPath> trails;
-            for (const TTrailPath& path : paths_)
-                if (!path.Points.empty()) trails.push_back(path);
-            WriteSvg(TrailSvg(PlotFrameFor(width_, height_), trails), *keep_.Svg);
-        }
+        if (keep_.Svg) svg_.Write(PlotFrameFor(width_, height_), *keep_.Svg);
     } catch (const FileError& e) {
         std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         written = false;
