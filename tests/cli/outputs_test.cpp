@@ -151,6 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeLimitCase{"Summary", {"--summary", "out"}, "out"}),
     CaseName<SizeLimitCase>);
 
+TEST_F(OutputFiles, AFileSizeLimitOnTheStateRowsIsStatusFourNotASignal)
+{
+    TProcessSetup setup;
+    setup.Output = TProcessSetup::TOutput::File;
+    setup.OutputFile = Path("rows.csv");
+    setup.FileSizeLimit = 1024;
+    setup.FileSizeSignalIgnored = false;
+    const TProcessResult r = RunCli({"--passes", "1000"}, ".", setup);
+    EXPECT_EQ(r.Signal, 0);
+    EXPECT_EQ(r.Status, 4);
+    EXPECT_EQ(r.Err, "trajectories-run: cannot write the output: " + kTooLarge + "\n");
+}
+
 // A complete file replaces the old one only when it is whole; a failed one
 // leaves the old one as it was.
 TEST_F(OutputFiles, ALostFileLeavesTheOldOneAsItWas)
