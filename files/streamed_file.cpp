@@ -10,9 +10,17 @@
 #include <cstring>
 
 #include "files/atomic_file.h"
-#include "files/new_file_mode.h"
 
 namespace {
+
+// Everything the process's umask allows of read and write, as a file made
+// with open() would get; a temporary from mkstemp has 0600.
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
 
 // Devices, pipes and the kernel's own files cannot be renamed into, and a
 // temporary beside them would land in /dev or /proc.
