@@ -310,4 +310,15 @@ TEST_F(OutputFiles, PicturesGoToStandardOutputByDash)
     EXPECT_EQ(FirstLine(two.Err), "trajectories-run: only one output can go to standard output ('-')");
 }
 
+// A value beyond the range of double is written as a JSON string of its
+// digits: common readers would take the bare number for infinity.
+TEST(SummaryNumbers, BeyondTheRangeOfDoubleAreStrings)
+{
+    const TProcessResult r = RunCli({"--count", "2", "--m1", "1e1000", "--m2", "1e1000", "--passes", "1", "--summary", "-"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"E0\":\"5.07528127499999999968e+1007\","), std::string::npos) << r.Out;
+    const TProcessResult inRange = RunCli({"--passes", "1", "--summary", "-"});
+    EXPECT_NE(inRange.Out.find("\"E0\":-2.25000267365724208879,"), std::string::npos) << inRange.Out;
+}
+
 }  // namespace
