@@ -48,6 +48,13 @@ TRunOptionTable KeepOptionRows()
     auto text = [](std::optional<std::string> TKeepOptions::*member) {
         return [member](TRunOptions& o, const std::string&, const std::string& v) { o.Keep.*member = v; };
     };
+    // An output's name: an empty one names no file.
+    auto file = [](std::optional<std::string> TKeepOptions::*member) {
+        return [member](TRunOptions& o, const std::string& name, const std::string& v) {
+            if (v.empty()) throw UsageError(name + " needs a file name");
+            o.Keep.*member = v;
+        };
+    };
     return {
         ValueOption("--setup FILE",
                     "take the field texts from a set-up file; field options given as well override its texts",
@@ -58,14 +65,14 @@ TRunOptionTable KeepOptionRows()
         ValueOption("--png FILE",
                     "after the run, write the plot area as a PNG: exactly the pixels the window shows after the "
                     "same passes",
-                    text(&TKeepOptions::Png)),
+                    file(&TKeepOptions::Png)),
         ValueOption("--svg FILE",
                     "after the run, write each body's trail as an SVG polyline in model coordinates",
-                    text(&TKeepOptions::Svg)),
+                    file(&TKeepOptions::Svg)),
         ValueOption("--frames DIR",
                     "write the plot area as `DIR/frame-000001.png`, `frame-000002.png`, ... every `--frame-every` "
                     "passes and after the last pass, for a film",
-                    text(&TKeepOptions::FramesDir)),
+                    file(&TKeepOptions::FramesDir)),
         ValueOption("--frame-every N", "the passes from one film frame to the next (default 100); needs `--frames`",
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.Keep.FrameEvery = PositiveWholeNumber(n, v);
