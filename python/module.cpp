@@ -300,6 +300,7 @@ PYBIND11_MODULE(_trajectories, m)
         for (const TPreset& p : Presets()) {
             py::dict d = SetupDict(p.Setup);
             d["id"] = p.Id;
+            d["bodies"] = TextToInt(p.Setup.Texts[FieldOf(0, TQuantity::Count).Number - 1]);
             list.append(d);
         }
         return list;

@@ -325,7 +325,8 @@ class Simulation:
 
 
 def presets():
-    """The built-in set-ups: id, name, description, source and their fields."""
+    """The built-in set-ups as dicts: id, name, bodies, description, source,
+    note, decimal_separator, newtonian and the field texts by name."""
     return _engine.presets()
 
 
