@@ -3,7 +3,6 @@
 // Newtonian switch.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +22,6 @@ struct TAnalysisOptions {
 };
 
 struct TRunOptions;
-
-// Takes `option` (with its value, read through `value`) when it is one of
-// the analysis options; throws UsageError for a bad value.
-bool ParseAnalysisOption(const std::string& option, const std::function<const std::string&()>& value,
-                         TAnalysisOptions& options);
 
 // At most one output may go to standard output. When one does, it takes the
 // place of the state rows; --pixels and --readout keep standard output to

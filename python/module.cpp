@@ -12,7 +12,7 @@
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/analysis_options.h"
-#include "cli/keep_options.h"
+#include "cli/run_options.h"
 #include "inputs/convert.h"
 #include "numeric/x87.h"
 #include "python/session.h"
@@ -133,15 +133,18 @@ TAnalysisOptions AnalysisOf(const py::dict& a)
     if (wanted("events")) options.Events = "";
     if (wanted("summary")) options.Summary = "";
     options.Newtonian = wanted("newtonian");
-    const auto parse = [&](const std::string& option, const std::string& value) {
-        try {
-            ParseAnalysisOption(option, [&]() -> const std::string& { return value; }, options);
-        } catch (const OptionError& e) {
-            throw py::value_error(e.what());
-        }
-    };
-    if (a.contains("escape_radius")) parse("--escape-radius", a["escape_radius"].cast<std::string>());
-    if (a.contains("stop_on")) parse("--stop-on", a["stop_on"].cast<std::string>());
+    // The runner's own option rows read the values, so a bad one reads alike.
+    std::vector<std::string> args;
+    if (a.contains("escape_radius")) args.insert(args.end(), {"--escape-radius", a["escape_radius"].cast<std::string>()});
+    if (a.contains("stop_on")) args.insert(args.end(), {"--stop-on", a["stop_on"].cast<std::string>()});
+    if (args.empty()) return options;
+    try {
+        const TAnalysisOptions parsed = ParseRunOptions(args).Analysis;
+        options.EscapeRadius = parsed.EscapeRadius;
+        options.StopOn = parsed.StopOn;
+    } catch (const OptionError& e) {
+        throw py::value_error(e.what());
+    }
     return options;
 }
 
@@ -185,11 +188,9 @@ struct TSessionHandle {
 std::optional<TView> ViewOf(const std::optional<std::string>& text)
 {
     if (!text) return std::nullopt;
-    const std::vector<std::string> args{"--view", *text};
-    std::size_t i = 0;
     TKeepOptions keep;
     try {
-        ParseKeepOption(args, i, keep);
+        keep = ParseRunOptions({"--view", *text, "--pixels"}).Keep;
     } catch (const OptionError& e) {
         std::string message = e.what();
         message.replace(0, 6, "view");

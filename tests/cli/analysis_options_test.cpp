@@ -184,8 +184,11 @@ TEST(StopOnOption, EndsTheRunAfterThePassOfTheEventWithStatusThree)
         const auto at = log.find(tag);
         ASSERT_NE(at, std::string::npos) << log;
         const std::string line = log.substr(log.rfind('\n', at) + 1);
-        EXPECT_EQ(log.find('\n', at) + 1, log.size()) << "the stop event is the last one";
         const std::string pass = line.substr(line.find("\"pass\":") + 7, line.find(",\"type\"") - line.find("\"pass\":") - 7);
+        // Events of the same pass may follow it (a capture in the pass that
+        // crosses 3 rs), none of a later pass.
+        const std::string lastLine = log.substr(log.rfind('\n', log.size() - 2) + 1);
+        EXPECT_NE(lastLine.find("\"pass\":" + pass + ","), std::string::npos) << "the stop event's pass is the last";
         EXPECT_EQ(r.Err.rfind("trajectories-run: stopped after pass " + pass + ": " + c.first + " of bodies 1 and 2 at t=", 0),
                   0u)
             << r.Err;

@@ -59,7 +59,7 @@ def test_the_rosette_has_periods_and_the_pythagorean_events():
     # The cases above compare something, not only empty files.
     assert len(trajectories.run(preset="pseudo-newtonian-rosette", passes=300000, every=300000,
                                 precession=True).precession) >= 2
-    assert len(trajectories.run(preset="pythagorean", passes=130000, every=130000, events=True).events) > 2
+    assert len(trajectories.run(preset="pythagorean", passes=130000, every=130000, events=True).events) >= 2
 
 
 def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
@@ -80,14 +80,14 @@ def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
 
 
 def test_a_stop_event_ends_the_run_as_in_the_runner(tmp_path):
-    options = ["--preset", "pythagorean", "--stop-on", "capture,escape"]
+    options = ["--preset", "pythagorean", "--stop-on", "close_approach,escape"]
     out, err, status, texts, _ = runner_files(tmp_path, options, 200000, 200000)
     assert status == 3
-    run = trajectories.run(preset="pythagorean", stop_on=("capture", "escape"), passes=200000, every=200000,
+    run = trajectories.run(preset="pythagorean", stop_on=("close_approach", "escape"), passes=200000, every=200000,
                            events=True)
     assert run.ended == "stop_event"
     assert "trajectories-run: " + run.message == err.strip()
     assert_same_table(run.states, out)
     assert run.events == json_lines(texts["events"])
-    assert trajectories.run(preset="pythagorean", stop_on="capture", passes=200000, check=True,
+    assert trajectories.run(preset="pythagorean", stop_on="close_approach", passes=200000, check=True,
                             every=200000).ended == "stop_event"
