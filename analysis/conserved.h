@@ -23,7 +23,7 @@ struct TConservedBaseline {
 // start whose angular momentum is 0 (the figure-eight's published digits
 // leave 1.5e-12): dL is then measured against that sum, as dP is against
 // the sum of m |v|.
-constexpr long double SmallAngularMomentum = 1e-6L;
+constexpr Extended SmallAngularMomentum = 1e-6L;
 
 struct TConservedErrors {
     Extended dE = 0;  // (E - E0) / |E0|

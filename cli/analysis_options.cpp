@@ -9,7 +9,7 @@
 
 bool TAnalysisOptions::Any() const
 {
-    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian;
+    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian || MeterError;
 }
 
 namespace {
@@ -88,6 +88,12 @@ TRunOptionTable AnalysisOptionRows()
         FlagOption("--newtonian",
                    "rs = +0 for every pair (c infinite): the same set-up without the pseudo-Newtonian correction",
                    [](TRunOptions& o) { o.Analysis.Newtonian = true; }),
+        FlagOption("--meter-error",
+                   "with `--precession` and `--passes`: a last column `newtonian_deg`, the advance the same set-up "
+                   "measures in the same radial period with `--newtonian`, which is the meter's own error (the "
+                   "set-up runs twice: the Newtonian run first, without output; Ctrl+C during it takes effect when "
+                   "it is over)",
+                   [](TRunOptions& o) { o.Analysis.MeterError = true; }),
     };
 }
 
@@ -102,4 +108,11 @@ void ShareStandardOutput(TRunOptions& options)
     if (options.Mode != TOutputMode::Csv)
         throw UsageError("--pixels and --readout write to standard output already; give the analysis a file");
     options.Mode = TOutputMode::None;
+}
+
+void CheckMeterError(const TRunOptions& options)
+{
+    if (!options.Analysis.MeterError) return;
+    if (!options.Analysis.Precession) throw UsageError("--meter-error needs --precession");
+    if (!options.Passes) throw UsageError("--meter-error needs --passes");
 }

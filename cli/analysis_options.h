@@ -15,6 +15,9 @@ struct TAnalysisOptions {
     std::optional<Extended> EscapeRadius;
     std::vector<TEventType> StopOn;
     bool Newtonian = false;
+    // With --precession: the same set-up run first with the Newtonian switch
+    // for the same passes, its measured advance a last column.
+    bool MeterError = false;
 
     bool Any() const;
     // Events are looked for when they are written, counted or stop the run.
@@ -27,3 +30,7 @@ struct TRunOptions;
 // place of the state rows; --pixels and --readout keep standard output to
 // themselves.
 void ShareStandardOutput(TRunOptions& options);
+
+// --meter-error needs --precession to add its column to, and --passes for
+// the Newtonian run that goes first.
+void CheckMeterError(const TRunOptions& options);

@@ -154,6 +154,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
     }
     CheckKeepOptions(options);
     ShareStandardOutput(options);
+    CheckMeterError(options);
     return options;
 }
 

@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "process/child_process.h"
 #include "sweep/files.h"
-
 #include "sweep/job.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
@@ -52,12 +52,19 @@ int RunParallel(const std::vector<std::string>& command)
     struct sigaction action {};
     action.sa_handler = EndTheJobs;
     sigemptyset(&action.sa_mask);
+    const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous[3];
     sigset_t stops, before;
     sigemptyset(&stops);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        ::sigaction(signal, &action, nullptr);
-        sigaddset(&stops, signal);
+    for (int k = 0; k < 3; ++k) {
+        ::sigaction(stopSignals[k], &action, &previous[k]);
+        sigaddset(&stops, stopSignals[k]);
     }
+    // Once parallel has ended, a signal ends the sweep as it would have
+    // before.
+    auto restore = [&] {
+        for (int k = 0; k < 3; ++k) ::sigaction(stopSignals[k], &previous[k], nullptr);
+    };
     // A signal between the start and the note of the child waits for the note.
     ::sigprocmask(SIG_BLOCK, &stops, &before);
     pid_t child = 0;
@@ -65,6 +72,7 @@ int RunParallel(const std::vector<std::string>& command)
         child = StartChild(command, {"", "", "", true});
     } catch (const ProcessError& e) {
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        restore();
         throw SweepError(std::string(e.what()) + " (scripts/install-deps installs it)");
     }
     Parallel = child;
@@ -72,6 +80,7 @@ int RunParallel(const std::vector<std::string>& command)
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     const int status = WaitForChild(child);
     Parallel = 0;
+    restore();
     return status;
 }
 
@@ -165,7 +174,14 @@ int RunChunk(const std::string& outDir, std::size_t task, std::size_t chunk, con
 {
     const std::vector<std::string> jobs = JobFolders(outDir);
     int worst = 0;
-    for (std::size_t i = task * chunk; i < jobs.size() && i < (task + 1) * chunk; ++i)
-        if (const int status = RunJob(jobs[i], runner); status != 0) worst = status;
+    for (std::size_t i = task * chunk; i < jobs.size() && i < (task + 1) * chunk; ++i) {
+        // A job folder removed since the sweep was planned holds up no other.
+        if (!fs::is_directory(jobs[i])) {
+            std::fprintf(stderr, "trajectories-sweep: %s is missing; running the sweep again makes it\n", jobs[i].c_str());
+            worst = 1;
+        } else if (const int status = RunJob(jobs[i], runner); status != 0) {
+            worst = status;
+        }
+    }
     return worst;
 }

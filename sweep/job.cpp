@@ -12,8 +12,8 @@
 #include "process/child_process.h"
 #include "setups/json.h"
 #include "setups/setup_file.h"
-#include "sweep/lock.h"
 #include "sweep/files.h"
+#include "sweep/lock.h"
 #include "sweep/plan.h"
 
 namespace {

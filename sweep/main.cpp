@@ -17,6 +17,7 @@
 #include "sweep/gather.h"
 #include "sweep/job.h"
 #include "sweep/lock.h"
+#include "sweep/options.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
 #include "text/number_format.h"
@@ -36,17 +37,6 @@ const char* const Usage =
     "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
     "FIELD: Edit1..Edit30 or count, step, x1, vy2, m3, ...; TEXT...: texts as typed, or lin|log FROM TO COUNT";
 
-struct TOptions {
-    TSweep Sweep;
-    std::vector<std::pair<std::string, std::vector<std::string>>> Vary;  // field name, words
-    int Jobs = 0;  // 0: every core
-    bool Slurm = false, Submit = false, Wait = false, Partial = false;
-    std::size_t Chunk = 1;
-    std::vector<std::string> SbatchOptions;
-    std::string Figure = "largest_abs_dE";
-    std::string Runner;
-};
-
 [[noreturn]] void UsageFailure(const std::string& message)
 {
     std::fprintf(stderr, "trajectories-sweep: %s\n%s\n", message.c_str(), Usage);
@@ -60,14 +50,6 @@ std::size_t PositiveNumber(const std::string& option, const std::string& text)
     } catch (const OptionError& e) {
         UsageFailure(e.what());
     }
-}
-
-// A text that goes into the sweep's scripts as one line: a line break
-// would end it there and start a line of its own.
-const std::string& OneLine(const std::string& option, const std::string& text)
-{
-    if (text.find_first_of("\n\r") != std::string::npos) UsageFailure(option + " cannot hold a line break");
-    return text;
 }
 
 // A Slurm array task's index, from 0.
@@ -95,46 +77,13 @@ std::string Absolute(const std::string& runner)
     return runner.find('/') == std::string::npos ? runner : fs::absolute(runner).string();
 }
 
-TOptions Parse(const std::vector<std::string>& args)
+TOptions ParseOrFail(const std::vector<std::string>& args, TOptions (*parse)(const std::vector<std::string>&))
 {
-    TOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) UsageFailure(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--out") o.Sweep.OutDir = OneLine(a, value());
-        else if (a == "--setup") o.Sweep.SetupFile = value();
-        else if (a == "--preset") o.Sweep.Preset = value();
-        else if (a == "--vary") {
-            const std::string field = value();
-            std::vector<std::string> words;
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) words.push_back(args[++i]);
-            o.Vary.emplace_back(field, words);
-        } else if (a == "--zip") o.Sweep.Combine = TCombine::Zip;
-        else if (a == "--passes" || a == "--stop-on" || a == "--escape-radius" || a == "--every") {
-            o.Sweep.RunOptions.push_back(a);
-            o.Sweep.RunOptions.push_back(value());
-        } else if (a == "--newtonian") o.Sweep.RunOptions.push_back(a);
-        else if (a == "--csv") o.Sweep.KeepCsv = true;
-        else if (a == "--jobs") o.Jobs = static_cast<int>(PositiveNumber(a, value()));
-        else if (a == "--slurm") o.Slurm = true;
-        else if (a == "--chunk") o.Chunk = PositiveNumber(a, value());
-        else if (a == "--sbatch-option") o.SbatchOptions.push_back(OneLine(a, value()));
-        else if (a == "--submit") o.Submit = true;
-        else if (a == "--wait") o.Wait = true;
-        else if (a == "--figure") o.Figure = value();
-        else if (a == "--partial") o.Partial = true;
-        else if (a == "--runner") o.Runner = value();
-        else UsageFailure("unknown option '" + a + "'");
+    try {
+        return parse(args);
+    } catch (const OptionError& e) {
+        UsageFailure(e.what());
     }
-    if (o.Sweep.OutDir.empty()) UsageFailure("--out DIR is needed");
-    if (o.Sweep.SetupFile.empty() == o.Sweep.Preset.empty()) UsageFailure("give one of --setup FILE and --preset NAME");
-    if (o.Vary.empty()) UsageFailure("give at least one --vary FIELD TEXT...");
-    const auto& run = o.Sweep.RunOptions;
-    if (std::find(run.begin(), run.end(), "--passes") == run.end()) UsageFailure("a sweep needs --passes N");
-    return o;
 }
 
 // Gathers the results and the picture of one figure; an incomplete table
@@ -239,22 +188,15 @@ int main(int argc, char** argv)
         }
         if (!args.empty() && args[0] == "gather") {
             if (args.size() < 2) UsageFailure("gather takes the sweep's folder");
-            std::string figure = "largest_abs_dE", png;
-            bool partial = false;
-            for (std::size_t i = 2; i < args.size(); ++i) {
-                if (args[i] == "--figure" && i + 1 < args.size()) figure = args[++i];
-                else if (args[i] == "--png" && i + 1 < args.size()) png = args[++i];
-                else if (args[i] == "--partial") partial = true;
-                else UsageFailure("unknown option '" + args[i] + "'");
-            }
+            const TOptions o = ParseOrFail(std::vector<std::string>(args.begin() + 2, args.end()), ParseGatherOptions);
             const TLock lock = LockSweepFolder(args[1], false);
-            return Gather(args[1], figure, png.empty() ? (fs::path(args[1]) / "figure.png").string() : png, partial);
+            return Gather(args[1], o.Figure, o.Png.empty() ? (fs::path(args[1]) / "figure.png").string() : o.Png, o.Partial);
         }
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            std::printf("%s\n", Usage);
+            std::printf("%s\n%s", Usage, OptionHelp().c_str());
             return 0;
         }
-        return Sweep(Parse(args));
+        return Sweep(ParseOrFail(args, ParseSweepOptions));
     } catch (const SweepError& e) {
         std::fprintf(stderr, "trajectories-sweep: %s\n", e.what());
     } catch (const SetupError& e) {

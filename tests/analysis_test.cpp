@@ -289,4 +289,21 @@ TEST(AnalysedRun, EventsOfBuiltInSetups)
     }
 }
 
+// The built-in Mercury is set up for the meter: at its own step parameter
+// the measured advance is within 0.1 % of 1.91330e-5 degrees per orbit, the
+// value for this force from an independent quadrature.
+TEST(AnalysedRun, MercuryReadsItsAdvanceWithinATenthOfAPercent)
+{
+    const TPreset* mercury = FindPreset("mercury");
+    ASSERT_NE(mercury, nullptr);
+    AnalysedRun run(4000000);
+    run.Texts = mercury->Setup.Texts;
+    run.Separator = mercury->Setup.DecimalSeparator;
+    run.Switches.Events = false;
+    RunTrajectories(run);
+    ASSERT_FALSE(run.Periods.empty());
+    const double degrees = static_cast<double>(run.Periods.front().Measured.Angle) * (180 / M_PI);
+    EXPECT_NEAR(degrees, 1.91330e-5, 1.91330e-8);
+}
+
 }  // namespace

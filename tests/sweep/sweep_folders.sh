@@ -11,8 +11,14 @@ for tool in parallel flock; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-pid=""
-cleanup() { [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"; }
+pid="" session=""
+# A sweep killed outright leaves GNU parallel and its jobs running: they are
+# ended by the session the test started the sweep in.
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  [ -n "$session" ] && pkill -KILL -s "$session" 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cd "$work"
@@ -73,22 +79,23 @@ grep -q "the base set-up is not the one this sweep began with" log || fail "edit
 
 # A damaged sweep folder: gather names every job folder that is missing,
 # extra, damaged or unfinished, writes no table, and leaves no older one.
-"$sweep" --out damaged "${small[@]}" --vary step 1 2 3 4 5 --jobs 2 2>log || fail "damaged: $(cat log)"
+"$sweep" --out damaged "${small[@]}" --vary step 1 2 3 4 5 6 --jobs 2 2>log || fail "damaged: $(cat log)"
 rm -r damaged/jobs/0002
 mkdir damaged/jobs/0099
 head -c 100 damaged/jobs/0003/summary.json >cut && mv cut damaged/jobs/0003/summary.json
 cp damaged/jobs/0001/summary.json damaged/jobs/0004/summary.json
 rm damaged/jobs/0005/summary.json
+printf 'Edit2\0' >damaged/jobs/0006/varied
 if "$sweep" gather damaged 2>log; then fail "gathered an incomplete table"; fi
 for expected in "jobs/0002: missing" "jobs/0099: extra, no job of this sweep" \
   "jobs/0003: damaged: summary.json is not whole" "jobs/0004: damaged: summary.json is the summary of another set-up" \
-  "jobs/0005: unfinished"; do
+  "jobs/0005: unfinished" "jobs/0006: damaged: its varied texts cannot be read"; do
   grep -qF "damaged/$expected" log || fail "gather did not say '$expected': $(cat log)"
 done
 [ ! -e damaged/results.csv ] && [ ! -e damaged/figure.png ] || fail "an older table was left"
 "$sweep" gather damaged --partial 2>log || fail "partial gather: $(cat log)"
 # The rows there are, each job's state in its own words; none for the
-# missing job.
+# missing job and the one whose varied texts are lost.
 grep -q '^0001,1,300,.*,normally,$' damaged/results.csv || fail "the finished job's row: $(cat damaged/results.csv)"
 grep -v '^0001,1,300,.*,normally,$' damaged/results.csv | tail -n +2 >rows
 diff - rows <<'ROWS' || fail "partial table: $(cat damaged/results.csv)"
@@ -133,4 +140,18 @@ for signal in TERM INT; do
   for lock in "stopped-$signal"/jobs/*/job.lock; do flock "$lock" true; done
   [ -z "$(find "stopped-$signal/jobs" -name summary.json)" ] || fail "SIG$signal: a job ran on to its end"
 done
+
+# Killed outright, the sweep cannot end its jobs; run again, it leaves the
+# jobs still running to them instead of running them a second time.
+long=(--out killed --preset default --passes 1000000000 --every 100000 --runner "$runner" --vary step 1 2 --jobs 2)
+setsid "$sweep" "${long[@]}" 2>/dev/null &
+session=$!
+until [ "$(find killed/jobs -name state.csv -size +0 2>/dev/null | wc -l)" -eq 2 ]; do
+  kill -0 "$session" 2>/dev/null || fail "the sweep to kill ended early"
+  sleep 0.05
+done
+kill -KILL "$session"
+wait "$session" 2>/dev/null || true
+if "$sweep" "${long[@]}" 2>log; then fail "the jobs still running counted as finished"; fi
+[ "$(grep -c "is running elsewhere; left to it" log)" -eq 2 ] || fail "ran a job twice at once: $(cat log)"
 echo ok
