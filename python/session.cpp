@@ -86,7 +86,10 @@ void TSession::Start()
 bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted)
 {
     capture_.SetTarget(target);
-    if (!thread_.joinable()) Start();
+    if (!thread_.joinable()) {
+        runOptions_.Passes = target;  // a run's passes, which the meter's error runs first without the term
+        Start();
+    }
     bool stopped = false;
     while (!capture_.WaitUntilStill(kSignalPatience)) {
         if (!stopped && interrupted()) {
