@@ -89,7 +89,10 @@ bool TSession::Advance(std::int64_t target, const std::function<bool()>& interru
     // the run may see the target.
     if (endsAtTarget_) runOptions_.Passes = target;
     capture_.SetTarget(target);
-    if (!thread_.joinable()) Start();
+    if (!thread_.joinable()) {
+        runOptions_.Passes = target;  // a run's passes, which the meter's error runs first without the term
+        Start();
+    }
     bool stopped = false;
     while (!capture_.WaitUntilStill(kSignalPatience)) {
         if (!stopped && interrupted()) {
