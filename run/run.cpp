@@ -35,33 +35,58 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
     run.HoldReference = 0;
 }
 
-// Body k one step on and onto its new pixel; tells whether the pixel
-// changed. A shortcut for the hottest path: the step is stored at once and
-// the pixel taken from the stored position, and one flag read covers both.
-// Only when a flag is raised is the body put back as it was (its values
-// were kept as bytes, which costs less than an x87 load and store) and both
-// done again as their own guarded steps, which find the first fault and
-// leave the state exactly as the steps one by one would.
-bool MoveBody(TRunState& run, int k)
+// What a body's unchecked step changes, kept to put back: its position and
+// velocity as bytes (which costs less than an x87 load and store) and its
+// screen point.
+struct TKeptBody {
+    TMotionBytes Motion;
+    TScreenPoint Point;
+};
+
+// Body k one step on and onto its new pixel at full speed, with no flag
+// read; tells whether the pixel changed. The step is stored at once and the
+// pixel taken from the stored position.
+bool StepUnchecked(TRunState& run, int k, TKeptBody& kept)
 {
     TBodyState& s = run.State;
-    const TMotionBytes before = KeepMotion(s, k);
+    kept = {KeepMotion(s, k), ScreenPointOf(run.Points, k)};
     SetMotion(s, k, AdvanceBodyIn(TBodies<Extended>(s), k, run.Dt));
-    const TPixelOffset offset = PixelOffsetOf(s.X[k], s.Y[k]);
-    asm volatile("" ::: "memory");  // the step is stored before the flags are read
-    if (FaultFlagRaisedAfter(offset)) [[unlikely]] {
-        RestoreMotion(s, k, before);
-        AdvanceBody(s, k, run.Dt);
-        return MapToPixel(run.Frame, run.Points, s, k);
-    }
-    return PlacePixel(run.Frame, run.Points, k, offset);
+    return PlacePixel(run.Frame, run.Points, k, PixelOffsetOf(s.X[k], s.Y[k]));
 }
 
+// Bodies first..last once more as their own guarded steps, from what they
+// were before their unchecked steps: the first faulty operation throws, and
+// the state ends exactly as the steps one by one would leave it. Tells
+// whether the last body's pixel changed.
+[[gnu::cold, gnu::noinline]] bool StepChecked(TRunState& run, int first, int last, const TKeptBody* kept)
+{
+    TBodyState& s = run.State;
+    bool changed = false;
+    for (int k = first; k <= last; ++k) {
+        RestoreMotion(s, k, kept[k].Motion);
+        RestoreScreenPoint(run.Points, k, kept[k].Point);
+        AdvanceBody(s, k, run.Dt);
+        changed = MapToPixel(run.Frame, run.Points, s, k);
+    }
+    return changed;
+}
+
+// The hottest path: the bodies step one after another with no flag read
+// until one lands on a new pixel or the last has stepped; only then, before
+// the front end hears of it, one read covers all the steps since the last
+// one. A raised flag sends them back to StepChecked.
 void MoveBodies(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
 {
     TBodyState& s = run.State;
+    TKeptBody kept[MaxBodies + 1];
+    int unread = 1;  // the first body stepped since the flags were read
     for (int k = 1; k <= s.BodyCount; ++k) {
-        if (!MoveBody(run, k)) continue;
+        bool changed = StepUnchecked(run, k, kept[k]);
+        if (!changed && k < s.BodyCount) continue;
+        asm volatile("" ::: "memory");  // the steps are stored before the flags are read
+        if (FaultFlagRaised()) [[unlikely]] changed = StepChecked(run, unread, k, kept);
+        unread = k + 1;
+        if (!changed) continue;
         fe.ProcessMessages();
         if (const auto pixel = PlotBody(run.Frame, run.Points, k)) fe.PlotPixel(*pixel);
         for (int m = 1; m <= s.BodyCount; ++m)
