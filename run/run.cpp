@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "inputs/run_inputs.h"
@@ -35,11 +36,34 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
     run.HoldReference = 0;
 }
 
+// The step from the accelerations and jerks the previous kernel left, then
+// the kernel anew, under one flag read. The step rule's inputs are kept as
+// bytes while it reads them, so that when a flag is raised they are put back
+// and both run again as their own guarded routines, which find the first
+// fault.
+void ChooseStepAndComputeAccelJerk(TRunState& run)
+{
+    TBodyState& s = run.State;
+    const int count = std::min<int>(s.BodyCount, MaxBodies);
+    TBodyBytes kept[MaxBodies + 1];
+    for (int k = 1; k <= count; ++k) kept[k] = KeepBytes(s, k, AccelJerkColumns);
+    const Extended dt = ChooseStepIn(TBodies<Extended>(s), run.StepDivisor);
+    ComputeAccelJerkUnchecked(s);
+    asm volatile("" ::: "memory");  // the kernel's results are stored before the flags are read
+    if (FaultFlagRaisedAfter(dt)) [[unlikely]] {
+        for (int k = 1; k <= count; ++k) RestoreBytes(s, k, AccelJerkColumns, kept[k]);
+        run.Dt = ChooseStep(s, run.StepDivisor);
+        ComputeAccelJerk(s);
+        return;
+    }
+    run.Dt = dt;
+}
+
 // What a body's unchecked step changes, kept to put back: its position and
 // velocity as bytes (which costs less than an x87 load and store) and its
 // screen point.
 struct TKeptBody {
-    TMotionBytes Motion;
+    TBodyBytes Motion;
     TScreenPoint Point;
 };
 
@@ -49,7 +73,7 @@ struct TKeptBody {
 bool StepUnchecked(TRunState& run, int k, TKeptBody& kept)
 {
     TBodyState& s = run.State;
-    kept = {KeepMotion(s, k), ScreenPointOf(run.Points, k)};
+    kept = {KeepBytes(s, k, MotionColumns), ScreenPointOf(run.Points, k)};
     SetMotion(s, k, AdvanceBodyIn(TBodies<Extended>(s), k, run.Dt));
     return PlacePixel(run.Frame, run.Points, k, PixelOffsetOf(s.X[k], s.Y[k]));
 }
@@ -63,7 +87,7 @@ bool StepUnchecked(TRunState& run, int k, TKeptBody& kept)
     TBodyState& s = run.State;
     bool changed = false;
     for (int k = first; k <= last; ++k) {
-        RestoreMotion(s, k, kept[k].Motion);
+        RestoreBytes(s, k, MotionColumns, kept[k].Motion);
         RestoreScreenPoint(run.Points, k, kept[k].Point);
         AdvanceBody(s, k, run.Dt);
         changed = MapToPixel(run.Frame, run.Points, s, k);
@@ -122,8 +146,7 @@ void RunTrajectories(TRunFrontEnd& fe)
 
         for (std::int64_t pass = 1;; ++pass) {
             if (run->SimTime == 0) ComputeAccelJerk(run->State);
-            run->Dt = ChooseStep(run->State, run->StepDivisor);
-            ComputeAccelJerk(run->State);
+            ChooseStepAndComputeAccelJerk(*run);
             MoveBodies(fe, *run, separator);
             run->SimTime = Guarded([](auto t, auto dt) { return t + dt; }, run->SimTime, run->Dt);
             completed = pass;
