@@ -3,6 +3,7 @@
 #include "gui/analysis_windows.h"
 #include "gui/keep_menus.h"
 #include "gui/make_key_source.h"
+#include "gui/popup_watcher.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
 
@@ -13,13 +14,19 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
     new TKeepMenus(*f_Form2);  // owned by the window
-    AnalysisWindows = new TAnalysisWindows(*f_Form2);
+    analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
+    f_Form2->FollowRunsWith(analysis_.get());
+    popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal) {
+        keys_->SetOwnedByPopup(popupOrModal);
+        if (f_Form2) f_Form2->ShowHeldByDialog(modal);
+    });
 }
 
 TProgramWindows::~TProgramWindows()
 {
-    delete AnalysisWindows;
-    AnalysisWindows = nullptr;
+    popups_.reset();
+    f_Form2->FollowRunsWith(nullptr);
+    analysis_.reset();
     delete f_Form2;
     f_Form2 = nullptr;
     delete Form1;

@@ -5,6 +5,9 @@
 
 #include "gui/key_source.h"
 
+class TAnalysisWindows;
+class TPopupWatcher;
+
 // Creates Form1 (the main window) and f_Form2 (hidden), with the given key
 // source or, when null, the best one for the platform. The windows live
 // until the object is destroyed.
@@ -15,6 +18,10 @@ public:
     TProgramWindows(const TProgramWindows&) = delete;
     TProgramWindows& operator=(const TProgramWindows&) = delete;
 
+    TAnalysisWindows& Analysis() const { return *analysis_; }
+
 private:
     std::unique_ptr<TKeySource> keys_;
+    std::unique_ptr<TAnalysisWindows> analysis_;
+    std::unique_ptr<TPopupWatcher> popups_;
 };

@@ -13,6 +13,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TAnalysisWindows;
 class TKeySource;
 class TPlotWidget;
 
@@ -79,6 +80,14 @@ public:
     void ShowPaused(bool paused);
     // The title says so while the next runs drop the pseudo-Newtonian radius.
     void ShowNewtonian(bool newtonian);
+    // Why the run pauses, when it is not the user's Backspace; empty: none.
+    void ShowPauseReason(const QString& reason);
+    // While a modal window is open, every run waits for it.
+    void ShowHeldByDialog(bool held);
+
+    // The analysis windows that follow the runs; none until set.
+    void FollowRunsWith(TAnalysisWindows* windows) { analysisWindows_ = windows; }
+    TAnalysisWindows* Analysis() const { return analysisWindows_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +104,9 @@ private:
     int runDepth_ = 0;
     bool paused_ = false;
     bool newtonian_ = false;
+    QString pauseReason_;
+    bool heldByDialog_ = false;
+    TAnalysisWindows* analysisWindows_ = nullptr;
 };
 
 extern Tf_Form2* f_Form2;
