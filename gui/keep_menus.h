@@ -17,6 +17,7 @@
 class QAction;
 class QMenu;
 class Tf_Form2;
+class TSetupUndo;
 
 class TKeepMenus : public QObject {
     Q_OBJECT
@@ -47,6 +48,8 @@ public:
     void OpenSetup(const std::string& path);
     void SaveSetup(const std::string& path);
     void UseSetup(const TSetup& setup);
+    // Brings back the fields as they were before the latest load.
+    TSetupUndo& LoadUndo() const { return *undo_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,9 +69,10 @@ private:
     QAction* fadeAction_ = nullptr;
     QAction* openSetup_;
     QAction* saveSetup_;
-    // The set-up last opened or saved: its name, description and note go
-    // with the texts when it is saved again.
+    // The set-up last opened or saved: its name, description, source and
+    // note go with the texts when it is saved again unchanged.
     TSetup current_;
+    TSetupUndo* undo_;
     QString lastFolder_;
 };
 

@@ -16,6 +16,7 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     new TKeepMenus(*f_Form2);  // owned by the window
     analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
     f_Form2->FollowRunsWith(analysis_.get());
+    QObject::connect(f_Form2, &Tf_Form2::HiddenRunsChanged, Form1, &TForm1::ShowHiddenRuns);
     popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal) {
         keys_->SetOwnedByPopup(popupOrModal);
         if (f_Form2) f_Form2->ShowHeldByDialog(modal);

@@ -211,6 +211,20 @@ void Tf_Form2::ShowRunStatus()
     if (runDepth_ > 0 && heldByDialog_) title += QStringLiteral(" — waiting for a dialog");
     setWindowTitle(title);
     plot_->ShowBusy(runDepth_ > 0 && !paused_);
+    const int hiddenRuns = isHidden() ? runDepth_ : 0;
+    if (hiddenRuns != hiddenRuns_) emit HiddenRunsChanged(hiddenRuns_ = hiddenRuns);
+}
+
+void Tf_Form2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ShowRunStatus();
+}
+
+void Tf_Form2::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    ShowRunStatus();
 }
 
 // The message names the field's text; the field itself is found as the

@@ -89,8 +89,15 @@ public:
     void FollowRunsWith(TAnalysisWindows* windows) { analysisWindows_ = windows; }
     TAnalysisWindows* Analysis() const { return analysisWindows_; }
 
+signals:
+    // The runs in progress while the window is hidden ("To main menu"), so
+    // that the main menu can say so; 0 when none or the window is shown.
+    void HiddenRunsChanged(int runs);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void RunBegins();
@@ -107,6 +114,7 @@ private:
     QString pauseReason_;
     bool heldByDialog_ = false;
     TAnalysisWindows* analysisWindows_ = nullptr;
+    int hiddenRuns_ = 0;
 };
 
 extern Tf_Form2* f_Form2;
