@@ -2,7 +2,9 @@
 // same operations in the same order, written straight on plain long double
 // (no fault checks, no front end, no calls that are not inlined), on the
 // default three bodies. Both run side by side in one benchmark; the goal is
-// that the engine costs at most 1.10 times the lean loop.
+// that the engine costs at most 1.10 times the lean loop. With
+// --lean-passes N the lean loop runs alone as a whole process, to be timed
+// against other programs that do the same passes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -31,6 +35,7 @@ constexpr double kGoal = 1.10;
 struct TOutcome {
     TBodyState State{};
     Extended SimTime = 0;
+    Extended Dt = 0;  // of the last pass
     TPairTable SemiMajor{}, Eccentricity{}, Inclination{}, Drift{};
 };
 
@@ -58,9 +63,9 @@ bool SameOutcome(const TOutcome& a, const TOutcome& b)
                         &TBodyState::VZ, &TBodyState::AX, &TBodyState::AY, &TBodyState::AZ, &TBodyState::JX,
                         &TBodyState::JY, &TBodyState::JZ, &TBodyState::Mass, &TBodyState::NegMass})
         if (!SameBits(s.*column, t.*column)) return false;
-    return s.BodyCount == t.BodyCount && SameBits(a.SimTime, b.SimTime) && SameBits(a.SemiMajor, b.SemiMajor) &&
-           SameBits(a.Eccentricity, b.Eccentricity) && SameBits(a.Inclination, b.Inclination) &&
-           SameBits(a.Drift, b.Drift);
+    return s.BodyCount == t.BodyCount && SameBits(a.SimTime, b.SimTime) && SameBits(a.Dt, b.Dt) &&
+           SameBits(a.SemiMajor, b.SemiMajor) && SameBits(a.Eccentricity, b.Eccentricity) &&
+           SameBits(a.Inclination, b.Inclination) && SameBits(a.Drift, b.Drift);
 }
 
 // The engine with the scripted front end, which records nothing; its
@@ -75,8 +80,8 @@ void EngineRun(TOutcome* outcome)
             TScriptedFrontEnd::RunEnded(ending);
             if (Outcome == nullptr) return;
             const TRunState& run = ending.Run;
-            *Outcome = {run.State, run.SimTime, run.Pairs.SemiMajor, run.Pairs.Eccentricity, run.Pairs.Inclination,
-                        run.Pairs.Drift};
+            *Outcome = {run.State, run.SimTime, run.Dt, run.Pairs.SemiMajor, run.Pairs.Eccentricity,
+                        run.Pairs.Inclination, run.Pairs.Drift};
         }
     } fe(outcome);
     RunTrajectories(fe);
@@ -89,7 +94,7 @@ struct TLeanPair {
 
 // The passes of a run written straight. The set-up is the library's (once
 // per run); everything inside the pass loop is spelled out here.
-[[gnu::noinline]] void LeanRun(TOutcome* outcome)
+[[gnu::noinline]] void LeanRun(TOutcome* outcome, std::int64_t passes = kPassesPerRun)
 {
     TBodyState s;
     Extended StepDivisor = 0;
@@ -153,7 +158,7 @@ struct TLeanPair {
         p.Eccentricity = e;
     };
 
-    for (std::int64_t pass = 1; pass <= kPassesPerRun; ++pass) {
+    for (std::int64_t pass = 1; pass <= passes; ++pass) {
         if (SimTime == 0) accelJerk();
         Extended MinRatio = StartingMinRatio;
         for (int k = 1; k <= n; ++k) {
@@ -188,7 +193,7 @@ struct TLeanPair {
     }
     benchmark::DoNotOptimize(plotted);
     if (outcome == nullptr) return;
-    *outcome = {s, SimTime};
+    *outcome = {s, SimTime, Dt};
     for (int lo = 1; lo <= MaxBodies; ++lo)
         for (int hi = 1; hi <= MaxBodies; ++hi) {
             outcome->SemiMajor[lo][hi] = pair[lo][hi].SemiMajor;
@@ -244,10 +249,36 @@ private:
     std::set<std::string> medians_;
 };
 
+// The lean loop alone as a whole process, for timing it against other
+// programs: its last rows as trajectories-run writes them with
+// --every N --decimal-separator . (the same bytes).
+void PrintLeanRows(std::int64_t passes)
+{
+    const auto outcome = std::make_unique<TOutcome>();
+    LeanRun(outcome.get(), passes);
+    std::printf("pass,t,dt,body,x,y,z,vx,vy,vz\n");
+    const TBodyState& s = outcome->State;
+    for (int k = 1; k <= s.BodyCount; ++k)
+        std::printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", std::to_string(passes).c_str(),
+                    ExtendedText(outcome->SimTime).c_str(), ExtendedText(outcome->Dt).c_str(),
+                    std::to_string(k).c_str(), ExtendedText(s.X[k]).c_str(), ExtendedText(s.Y[k]).c_str(),
+                    ExtendedText(s.Z[k]).c_str(), ExtendedText(s.VX[k]).c_str(), ExtendedText(s.VY[k]).c_str(),
+                    ExtendedText(s.VZ[k]).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--lean-passes") == 0) {
+        const std::optional<std::int64_t> passes = ParseInteger(argv[2]);
+        if (!passes || *passes < 1) {
+            std::fprintf(stderr, "--lean-passes takes a whole number of passes from 1\n");
+            return 2;
+        }
+        PrintLeanRows(*passes);
+        return 0;
+    }
     const auto engine = std::make_unique<TOutcome>(), lean = std::make_unique<TOutcome>();
     EngineRun(engine.get());
     LeanRun(lean.get());

@@ -56,6 +56,21 @@ TPixelOffset PixelOffsetOf(T x, T y)
     return {TruncateToInt64(x / PixelWidthX), TruncateToInt64((y * PixelFactorY) / PixelHeightY)};
 }
 
+// One body's entries of the screen points, to put back unchanged.
+struct TScreenPoint {
+    std::int32_t PixX, PixY, PrevPixX, PrevPixY;
+};
+
+inline TScreenPoint ScreenPointOf(const TScreenPoints& p, int k)
+{
+    return {p.PixX[k], p.PixY[k], p.PrevPixX[k], p.PrevPixY[k]};
+}
+
+inline void RestoreScreenPoint(TScreenPoints& p, int k, const TScreenPoint& kept)
+{
+    p.PixX[k] = kept.PixX, p.PixY[k] = kept.PixY, p.PrevPixX[k] = kept.PrevPixX, p.PrevPixY[k] = kept.PrevPixY;
+}
+
 // Moves body k's screen point to the given offset from the origin, keeping
 // the old one in PrevPix, and tells whether the point changed. Only the low
 // 32 bits of each offset take part; the sums wrap around.

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "inputs/run_inputs.h"
@@ -35,33 +36,81 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
     run.HoldReference = 0;
 }
 
-// Body k one step on and onto its new pixel; tells whether the pixel
-// changed. A shortcut for the hottest path: the step is stored at once and
-// the pixel taken from the stored position, and one flag read covers both.
-// Only when a flag is raised is the body put back as it was (its values
-// were kept as bytes, which costs less than an x87 load and store) and both
-// done again as their own guarded steps, which find the first fault and
-// leave the state exactly as the steps one by one would.
-bool MoveBody(TRunState& run, int k)
+// The step from the accelerations and jerks the previous kernel left, then
+// the kernel anew, under one flag read. The step rule's inputs are kept as
+// bytes while it reads them, so that when a flag is raised they are put back
+// and both run again as their own guarded routines, which find the first
+// fault.
+void ChooseStepAndComputeAccelJerk(TRunState& run)
 {
     TBodyState& s = run.State;
-    const TMotionBytes before = KeepMotion(s, k);
-    SetMotion(s, k, AdvanceBodyIn(TBodies<Extended>(s), k, run.Dt));
-    const TPixelOffset offset = PixelOffsetOf(s.X[k], s.Y[k]);
-    asm volatile("" ::: "memory");  // the step is stored before the flags are read
-    if (FaultFlagRaisedAfter(offset)) [[unlikely]] {
-        RestoreMotion(s, k, before);
-        AdvanceBody(s, k, run.Dt);
-        return MapToPixel(run.Frame, run.Points, s, k);
+    const int count = std::min<int>(s.BodyCount, MaxBodies);
+    TBodyBytes kept[MaxBodies + 1];
+    for (int k = 1; k <= count; ++k) kept[k] = KeepBytes(s, k, AccelJerkColumns);
+    const Extended dt = ChooseStepIn(TBodies<Extended>(s), run.StepDivisor);
+    ComputeAccelJerkUnchecked(s);
+    asm volatile("" ::: "memory");  // the kernel's results are stored before the flags are read
+    if (FaultFlagRaisedAfter(dt)) [[unlikely]] {
+        for (int k = 1; k <= count; ++k) RestoreBytes(s, k, AccelJerkColumns, kept[k]);
+        run.Dt = ChooseStep(s, run.StepDivisor);
+        ComputeAccelJerk(s);
+        return;
     }
-    return PlacePixel(run.Frame, run.Points, k, offset);
+    run.Dt = dt;
 }
 
+// What a body's unchecked step changes, kept to put back: its position and
+// velocity as bytes (which costs less than an x87 load and store) and its
+// screen point.
+struct TKeptBody {
+    TBodyBytes Motion;
+    TScreenPoint Point;
+};
+
+// Body k one step on and onto its new pixel at full speed, with no flag
+// read; tells whether the pixel changed. The step is stored at once and the
+// pixel taken from the stored position.
+bool StepUnchecked(TRunState& run, int k, TKeptBody& kept)
+{
+    TBodyState& s = run.State;
+    kept = {KeepBytes(s, k, MotionColumns), ScreenPointOf(run.Points, k)};
+    SetMotion(s, k, AdvanceBodyIn(TBodies<Extended>(s), k, run.Dt));
+    return PlacePixel(run.Frame, run.Points, k, PixelOffsetOf(s.X[k], s.Y[k]));
+}
+
+// Bodies first..last once more as their own guarded steps, from what they
+// were before their unchecked steps: the first faulty operation throws, and
+// the state ends exactly as the steps one by one would leave it. Tells
+// whether the last body's pixel changed.
+[[gnu::cold, gnu::noinline]] bool StepChecked(TRunState& run, int first, int last, const TKeptBody* kept)
+{
+    TBodyState& s = run.State;
+    bool changed = false;
+    for (int k = first; k <= last; ++k) {
+        RestoreBytes(s, k, MotionColumns, kept[k].Motion);
+        RestoreScreenPoint(run.Points, k, kept[k].Point);
+        AdvanceBody(s, k, run.Dt);
+        changed = MapToPixel(run.Frame, run.Points, s, k);
+    }
+    return changed;
+}
+
+// The hottest path: the bodies step one after another with no flag read
+// until one lands on a new pixel or the last has stepped; only then, before
+// the front end hears of it, one read covers all the steps since the last
+// one. A raised flag sends them back to StepChecked.
 void MoveBodies(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
 {
     TBodyState& s = run.State;
+    TKeptBody kept[MaxBodies + 1];
+    int unread = 1;  // the first body stepped since the flags were read
     for (int k = 1; k <= s.BodyCount; ++k) {
-        if (!MoveBody(run, k)) continue;
+        bool changed = StepUnchecked(run, k, kept[k]);
+        if (!changed && k < s.BodyCount) continue;
+        asm volatile("" ::: "memory");  // the steps are stored before the flags are read
+        if (FaultFlagRaised()) [[unlikely]] changed = StepChecked(run, unread, k, kept);
+        unread = k + 1;
+        if (!changed) continue;
         fe.ProcessMessages();
         if (const auto pixel = PlotBody(run.Frame, run.Points, k)) fe.PlotPixel(*pixel);
         for (int m = 1; m <= s.BodyCount; ++m)
@@ -97,8 +146,7 @@ void RunTrajectories(TRunFrontEnd& fe)
 
         for (std::int64_t pass = 1;; ++pass) {
             if (run->SimTime == 0) ComputeAccelJerk(run->State);
-            run->Dt = ChooseStep(run->State, run->StepDivisor);
-            ComputeAccelJerk(run->State);
+            ChooseStepAndComputeAccelJerk(*run);
             MoveBodies(fe, *run, separator);
             run->SimTime = Guarded([](auto t, auto dt) { return t + dt; }, run->SimTime, run->Dt);
             completed = pass;

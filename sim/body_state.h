@@ -40,24 +40,26 @@ inline void SetMotion(TBodyState& s, int k, const TBodyMotion& m)
     s.VX[k] = m.VX, s.VY[k] = m.VY, s.VZ[k] = m.VZ;
 }
 
-// One body's position and velocity as bytes, to put back unchanged: moving
-// them as bytes costs a fraction of an x87 load and store.
-struct TMotionBytes {
+// Six of a body's values as bytes, to put back unchanged: moving them as
+// bytes costs a fraction of an x87 load and store.
+using TSixColumns = std::array<TBodyArray TBodyState::*, 6>;
+constexpr TSixColumns MotionColumns{&TBodyState::X,  &TBodyState::Y,  &TBodyState::Z,
+                                    &TBodyState::VX, &TBodyState::VY, &TBodyState::VZ};
+constexpr TSixColumns AccelJerkColumns{&TBodyState::AX, &TBodyState::AY, &TBodyState::AZ,
+                                       &TBodyState::JX, &TBodyState::JY, &TBodyState::JZ};
+
+struct TBodyBytes {
     unsigned char Column[6][sizeof(Extended)];
 };
 
-inline TMotionBytes KeepMotion(const TBodyState& s, int k)
+inline TBodyBytes KeepBytes(const TBodyState& s, int k, const TSixColumns& columns)
 {
-    TMotionBytes kept;
-    int c = 0;
-    for (const TBodyArray* column : {&s.X, &s.Y, &s.Z, &s.VX, &s.VY, &s.VZ})
-        std::memcpy(kept.Column[c++], &(*column)[k], sizeof(Extended));
+    TBodyBytes kept;
+    for (std::size_t c = 0; c < columns.size(); ++c) std::memcpy(kept.Column[c], &(s.*columns[c])[k], sizeof(Extended));
     return kept;
 }
 
-inline void RestoreMotion(TBodyState& s, int k, const TMotionBytes& kept)
+inline void RestoreBytes(TBodyState& s, int k, const TSixColumns& columns, const TBodyBytes& kept)
 {
-    int c = 0;
-    for (TBodyArray* column : {&s.X, &s.Y, &s.Z, &s.VX, &s.VY, &s.VZ})
-        std::memcpy(&(*column)[k], kept.Column[c++], sizeof(Extended));
+    for (std::size_t c = 0; c < columns.size(); ++c) std::memcpy(&(s.*columns[c])[k], kept.Column[c], sizeof(Extended));
 }

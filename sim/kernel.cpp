@@ -9,3 +9,11 @@ void ComputeAccelJerk(TBodyState& state)
     else
         Guarded([](auto bodies) { ComputeAccelJerkIn<false>(bodies); }, state);
 }
+
+void ComputeAccelJerkUnchecked(TBodyState& state)
+{
+    if (state.Newtonian)
+        ComputeAccelJerkIn<true>(TWritableBodies<Extended>(state));
+    else
+        ComputeAccelJerkIn<false>(TWritableBodies<Extended>(state));
+}

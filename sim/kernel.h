@@ -70,3 +70,8 @@ void ComputeAccelJerkIn(TWritableBodies<T> s)
 // The kernel with its faults reported: throws FloatError for the first
 // faulty operation (coincident bodies, r = rs, overflow).
 void ComputeAccelJerk(TBodyState& state);
+
+// The kernel at full speed with no flag read, for a caller whose own flag
+// read covers it and who can run ComputeAccelJerk again from the same
+// state when a flag is raised.
+void ComputeAccelJerkUnchecked(TBodyState& state);

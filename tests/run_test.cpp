@@ -141,6 +141,13 @@ struct FlagRaisingFrontEnd : RecordingFrontEnd {
         RaiseFlags();
         RecordingFrontEnd::PassEnded(report);
     }
+    // Left after a moved body, the flags fall on the next bodies' steps,
+    // which are then put back and stepped again.
+    void ShowReadout(const TReadout& readout) override
+    {
+        RecordingFrontEnd::ShowReadout(readout);
+        RaiseFlags();
+    }
 };
 
 TEST(RunTrajectories, FlagsLeftByTheFrontEndAreNoFaults)
@@ -163,6 +170,10 @@ TEST(RunTrajectories, FlagsLeftByTheFrontEndAreNoFaults)
     for (std::size_t n = 0; n < clean.Readouts.size(); ++n)
         for (std::size_t line = 0; line < clean.Readouts[n].size(); ++line)
             EXPECT_EQ(flagged.Readouts[n][line].Text, clean.Readouts[n][line].Text);
+    // Every body stepped exactly once per pass.
+    EXPECT_EQ(flagged.FinalState().X, clean.FinalState().X);
+    EXPECT_EQ(flagged.FinalState().VY, clean.FinalState().VY);
+    EXPECT_EQ(flagged.FinalSimTime(), clean.FinalSimTime());
 }
 
 TEST(RunTrajectories, NoBodiesRunWithoutDrawing)
