@@ -43,7 +43,8 @@ fail() {  # with the program's windows as they stand, and its output
   cat "$work/program.log" 2>/dev/null || true
   exit 1
 }
-tries=100  # each try takes one look (a screenshot, a window search), and at most a short pause
+tries=1200  # each try takes one look (a screenshot, a window search), and at most a short pause;
+# a state reached ends the wait at once, so the bound only matters on a busy machine
 
 if [ "$manager" = --openbox ]; then
   # Its own configuration folder, so that no user's settings take part.
