@@ -2,19 +2,10 @@
 // is only ever the old content or the complete new one.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-// What went wrong, and with which file; what() is "'path': reason".
-class FileError : public std::runtime_error {
-public:
-    FileError(const std::string& path, const std::string& reason)
-        : std::runtime_error("'" + path + "': " + reason), Path(path), Reason(reason)
-    {
-    }
-    std::string Path, Reason;
-};
+#include "files/file_error.h"
 
 // Writes `content` to a new temporary file in the folder of `path`, flushes
 // it to the disk and renames it over `path` (a device or pipe is written in

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/atomic_file.h"
+#include "files/file_error.h"
 
 namespace {
 

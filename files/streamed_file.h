@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_error.h"
+
 class TStreamedFile {
 public:
     // Throws FileError with the system's reason ("No such file or
