@@ -3,6 +3,7 @@
 #include "gui/analysis_windows.h"
 #include "gui/keep_menus.h"
 #include "gui/make_key_source.h"
+#include "gui/trajectory_window.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
 
@@ -12,15 +13,16 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     Form1 = new TForm1;
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
-    new TKeepMenus(*f_Form2);  // owned by the window
+    auto* keep = new TKeepMenus(*f_Form2);  // owned by the client area
     AnalysisWindows = new TAnalysisWindows(*f_Form2);
+    window_ = new TTrajectoryWindow(*f_Form2, *keep, *AnalysisWindows);
 }
 
 TProgramWindows::~TProgramWindows()
 {
     delete AnalysisWindows;
     AnalysisWindows = nullptr;
-    delete f_Form2;
+    delete window_;  // and the client area in it
     f_Form2 = nullptr;
     delete Form1;
     Form1 = nullptr;

@@ -5,7 +5,9 @@
 
 #include "gui/key_source.h"
 
-// Creates Form1 (the main window) and f_Form2 (hidden), with the given key
+class TTrajectoryWindow;
+// Creates Form1 (the main window) and f_Form2 (hidden, the client area of
+// the trajectory window), with the given key
 // source or, when null, the best one for the platform. The windows live
 // until the object is destroyed.
 class TProgramWindows {
@@ -17,4 +19,5 @@ public:
 
 private:
     std::unique_ptr<TKeySource> keys_;
+    TTrajectoryWindow* window_;
 };

@@ -42,9 +42,15 @@ window() {  # the id of the program's visible window with the given caption
   fail "no window \"$1\""
 }
 # The read-out's time line, and the plot area, of the trajectory window
-# moved to x = 250.
-time_shot() { import -window root -crop "135x16+$((250 + 885))+220" +repage "$1"; }
-plot_shot() { import -window root -crop "689x694+$((250 + 191))+0" +repage "$1"; }
+# moved to x = 250, whose client area begins $top rows down (beneath the
+# menu bar).
+time_shot() { import -window root -crop "135x16+$((250 + 885))+$((top + 220))" +repage "$1"; }
+plot_shot() { import -window root -crop "689x694+$((250 + 191))+$top" +repage "$1"; }
+# The first white row of the window's left edge: the client area's
+# background, beneath the grey menu bar.
+client_top() {
+  import -window root -crop "1x120+252+0" +repage txt:- | awk -F'[,:]' '/#FFFFFF/ && !found { print $2; found = 1 }'
+}
 
 wait_for_trails() {  # bodies 1 and 2, blue and yellow, in the plot area
   for _ in $(seq $tries); do
@@ -89,12 +95,14 @@ menu=$(window "Основное меню")
 xdotool mousemove --sync --window "$menu" 90 28 click 1  # Program Launch
 trajectory=$(window "Расчет траекторий")
 xdotool windowmove --sync "$trajectory" 250 0
+top=$(client_top)
+[ -n "$top" ] || fail "no client area in the trajectory window"
 
 # Keys pressed before the run, with the pointer, and so the focus, outside
 # the program's windows: an Escape closing some box, a Space elsewhere.
 xdotool mousemove --sync 1275 795
 xdotool key Escape space
-xdotool mousemove --sync --window "$trajectory" 40 14 click 1  # Draw
+xdotool mousemove --sync --window "$trajectory" 40 $((top + 14)) click 1  # Draw
 wait_for_trails
 wait_until_running "the run does not go on after keys pressed before it"
 
