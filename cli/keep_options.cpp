@@ -1,11 +1,16 @@
 #include "cli/keep_options.h"
 
 #include <charconv>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "cli/run_options.h"
 #include "display/plot.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -26,6 +31,26 @@ TView ParseView(const std::string& text)
         return {TView::TKind::Body, body};
     throw UsageError("--view needs centre-of-mass or body:K with K from 1 to " + std::to_string(MaxBodies) + ", not '" +
                      text + "'");
+}
+
+// A positive finite factor, written with a full stop.
+Extended ParseScale(const std::string& text)
+{
+    const std::optional<Extended> scale = ParseExtended(text);
+    if (!scale || !(*scale > 0)) throw UsageError("--scale needs a positive number such as 2 or 0.25, not '" + text + "'");
+    return *scale;
+}
+
+// "X,Y": two numbers written with a full stop, separated by a comma.
+std::pair<Extended, Extended> ParseCentre(const std::string& text)
+{
+    const std::size_t comma = text.find(',');
+    const std::optional<Extended> x =
+        comma == std::string::npos ? std::nullopt : ParseExtended(std::string_view(text).substr(0, comma));
+    const std::optional<Extended> y =
+        comma == std::string::npos ? std::nullopt : ParseExtended(std::string_view(text).substr(comma + 1));
+    if (!x || !y) throw UsageError("--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '" + text + "'");
+    return {*x, *y};
 }
 
 void ListPresets(std::FILE* out)
@@ -57,7 +82,12 @@ bool ParseKeepOption(const std::vector<std::string>& args, std::size_t& i, TKeep
     else if (option == "--svg") keep.Svg = ValueOf(args, i);
     else if (option == "--frames") keep.FramesDir = ValueOf(args, i);
     else if (option == "--frame-every") keep.FrameEvery = PositiveWholeNumber(option, ValueOf(args, i));
-    else if (option == "--view") keep.View = ParseView(ValueOf(args, i));
+    else if (option == "--view") {
+        const TZoom zoom = keep.View.Zoom;  // --scale and --centre may come first
+        keep.View = ParseView(ValueOf(args, i));
+        keep.View.Zoom = zoom;
+    } else if (option == "--scale") keep.View.Zoom.Scale = ParseScale(ValueOf(args, i));
+    else if (option == "--centre") std::tie(keep.View.Zoom.CentreX, keep.View.Zoom.CentreY) = ParseCentre(ValueOf(args, i));
     else return false;
     return true;
 }
@@ -69,6 +99,8 @@ void CheckKeepOptions(const TRunOptions& options)
     if (keep.FrameEvery && !keep.FramesDir) throw UsageError("--frame-every needs --frames");
     if (keep.View.Kind != TView::TKind::None && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())
         throw UsageError("--view needs --pixels, --png, --svg or --frames");
+    if (!keep.View.Zoom.IsDesign() && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())
+        throw UsageError("--scale and --centre need --pixels, --png, --svg or --frames");
     const TPixelRect area = PlotAreaRect(PlotFrameFor(options.Width, options.Height));
     if (keep.WantsPictures() && area.Right <= area.Left)
         throw UsageError("pictures need a plot area: --size must be wider than " +

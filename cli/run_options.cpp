@@ -8,7 +8,7 @@ const char* const RunUsage =
     "usage: trajectories-run [--count TEXT] [--step TEXT] [--xB|--yB|--zB|--vxB|--vyB|--vzB|--mB TEXT]... "
     "[--decimal-separator C] [--passes N] [--hold-after N] [--every K] [--pixels|--readout] [--size WxH] "
     "[--quiet] [--setup FILE|--preset NAME] [--list-presets] [--png FILE] [--svg FILE] "
-    "[--frames DIR [--frame-every N]] [--view centre-of-mass|body:K] [--diagnostics FILE] [--pairs FILE] "
+    "[--frames DIR [--frame-every N]] [--view centre-of-mass|body:K] [--scale K] [--centre X,Y] [--diagnostics FILE] [--pairs FILE] "
     "[--precession FILE] [--events FILE] [--escape-radius R] [--stop-on TYPES] [--summary FILE] [--newtonian]   "
     "(B = body 1..4; FILE - = standard output; TYPES: close_approach,isco,capture,plunge,escape)";
 
@@ -34,6 +34,8 @@ const char* const RunHelp =
     "  --frames DIR               numbered PNG frames every --frame-every N passes (default 100), for a film\n"
     "  --view centre-of-mass|body:K\n"
     "                             --pixels and the pictures drawn relative to the centre of mass or body K\n"
+    "  --scale K                  --pixels and the pictures K times as large (200 K pixels per unit in x)\n"
+    "  --centre X,Y               --pixels and the pictures centred on X,Y (full stops) instead of the origin\n"
     "  --diagnostics FILE         CSV of E, dE, P, dP, L, dL at pass 0 and at the passes of the state rows\n"
     "  --pairs FILE               CSV of every pair's physics (rs, energy, turning points, elements) likewise\n"
     "  --precession FILE          CSV of each bound pair's periapsis advance, per radial period, with predictions\n"

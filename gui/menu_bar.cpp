@@ -57,7 +57,7 @@ void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWind
     file->addAction(keep.CopyPictureAction());
     file->addSeparator();
     QAction* close = file->addAction(QObject::tr("Close"), &window, &QWidget::close);
-    close->setShortcut(QKeySequence::Close);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
 
     QMenu* setups = bar.addMenu(QObject::tr("&Set-ups"));
     setups->setToolTipsVisible(true);

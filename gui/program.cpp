@@ -3,6 +3,7 @@
 #include "gui/analysis_windows.h"
 #include "gui/keep_menus.h"
 #include "gui/make_key_source.h"
+#include "gui/plot_navigation.h"
 #include "gui/trajectory_window.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
@@ -14,6 +15,7 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
     auto* keep = new TKeepMenus(*f_Form2);  // owned by the client area
+    new TPlotNavigation(*f_Form2, *keep);    // owned by the menus
     AnalysisWindows = new TAnalysisWindows(*f_Form2);
     window_ = new TTrajectoryWindow(*f_Form2, *keep, *AnalysisWindows);
 }
