@@ -88,3 +88,28 @@ TPosition Zoomed(const TZoom& zoom, Extended x, Extended y)
 {
     return {((Checked(x) - zoom.CentreX) * zoom.Scale).value(), ((Checked(y) - zoom.CentreY) * zoom.Scale).value()};
 }
+
+std::optional<TScaleBar> ScaleBarFor(const TZoom& zoom, int maxPixels)
+{
+    const bool flagsBefore = FaultFlagRaised();
+    std::optional<TScaleBar> bar;
+    try {
+        // The length that covers maxPixels, rounded down to 1, 2 or 5 x 10^n.
+        const Extended longest = ((Checked(Extended(maxPixels)) * PixelWidthX) / zoom.Scale).value();
+        // Whole powers of ten are exact; a length below 1 is divided by one,
+        // so that 0.5 or 0.2 are the nearest Extended values to them.
+        const Extended exponent = std::floor(std::log10(longest));
+        const Extended decade = std::pow(10.0L, std::fabs(exponent));
+        for (const Extended step : {5.0L, 2.0L, 1.0L}) {
+            const Extended length = (exponent < 0 ? Checked(step) / decade : Checked(step) * decade).value();
+            if (length > longest) continue;
+            const std::int64_t pixels = TruncateToInt64((Checked(length) * zoom.Scale) / PixelWidthX);
+            bar = TScaleBar{length, int(pixels)};
+            break;
+        }
+    } catch (const FloatError&) {
+        bar.reset();
+    }
+    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
+    return bar;
+}

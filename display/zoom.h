@@ -4,6 +4,7 @@
 // larger or smaller than the design's plot can be seen whole.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "numeric/extended.h"
@@ -39,3 +40,13 @@ TZoom FittingZoom(const std::vector<TPosition>& positions, int areaWidth, int ar
 // position's offset from the centre, times the scale. Throws FloatError on
 // overflow.
 TPosition Zoomed(const TZoom& zoom, Extended x, Extended y);
+
+// A bar that shows the plot's length scale in x: the longest length of the
+// form 1, 2 or 5 times a power of ten that the zoom maps to at most
+// `maxPixels` pixels, and the pixels it covers, truncated as the plot
+// truncates. Nothing when no such length can be formed.
+struct TScaleBar {
+    Extended Length;
+    int Pixels;
+};
+std::optional<TScaleBar> ScaleBarFor(const TZoom& zoom, int maxPixels);

@@ -5,6 +5,7 @@
 
 #include "display/status_text.h"
 #include "gui/keep_menus.h"
+#include "gui/scale_legend.h"
 #include "gui/unit2.h"
 
 namespace {
@@ -14,16 +15,18 @@ constexpr int ToldForMilliseconds = 5000;
 }  // namespace
 
 TStatusLine::TStatusLine(Tf_Form2& form, TKeepMenus& menus, QWidget* parent)
-    : QStatusBar(parent), form_(form), menus_(menus), state_(new QLabel(this))
+    : QStatusBar(parent), form_(form), menus_(menus), state_(new QLabel(this)), legend_(new TScaleLegend(this))
 {
     setObjectName(QStringLiteral("StatusLine"));
     setSizeGripEnabled(false);
     state_->setObjectName(QStringLiteral("StatusText"));
     state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     state_->setFocusPolicy(Qt::NoFocus);  // the tab order stays the client area's
-    // However long the text, it never widens the window: the client area
-    // keeps its size.
-    state_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // However long the text, it never widens the window nor, wrapped onto
+    // its two lines, makes it taller: the client area keeps its size.
+    state_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    state_->setWordWrap(true);
+    state_->setFixedHeight(2 * state_->fontMetrics().lineSpacing());
     addWidget(state_, 1);
     ticks_.setInterval(RefreshInterval);
     connect(&ticks_, &QTimer::timeout, this, &TStatusLine::Refresh);
@@ -60,8 +63,9 @@ void TStatusLine::Refresh()
     if (!running) ticks_.stop();
 
     state_->setText(QString::fromStdString(StatusText(status)));
+    legend_->ShowZoom(status.Activity == TStatus::TActivity::Idle ? status.ViewNext.Zoom : status.ViewNow.Zoom);
     // A pause processes no messages: the line is painted before it waits.
-    if (status.Activity == TStatus::TActivity::Paused) state_->repaint();
+    if (status.Activity == TStatus::TActivity::Paused) repaint();
 }
 
 QString TStatusLine::Text() const { return state_->text(); }

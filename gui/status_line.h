@@ -12,6 +12,7 @@
 
 class QLabel;
 class Tf_Form2;
+class TScaleLegend;
 class TKeepMenus;
 
 class TStatusLine : public QStatusBar {
@@ -21,6 +22,8 @@ public:
 
     // The state's text as shown now.
     QString Text() const;
+    // Shown where the window places it (beside the menus).
+    TScaleLegend& Legend() const { return *legend_; }
     // Reads the state again; the line also does so on its own while a run
     // goes on, a few times a second.
     void Refresh();
@@ -31,6 +34,7 @@ private:
     Tf_Form2& form_;
     TKeepMenus& menus_;
     QLabel* state_;
+    TScaleLegend* legend_;
     QTimer ticks_;
     // For the passes per second: the pass and time of the last refresh.
     std::int64_t lastPass_ = 0;

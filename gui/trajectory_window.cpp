@@ -7,6 +7,7 @@
 
 #include "gui/keep_menus.h"
 #include "gui/menu_bar.h"
+#include "gui/scale_legend.h"
 #include "gui/status_line.h"
 #include "gui/unit2.h"
 
@@ -21,6 +22,7 @@ TTrajectoryWindow::TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TAnalys
     if (firstFocus) firstFocus->setFocus();
     FillMenuBar(*menuBar(), client, keep, analysis);
     setStatusBar(status_);
+    menuBar()->setCornerWidget(&status_->Legend(), Qt::TopRightCorner);
     setWindowTitle(client.windowTitle());
     connect(&client, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     resize(SizeForClient(clientSize));

@@ -1,5 +1,6 @@
 // The trajectory window as the desktop shows it: the specified client area
-// (Tf_Form2), with a menu bar above and a status line beneath it, outside
+// (Tf_Form2), with a menu bar (and the scale bar and colour legend at its
+// right) above and a status line beneath it, outside
 // the client area as a platform's menu bar is, so that the client area, its
 // controls and every pixel a run draws stay where they are. The window
 // takes the client area's title.

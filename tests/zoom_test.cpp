@@ -131,3 +131,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+struct BarCase {
+    const char* Name;
+    Extended Scale;
+    Extended Length;
+    int Pixels;
+};
+
+class ScaleBar : public testing::TestWithParam<BarCase> {};
+
+// At most 120 pixels: 0.6 units at scale 1 hold 0.5 (100 pixels).
+TEST_P(ScaleBar, TheLongestRoundLengthWithinTheWidth)
+{
+    const auto bar = ScaleBarFor(TZoom{GetParam().Scale, 0, 0}, 120);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Length, GetParam().Length);
+    EXPECT_EQ(bar->Pixels, GetParam().Pixels);
+    EXPECT_FALSE(FaultFlagRaised());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaleBar,
+                         testing::Values(BarCase{"Design", 1, 0.5L, 100}, BarCase{"Twice", 2, 0.2L, 80},
+                                         BarCase{"Eightfold", 8, 0.05L, 80}, BarCase{"Sixteenth", 0.0625L, 5, 62},
+                                         BarCase{"Tiny", 0.0009765625L, 500, 97}),
+                         [](const auto& info) { return std::string(info.param.Name); });

@@ -20,6 +20,7 @@
 #include "gui/keep_menus.h"
 #include "gui/plot_widget.h"
 #include "gui/program.h"
+#include "gui/scale_legend.h"
 #include "gui/status_line.h"
 #include "gui/trajectory_window.h"
 #include "gui/unit2.h"
@@ -206,6 +207,25 @@ private slots:
         QVERIFY(Status().endsWith(QStringLiteral("  |  set-up \"%1\" (fields edited)").arg(name)));
         f_Form2->Edit3->setText(before);
         QVERIFY(Status().endsWith(QStringLiteral("  |  set-up \"%1\"").arg(name)));
+    }
+
+    // The scale bar beside the status line follows the next run's zoom
+    // while idle, the run's own during a run.
+    void theScaleBarFollowsTheZoom()
+    {
+        const TScaleLegend& legend = Window().StatusLine().Legend();
+        QCOMPARE(legend.ScaleText(), QStringLiteral("0.5 units"));
+        QCOMPARE(legend.ScalePixels(), 100);
+        menus_->SetZoom(ZoomedIn(menus_->View().Zoom));
+        QCOMPARE(legend.ScaleText(), QStringLiteral("0.2 units"));
+        QCOMPARE(legend.ScalePixels(), 80);
+        QString during;
+        RunPasses(100, [&] {
+            menus_->SetZoom(TZoom{});
+            during = legend.ScaleText();
+        });
+        QCOMPARE(during, QStringLiteral("0.2 units"));
+        QCOMPARE(legend.ScaleText(), QStringLiteral("0.5 units"));
     }
 
     void copyPictureSaysSo()
