@@ -43,8 +43,11 @@ TConservedBaseline BaselineOf(const TBodyState& s)
 {
     TQuietFlags quiet;
     TConservedBaseline b{Compute(s), 0};
-    for (int i = 1; i <= s.BodyCount; ++i)
-        b.MomentumScale = (s.Mass[i] * Length(s.VX[i], s.VY[i], s.VZ[i])) + b.MomentumScale;
+    for (int i = 1; i <= s.BodyCount; ++i) {
+        const Extended mv = s.Mass[i] * Length(s.VX[i], s.VY[i], s.VZ[i]);
+        b.MomentumScale = mv + b.MomentumScale;
+        b.AngularMomentumScale = (mv * Length(s.X[i], s.Y[i], s.Z[i])) + b.AngularMomentumScale;
+    }
     return b;
 }
 
@@ -58,6 +61,8 @@ TConservedSample SampleConserved(const TBodyState& state, const TConservedBaseli
     e.dP = Length(now.PX - at0.PX, now.PY - at0.PY, now.PZ - at0.PZ) / base.MomentumScale;
     const Extended L0 = Length(at0.LX, at0.LY, at0.LZ);
     const Extended dL = Length(now.LX - at0.LX, now.LY - at0.LY, now.LZ - at0.LZ);
-    e.dL = L0 == 0 ? dL : dL / L0;
+    const bool small = L0 <= (base.AngularMomentumScale * SmallAngularMomentum);
+    // With nothing moving at the start there is nothing to measure against.
+    e.dL = small ? (base.AngularMomentumScale == 0 ? dL : dL / base.AngularMomentumScale) : dL / L0;
     return {now, e};
 }

@@ -15,13 +15,20 @@ struct TConserved {
 // The values right after the set-up, against which errors are measured.
 struct TConservedBaseline {
     TConserved At0;
-    Extended MomentumScale = 0;  // sum of m |v|, since P itself starts at 0
+    Extended MomentumScale = 0;         // sum of m |v|, since P itself starts at 0
+    Extended AngularMomentumScale = 0;  // sum of m |x| |v|
 };
+
+// |L0| below this fraction of the sum of m |x| |v| is the rounding of a
+// start whose angular momentum is 0 (the figure-eight's published digits
+// leave 1.5e-12): dL is then measured against that sum, as dP is against
+// the sum of m |v|.
+constexpr Extended SmallAngularMomentum = 1e-6L;
 
 struct TConservedErrors {
     Extended dE = 0;  // (E - E0) / |E0|
     Extended dP = 0;  // |P - P0| / sum of m |v(0)|
-    Extended dL = 0;  // |L - L0| / |L0|, or |L - L0| when L0 = 0
+    Extended dL = 0;  // |L - L0| / |L0|, or / sum of m |x(0)| |v(0)| when |L0| is small against it
 };
 
 struct TConservedSample {

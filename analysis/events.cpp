@@ -47,3 +47,26 @@ bool Unbound(const TPairBounds& b, double r2, double v2)
 {
     return ((v2 / 2) - (b.QuickMu / (std::sqrt(r2) - b.QuickRs))) > 0;
 }
+
+bool PairDominates(const TBodyState& s, const TQuickBodies& q, const TPairBounds& b, int i, int j)
+{
+    const TQuickRelative pair = QuickRelative(q, i, j);
+    const double gap = std::sqrt(pair.R2()) - b.QuickRs;
+    const double own = b.QuickMu / (gap * gap);
+    double tx = 0, ty = 0, tz = 0;
+    for (int k = 1; k <= s.BodyCount; ++k) {
+        if (k == i || k == j) continue;
+        const double m = static_cast<double>(s.Mass[k]);
+        // The pull of body k on body n, per unit mass of n.
+        auto pull = [&](int n, double TQuickRelative::*axis) {
+            const TQuickRelative d = QuickRelative(q, n, k);
+            const double r2 = d.R2();
+            return (m * (d.*axis)) / (r2 * std::sqrt(r2));
+        };
+        tx += pull(j, &TQuickRelative::X) - pull(i, &TQuickRelative::X);
+        ty += pull(j, &TQuickRelative::Y) - pull(i, &TQuickRelative::Y);
+        tz += pull(j, &TQuickRelative::Z) - pull(i, &TQuickRelative::Z);
+    }
+    const double tidal = std::sqrt(((tx * tx) + (ty * ty)) + (tz * tz));
+    return (tidal * 100) < own;
+}

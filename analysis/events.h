@@ -11,9 +11,9 @@
 enum class TEventType {
     CloseApproach,  // a local minimum of r, located within its step
     Isco,           // r crosses inside 3 rs
-    Capture,        // moving inward inside the top of the effective-potential barrier
+    Capture,        // inside 3 rs, moving inward inside the top of the barrier, the pair's own pull dominant
     Plunge,         // r - rs falls below rs / 1000
-    Escape,         // eps > 0, moving apart, beyond the escape radius
+    Escape,         // eps > 0, moving apart, beyond the escape radius; once until bound or back inside
 };
 constexpr int EventTypeCount = 5;
 constexpr std::array<TEventType, EventTypeCount> EventTypes{TEventType::CloseApproach, TEventType::Isco,
@@ -44,6 +44,9 @@ struct TPairBounds {
 TPairBounds PairBoundsOf(const TBodyState& state, int i, int j, Extended escapeRadius);
 
 // The conditions whose onset is an event (all but the close approach).
+// Escaping, once begun, lasts while the pair stays unbound beyond the
+// escape radius, whichever way it moves: a pair that turns back or is
+// pulled bound again re-arms it.
 struct TPairConditions {
     bool InsideIsco = false, Captured = false, Plunged = false, Escaping = false;
 };
@@ -54,22 +57,31 @@ bool InsideBarrier(const TPairBounds& bounds, double r2, double ell2);
 // Moving apart at r^2 = r2 with speed squared v2: unbound?
 bool Unbound(const TPairBounds& bounds, double r2, double v2);
 
-// Cheap tests first: most passes need only r^2 and x . v.
-inline TPairConditions ConditionsOf(const TPairBounds& b, const TQuickRelative& now)
+// The pull of the other bodies on the pair's relative motion (the
+// difference of their pulls on its two bodies) is under a hundredth of the
+// pair's own mu / (r - rs)^2: the pair moves as if alone, and what the
+// effective potential says of it holds.
+bool PairDominates(const TBodyState& state, const TQuickBodies& quick, const TPairBounds& bounds, int i, int j);
+
+// Cheap tests first: most passes need only r^2 and x . v. A capture is
+// judged only inside 3 rs, where the barrier lives; far out a pair's
+// momentary angular momentum says nothing about a fall (the caller adds
+// PairDominates at its onset).
+inline TPairConditions ConditionsOf(const TPairBounds& b, const TQuickRelative& now, bool wasEscaping = false)
 {
     TPairConditions c;
     const double r2 = now.R2(), rate = now.Rate();
     c.InsideIsco = r2 < b.IscoR2;
     c.Plunged = r2 < b.PlungeR2;
-    if (rate < 0 && b.QuickRs > 0 && b.QuickMu > 0) {
+    if (rate < 0 && c.InsideIsco && b.QuickRs > 0 && b.QuickMu > 0) {
         const double hx = (now.Y * now.VZ) - (now.Z * now.VY), hy = (now.Z * now.VX) - (now.X * now.VZ),
                      hz = (now.X * now.VY) - (now.Y * now.VX);
         const double ell2 = ((hx * hx) + (hy * hy)) + (hz * hz);
         // The barrier top lies inside 3 rs; without a barrier every inward
         // motion ends at rs.
-        c.Captured = !(ell2 > b.CriticalEll2) || (c.InsideIsco && InsideBarrier(b, r2, ell2));
+        c.Captured = !(ell2 > b.CriticalEll2) || InsideBarrier(b, r2, ell2);
     }
-    if (rate > 0 && r2 > b.EscapeR2)
+    if ((wasEscaping || rate > 0) && r2 > b.EscapeR2)
         c.Escaping = Unbound(b, r2, ((now.VX * now.VX) + (now.VY * now.VY)) + (now.VZ * now.VZ));
     return c;
 }

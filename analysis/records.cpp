@@ -58,6 +58,16 @@ std::string PrecessionRecord(const TRadialPeriod& p)
                 Degrees(p.FarField), Degrees(p.FirstOrder)});
 }
 
+const char* const PrecessionWithErrorHeader =
+    "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n";
+
+std::string PrecessionRecordWithError(const TRadialPeriod& p, Extended newtonian)
+{
+    std::string row = PrecessionRecord(p);
+    row.pop_back();
+    return row + "," + Degrees(newtonian) + "\n";
+}
+
 std::string EventRecord(const TEvent& e)
 {
     return "{\"t\":" + JsonNumber(e.T) + ",\"pass\":" + Whole(e.Pass) + ",\"type\":\"" + EventTypeName(e.Type) +

@@ -19,6 +19,10 @@ std::string PairRecord(std::int64_t pass, Extended t, const TPairPhysics& pair);
 
 extern const char* const PrecessionHeader;
 std::string PrecessionRecord(const TRadialPeriod& period);
+// The same with a last column: the advance the Newtonian run of the same
+// set-up measured in the same period (radians in, degrees out).
+extern const char* const PrecessionWithErrorHeader;
+std::string PrecessionRecordWithError(const TRadialPeriod& period, Extended newtonian);
 
 std::string EventRecord(const TEvent& event);  // one JSON object
 

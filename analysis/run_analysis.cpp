@@ -21,6 +21,7 @@ void TRunAnalysis::Resume(const TBodyState& s, Extended simTime)
             const TQuickRelative now = QuickRelative(quick_, i, j);
             p.Bounds = PairBoundsOf(s, i, j, switches_.EscapeRadius);
             p.Conditions = ConditionsOf(p.Bounds, now);
+            p.Conditions.Captured = p.Conditions.Captured && PairDominates(s, quick_, p.Bounds, i, j);
             p.Rate = now.Rate();
             p.Meter.Begin(RelativeNow(s, i, j));
         }
@@ -54,7 +55,8 @@ void TRunAnalysis::FollowPair(std::int64_t pass, const TBodyState& s, int i, int
 
     if (switches_.Events) {
         const TPairConditions was = p.Conditions;
-        p.Conditions = ConditionsOf(p.Bounds, now);
+        p.Conditions = ConditionsOf(p.Bounds, now, was.Escaping);
+        if (!was.Captured && p.Conditions.Captured) p.Conditions.Captured = PairDominates(s, quick_, p.Bounds, i, j);
         const TPairConditions& is = p.Conditions;
         if (least || (!was.InsideIsco && is.InsideIsco) || (!was.Captured && is.Captured) ||
             (!was.Plunged && is.Plunged) || (!was.Escaping && is.Escaping))

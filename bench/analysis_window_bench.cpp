@@ -81,9 +81,10 @@ void BM_WindowWithAnalysisWindows(benchmark::State& state)
 {
     TEscapeAfter keys;
     f_Form2->SetKeySource(&keys);
-    AnalysisWindows->Diagnostics().show();
-    AnalysisWindows->Events().show();
-    AnalysisWindows->TimeSeries().show();
+    TAnalysisWindows& analysis = *f_Form2->Analysis();
+    analysis.Diagnostics().show();
+    analysis.Events().show();
+    analysis.TimeSeries().show();
     for (auto _ : state) {
         keys.Reset();
         f_Form2->Button2Click();

@@ -104,7 +104,7 @@ struct TLeanPair {
 
     auto accelJerk = [&] {
         for (int i = 1; i <= n; ++i) {
-            Extended AX = 0, AY = 0, AZ = 0, JX = 0, JY = 0, JZ = 0;
+            s.AX[i] = s.AY[i] = s.AZ[i] = s.JX[i] = s.JY[i] = s.JZ[i] = 0;
             for (int j = 1; j <= n; ++j) {
                 if (j == i) continue;
                 const Extended dx = s.X[i] - s.X[j], dy = s.Y[i] - s.Y[j], dz = s.Z[i] - s.Z[j];
@@ -113,19 +113,17 @@ struct TLeanPair {
                 const Extended rs = (s.NegMass[h] * -2) / LightSpeedSquared;
                 const Extended cj = s.NegMass[j] / r / r / (r - rs) / (r - rs) / (r - rs);
                 const Extended ca = (s.NegMass[j] / r) / ((r - rs) * (r - rs));
-                AX = dx * ca + AX;
-                AY = dy * ca + AY;
-                AZ = dz * ca + AZ;
+                s.AX[i] = dx * ca + s.AX[i];
+                s.AY[i] = dy * ca + s.AY[i];
+                s.AZ[i] = dz * ca + s.AZ[i];
                 const Extended rdot = (((s.X[j] - s.X[i]) * (s.VX[j] - s.VX[i]) +
                                         (s.Y[j] - s.Y[i]) * (s.VY[j] - s.VY[i])) +
                                        (s.Z[j] - s.Z[i]) * (s.VZ[j] - s.VZ[i])) /
                                       r;
-                JX = ((((s.VX[i] - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + JX;
-                JY = ((((s.VY[i] - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + JY;
-                JZ = ((((s.VZ[i] - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + JZ;
+                s.JX[i] = ((((s.VX[i] - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + s.JX[i];
+                s.JY[i] = ((((s.VY[i] - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + s.JY[i];
+                s.JZ[i] = ((((s.VZ[i] - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + s.JZ[i];
             }
-            s.AX[i] = AX, s.AY[i] = AY, s.AZ[i] = AZ;
-            s.JX[i] = JX, s.JY[i] = JY, s.JZ[i] = JZ;
         }
     };
 
@@ -161,7 +159,8 @@ struct TLeanPair {
         for (int k = 1; k <= n; ++k) {
             const Extended ax = s.AX[k], ay = s.AY[k], az = s.AZ[k], jx = s.JX[k], jy = s.JY[k], jz = s.JZ[k];
             const Extended q = (((ax * ax) + (ay * ay)) + (az * az)) / (((jx * jx) + (jy * jy)) + (jz * jz));
-            if (std::sqrt(q) < MinRatio) MinRatio = std::sqrt(q);
+            const Extended ratio = std::sqrt(q);
+            if (ratio < MinRatio) MinRatio = ratio;
         }
         Dt = MinRatio / StepDivisor;
         accelJerk();

@@ -9,6 +9,7 @@
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/exit_status.h"
+#include "cli/newtonian_twin.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
     const TAnalysisOptions& a = options.Analysis;
     diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader);
     pairs_ = Open(a.Pairs, standardOutput, PairsHeader);
-    precession_ = Open(a.Precession, standardOutput, PrecessionHeader);
+    precession_ = Open(a.Precession, standardOutput, a.MeterError ? PrecessionWithErrorHeader : PrecessionHeader);
     events_ = Open(a.Events, standardOutput, nullptr);
     summaryOut_ = Open(a.Summary, standardOutput, nullptr);
     summary_.Newtonian = a.Newtonian;
@@ -84,6 +85,8 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
     summary_.E0 = analysis_.Baseline().At0.E;
+    // The texts and separator are those the run has just read.
+    if (options_.Analysis.MeterError) twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes);
     Sample(0, report.Run);
 }
 
@@ -115,7 +118,14 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
             summary_.StopEvent = e;
     }
     if (precession_.File)
-        for (const TRadialPeriod& p : analysis_.Periods()) std::fputs(PrecessionRecord(p).c_str(), precession_.File);
+        for (const TRadialPeriod& p : analysis_.Periods()) std::fputs(PrecessionRow(p).c_str(), precession_.File);
+}
+
+std::string TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
+{
+    if (!options_.Analysis.MeterError) return PrecessionRecord(p);
+    const auto twin = twin_.find({p.I, p.J, p.Measured.N});
+    return PrecessionRecordWithError(p, twin == twin_.end() ? Absent : twin->second);
 }
 
 // The sampled passes: pass 0, those of the state rows, and the last.

@@ -12,6 +12,7 @@
 
 #include "analysis/run_analysis.h"
 #include "cli/analysis_writers.h"
+#include "cli/newtonian_twin.h"
 #include "cli/run_options.h"
 #include "run/forwarding_front_end.h"
 
@@ -44,10 +45,12 @@ private:
     TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
+    std::string PrecessionRow(const TRadialPeriod& period) const;
 
     const TRunOptions& options_;
     TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
     TRunAnalysis analysis_;
+    TTwinAdvances twin_;  // with --meter-error
     TRunSummary summary_;
     bool following_ = false;  // events or the periapsis meter: every pass
     std::int64_t nextSample_ = 0;

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "cli/exit_status.h"
+#include "cli/option_table.h"
 #include "cli/run_options.h"
 #include "inputs/convert.h"
 
 bool TAnalysisOptions::Any() const
 {
-    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian;
+    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian || MeterError;
 }
 
 namespace {
@@ -39,34 +41,60 @@ std::vector<TEventType> EventTypeList(const std::string& option, const std::stri
 
 }  // namespace
 
-bool ParseAnalysisOption(const std::string& option, const std::function<const std::string&()>& value,
-                         TAnalysisOptions& options)
+TRunOptionTable AnalysisOptionRows()
 {
-    auto file = [&]() {
-        const std::string& name = value();
-        if (name.empty()) throw UsageError(option + " needs a file name");
-        return name;
+    // A file name: "-" is standard output, an empty one is refused.
+    auto file = [](std::optional<std::string> TAnalysisOptions::*member) {
+        return [member](TRunOptions& o, const std::string& name, const std::string& v) {
+            if (v.empty()) throw UsageError(name + " needs a file name");
+            o.Analysis.*member = v;
+        };
     };
-    if (option == "--diagnostics") {
-        options.Diagnostics = file();
-    } else if (option == "--pairs") {
-        options.Pairs = file();
-    } else if (option == "--precession") {
-        options.Precession = file();
-    } else if (option == "--events") {
-        options.Events = file();
-    } else if (option == "--summary") {
-        options.Summary = file();
-    } else if (option == "--escape-radius") {
-        options.EscapeRadius = PositiveLength(option, value());
-    } else if (option == "--stop-on") {
-        options.StopOn = EventTypeList(option, value());
-    } else if (option == "--newtonian") {
-        options.Newtonian = true;
-    } else {
-        return false;
-    }
-    return true;
+    return {
+        ValueOption("--diagnostics FILE",
+                    "CSV `pass,t,E,dE,Px,Py,Pz,dP,Lx,Ly,Lz,dL`: pass 0 (after the set-up), then at the passes of "
+                    "the state rows",
+                    file(&TAnalysisOptions::Diagnostics)),
+        ValueOption("--pairs FILE",
+                    "CSV `pass,t,i,j,r,r_over_rs,rs,eps,ell,rp,ra,a_aps,e_aps,a,e,inc` for every pair, at the same "
+                    "passes (`a,e,inc` are the read-out's Kepler elements)",
+                    file(&TAnalysisOptions::Pairs)),
+        ValueOption("--precession FILE",
+                    "CSV `i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg`, a row per "
+                    "completed radial period of each bound pair",
+                    file(&TAnalysisOptions::Precession)),
+        ValueOption("--events FILE",
+                    "a JSON object per line: `{\"t\":…,\"pass\":…,\"type\":\"…\",\"i\":…,\"j\":…,\"r\":…,"
+                    "\"r_over_rs\":…}`",
+                    file(&TAnalysisOptions::Events)),
+        ValueOption("--escape-radius R",
+                    "the distance beyond which an unbound pair moving apart counts as escaping (default 100; a "
+                    "number with a full stop)",
+                    [](TRunOptions& o, const std::string& n, const std::string& v) {
+                        o.Analysis.EscapeRadius = PositiveLength(n, v);
+                    }),
+        ValueOption("--stop-on TYPES",
+                    "end the run at the end of the pass with one of these events (comma list of "
+                    "`close_approach,isco,capture,plunge,escape`): a line on standard error, exit status " +
+                        std::to_string(ExitStoppedByEvent),
+                    [](TRunOptions& o, const std::string& n, const std::string& v) {
+                        o.Analysis.StopOn = EventTypeList(n, v);
+                    }),
+        ValueOption("--summary FILE",
+                    "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes, "
+                    "final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| (over the sampled "
+                    "passes), events by type, how the run ended, wall time",
+                    file(&TAnalysisOptions::Summary)),
+        FlagOption("--newtonian",
+                   "rs = +0 for every pair (c infinite): the same set-up without the pseudo-Newtonian correction",
+                   [](TRunOptions& o) { o.Analysis.Newtonian = true; }),
+        FlagOption("--meter-error",
+                   "with `--precession` and `--passes`: a last column `newtonian_deg`, the advance the same set-up "
+                   "measures in the same radial period with `--newtonian`, which is the meter's own error (the "
+                   "set-up runs twice: the Newtonian run first, without output; Ctrl+C during it takes effect when "
+                   "it is over)",
+                   [](TRunOptions& o) { o.Analysis.MeterError = true; }),
+    };
 }
 
 void ShareStandardOutput(TRunOptions& options)
@@ -80,4 +108,11 @@ void ShareStandardOutput(TRunOptions& options)
     if (options.Mode != TOutputMode::Csv)
         throw UsageError("--pixels and --readout write to standard output already; give the analysis a file");
     options.Mode = TOutputMode::None;
+}
+
+void CheckMeterError(const TRunOptions& options)
+{
+    if (!options.Analysis.MeterError) return;
+    if (!options.Analysis.Precession) throw UsageError("--meter-error needs --precession");
+    if (!options.Passes) throw UsageError("--meter-error needs --passes");
 }

@@ -3,7 +3,6 @@
 // Newtonian switch.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +15,9 @@ struct TAnalysisOptions {
     std::optional<Extended> EscapeRadius;
     std::vector<TEventType> StopOn;
     bool Newtonian = false;
+    // With --precession: the same set-up run first with the Newtonian switch
+    // for the same passes, its measured advance a last column.
+    bool MeterError = false;
 
     bool Any() const;
     // Events are looked for when they are written, counted or stop the run.
@@ -24,12 +26,11 @@ struct TAnalysisOptions {
 
 struct TRunOptions;
 
-// Takes `option` (with its value, read through `value`) when it is one of
-// the analysis options; throws UsageError for a bad value.
-bool ParseAnalysisOption(const std::string& option, const std::function<const std::string&()>& value,
-                         TAnalysisOptions& options);
-
 // At most one output may go to standard output. When one does, it takes the
 // place of the state rows; --pixels and --readout keep standard output to
 // themselves.
 void ShareStandardOutput(TRunOptions& options);
+
+// --meter-error needs --precession to add its column to, and --passes for
+// the Newtonian run that goes first.
+void CheckMeterError(const TRunOptions& options);

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "cli/exit_status.h"
+#include "cli/option_table.h"
 #include "cli/run_options.h"
 #include "display/plot.h"
 #include "setups/presets.h"
@@ -13,12 +15,6 @@
 #include "text/number_format.h"
 
 namespace {
-
-const std::string& ValueOf(const std::vector<std::string>& args, std::size_t& i)
-{
-    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-    return args[++i];
-}
 
 TView ParseView(const std::string& text)
 {
@@ -72,24 +68,54 @@ TSetup KeptSetup(const TKeepOptions& keep)
 
 }  // namespace
 
-bool ParseKeepOption(const std::vector<std::string>& args, std::size_t& i, TKeepOptions& keep)
+TRunOptionTable KeepOptionRows()
 {
-    const std::string& option = args[i];
-    if (option == "--setup") keep.SetupFile = ValueOf(args, i);
-    else if (option == "--preset") keep.Preset = ValueOf(args, i);
-    else if (option == "--list-presets") keep.ListPresets = true;
-    else if (option == "--png") keep.Png = ValueOf(args, i);
-    else if (option == "--svg") keep.Svg = ValueOf(args, i);
-    else if (option == "--frames") keep.FramesDir = ValueOf(args, i);
-    else if (option == "--frame-every") keep.FrameEvery = PositiveWholeNumber(option, ValueOf(args, i));
-    else if (option == "--view") {
-        const TZoom zoom = keep.View.Zoom;  // --scale and --centre may come first
-        keep.View = ParseView(ValueOf(args, i));
-        keep.View.Zoom = zoom;
-    } else if (option == "--scale") keep.View.Zoom.Scale = ParseScale(ValueOf(args, i));
-    else if (option == "--centre") std::tie(keep.View.Zoom.CentreX, keep.View.Zoom.CentreY) = ParseCentre(ValueOf(args, i));
-    else return false;
-    return true;
+    auto text = [](std::optional<std::string> TKeepOptions::*member) {
+        return [member](TRunOptions& o, const std::string&, const std::string& v) { o.Keep.*member = v; };
+    };
+    return {
+        ValueOption("--setup FILE",
+                    "take the field texts from a set-up file; field options given as well override its texts",
+                    text(&TKeepOptions::SetupFile)),
+        ValueOption("--preset NAME", "take the field texts from a built-in set-up", text(&TKeepOptions::Preset)),
+        FlagOption("--list-presets", "list the built-in set-ups: name, bodies, description, source",
+                   [](TRunOptions& o) { o.Keep.ListPresets = true; }),
+        ValueOption("--png FILE",
+                    "after the run, write the plot area as a PNG: exactly the pixels the window shows after the "
+                    "same passes",
+                    text(&TKeepOptions::Png)),
+        ValueOption("--svg FILE",
+                    "after the run, write each body's trail as an SVG polyline in model coordinates",
+                    text(&TKeepOptions::Svg)),
+        ValueOption("--frames DIR",
+                    "write the plot area as `DIR/frame-000001.png`, `frame-000002.png`, ... every `--frame-every` "
+                    "passes and after the last pass, for a film",
+                    text(&TKeepOptions::FramesDir)),
+        ValueOption("--frame-every N", "the passes from one film frame to the next (default 100); needs `--frames`",
+                    [](TRunOptions& o, const std::string& n, const std::string& v) {
+                        o.Keep.FrameEvery = PositiveWholeNumber(n, v);
+                    }),
+        ValueOption("--view centre-of-mass|body:K",
+                    "for `--pixels` and the pictures: draw the trails relative to the centre of mass or to body K "
+                    "instead of the origin",
+                    [](TRunOptions& o, const std::string&, const std::string& v) {
+                        const TZoom zoom = o.Keep.View.Zoom;  // --scale and --centre may come first
+                        o.Keep.View = ParseView(v);
+                        o.Keep.View.Zoom = zoom;
+                    }),
+        ValueOption("--scale K",
+                    "for `--pixels` and the pictures: K times as large (200 K pixels per unit in x, 175 K in y); K a "
+                    "positive number with a full stop, as the window's zoom (powers of two)",
+                    [](TRunOptions& o, const std::string&, const std::string& v) {
+                        o.Keep.View.Zoom.Scale = ParseScale(v);
+                    }),
+        ValueOption("--centre X,Y",
+                    "for `--pixels` and the pictures: the point X,Y (full stops; relative to the `--view` reference) "
+                    "at the plot's centre instead of the origin",
+                    [](TRunOptions& o, const std::string&, const std::string& v) {
+                        std::tie(o.Keep.View.Zoom.CentreX, o.Keep.View.Zoom.CentreY) = ParseCentre(v);
+                    }),
+    };
 }
 
 void CheckKeepOptions(const TRunOptions& options)
@@ -113,7 +139,7 @@ std::optional<int> PrepareKept(TRunOptions& options, const std::string& decimalS
     TKeepOptions& keep = options.Keep;
     if (keep.ListPresets) {
         ListPresets(out);
-        return 0;
+        return ExitCompleted;
     }
     if (!keep.SetupFile && !keep.Preset) return std::nullopt;
     try {
@@ -123,10 +149,10 @@ std::optional<int> PrepareKept(TRunOptions& options, const std::string& decimalS
         options.Analysis.Newtonian = options.Analysis.Newtonian || setup.Newtonian;
     } catch (const SetupFileError& e) {
         std::fprintf(errors, "trajectories-run: set-up %s\n", e.what());
-        return 2;
+        return ExitUsage;
     } catch (const SetupError& e) {
         std::fprintf(errors, "trajectories-run: %s\n", e.what());
-        return 2;
+        return ExitUsage;
     }
     return std::nullopt;
 }

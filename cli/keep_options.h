@@ -32,17 +32,12 @@ struct TKeepOptions {
     std::int64_t FramePasses() const { return FrameEvery.value_or(100); }
 };
 
-// Takes args[i] and its value when it is one of these options (and leaves
-// i on the last argument taken); false for any other option. Throws
-// UsageError for a missing or bad value.
-bool ParseKeepOption(const std::vector<std::string>& args, std::size_t& i, TKeepOptions& keep);
-
 // The options that do not go together; throws UsageError.
 void CheckKeepOptions(const TRunOptions& options);
 
 // Before the run: lists the presets, or reads the set-up file or preset
 // into Keep.Texts, and a Newtonian set-up's switch into Analysis. Returns the exit status when the program ends here
-// (0 after the list, 2 with a message on `errors` for a set-up that cannot
-// be read).
+// (ExitCompleted after the list, ExitUsage with a message on `errors` for a
+// set-up that cannot be read).
 std::optional<int> PrepareKept(TRunOptions& options, const std::string& decimalSeparator, std::FILE* out,
                                std::FILE* errors);

@@ -40,8 +40,3 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args);
 // The field texts to run: the given ones, for the rest those of the set-up
 // or preset, else the defaults (with the separator written in).
 FieldTexts ResolveFieldTexts(const TRunOptions& options, const std::string& decimalSeparator);
-
-// The usage line, shown with every usage error and first in --help.
-extern const char* const RunUsage;
-// What --help shows after the usage line: the options and the exit statuses.
-extern const char* const RunHelp;

@@ -12,6 +12,7 @@
 #include "cli/headless_front_end.h"
 #include "cli/output.h"
 #include "cli/picture_front_end.h"
+#include "cli/run_help.h"
 #include "cli/run_options.h"
 #include "cli/stop_signals.h"
 #include "system/decimal_separator.h"
@@ -21,7 +22,7 @@ namespace {
 int PrintHelp()
 {
     TCheckedOutput out(stdout);
-    out.Print("%s\n\n%s\n", RunUsage, RunHelp);
+    out.Print("%s\n\n%s", RunUsage().c_str(), RunHelp().c_str());
     out.Flush();
     if (!out.Lost()) return ExitCompleted;
     std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     try {
         options = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "trajectories-run: %s\n%s\n", e.what(), RunUsage);
+        std::fprintf(stderr, "trajectories-run: %s\n%s\n", e.what(), RunUsage().c_str());
         return ExitUsage;
     }
     if (options.Help) return PrintHelp();

@@ -1,5 +1,7 @@
 #include "files/atomic_file.h"
 
+#include "files/new_file_mode.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,15 +21,6 @@ bool WriteAll(int fd, std::string_view text)
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// The permissions a new file gets: everything the process's umask allows
-// of read and write.
-mode_t NewFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
 
-TAnalysisWindows* AnalysisWindows = nullptr;
-
 QString AnalysisNumber(Extended v, const std::string& decimalSeparator)
 {
     return IsFormed(v) ? QString::fromStdString(NumberText(v, decimalSeparator)) : QStringLiteral("—");
@@ -20,8 +18,8 @@ QString AnalysisNumber(Extended v, const std::string& decimalSeparator)
 
 TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     : form_(form), menu_(std::make_unique<QMenu>()),
-      diagnostics_(std::make_unique<TDiagnosticsWindow>()), events_(std::make_unique<TEventsWindow>()),
-      timeSeries_(std::make_unique<TTimeSeriesWindow>())
+      diagnostics_(std::make_unique<TDiagnosticsWindow>(meter_)),
+      events_(std::make_unique<TEventsWindow>(meter_)), timeSeries_(std::make_unique<TTimeSeriesWindow>(meter_))
 {
     auto entry = [this](const QString& text, const char* keys, QWidget* window) {
         QAction* action = menu_->addAction(text);
@@ -68,6 +66,13 @@ bool TAnalysisWindows::Watching() const
 
 bool TAnalysisWindows::PauseOnEvent() const { return events_->PauseOnEvent(); }
 
+void TAnalysisWindows::PaintNow()
+{
+    diagnostics_->PaintNow();
+    events_->PaintNow();
+    timeSeries_->PaintNow();
+}
+
 void TAnalysisWindows::RunBegan(const std::string& decimalSeparator)
 {
     diagnostics_->RunBegan(decimalSeparator);
@@ -78,8 +83,15 @@ void TAnalysisWindows::RunBegan(const std::string& decimalSeparator)
 void TAnalysisWindows::ShowSnapshot(const TAnalysisSnapshot& snapshot)
 {
     if (diagnostics_->isVisible()) diagnostics_->ShowSnapshot(snapshot);
-    timeSeries_->AddSnapshot(snapshot);
+    if (timeSeries_->isVisible()) timeSeries_->Redraw();
 }
+
+void TAnalysisWindows::AddSample(const TAnalysisSnapshot& sample, bool afterGap)
+{
+    timeSeries_->AddSample(sample, afterGap);
+}
+
+void TAnalysisWindows::ShowPauseReason(const QString& reason) { form_.ShowPauseReason(reason); }
 
 void TAnalysisWindows::AddEvents(const std::vector<TEvent>& events) { events_->AddEvents(events); }
 

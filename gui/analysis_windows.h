@@ -13,6 +13,8 @@
 #include <QString>
 
 #include "analysis/run_analysis.h"
+#include "analysis/snapshot.h"
+#include "gui/analysis_window.h"
 
 class QAction;
 class QMenu;
@@ -21,14 +23,6 @@ class Tf_Form2;
 class TDiagnosticsWindow;
 class TEventsWindow;
 class TTimeSeriesWindow;
-
-// What the windows show of a run at one moment.
-struct TAnalysisSnapshot {
-    std::int64_t Pass = 0;
-    Extended T = 0;
-    TConservedSample Conserved;
-    std::vector<TPairPhysics> Pairs;
-};
 
 class TAnalysisWindows : public QObject {
     Q_OBJECT
@@ -49,13 +43,25 @@ public:
 
     // Read by a run when it starts.
     bool Newtonian() const;
-    // Whether a run is to be followed: some window is open.
+    // Whether some window is open.
     bool Watching() const;
     bool PauseOnEvent() const;
+    // Whether a run is to be followed pass by pass: for the open windows, or
+    // to pause on events even with every window closed.
+    bool Following() const { return Watching() || PauseOnEvent(); }
+
+    // What paces the windows: their painting time, on their clock.
+    TPaintMeter& Meter() { return meter_; }
+    // Paints the open windows now: a paused run processes no messages.
+    void PaintNow();
 
     // What a run tells them.
     void RunBegan(const std::string& decimalSeparator);
     void ShowSnapshot(const TAnalysisSnapshot& snapshot);
+    // A sample of the time series; after a gap when the run was not followed
+    // since the previous one.
+    void AddSample(const TAnalysisSnapshot& sample, bool afterGap);
+    void ShowPauseReason(const QString& reason);
     void AddEvents(const std::vector<TEvent>& events);
     void AddPeriods(const std::vector<TRadialPeriod>& periods);
 
@@ -63,15 +69,13 @@ private:
     void ShowMenu(const QPoint& at);
 
     Tf_Form2& form_;
+    TPaintMeter meter_;
     std::unique_ptr<QMenu> menu_;
     QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_;
     std::unique_ptr<TDiagnosticsWindow> diagnostics_;
     std::unique_ptr<TEventsWindow> events_;
     std::unique_ptr<TTimeSeriesWindow> timeSeries_;
 };
-
-// The windows of the program's trajectory window; null where none exist.
-extern TAnalysisWindows* AnalysisWindows;
 
 // "—" for a value that cannot be formed, else the program's number text.
 QString AnalysisNumber(Extended v, const std::string& decimalSeparator);

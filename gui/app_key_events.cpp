@@ -2,9 +2,11 @@
 
 #include <optional>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+
+#include "gui/drop_clicks.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ bool TAppKeyEvents::eventFilter(QObject* watched, QEvent* event)
     // The platform hands input to the window first; the window passes the
     // same event on to its focused control, which must not count twice.
     if (!watched->isWindowType() || !IsUserInput(event->type())) return false;
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         if (const auto key = KeyOf(keyEvent->key())) {
@@ -105,6 +108,11 @@ void TAppKeyEvents::TakeInEvents(bool waitForOne)
     const bool wasHolding = std::exchange(holdingInput_, true);
     QCoreApplication::processEvents(waitForOne ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     holdingInput_ = wasHolding;
+}
+
+void TAppKeyEvents::PauseEnded()
+{
+    std::erase_if(heldInput_, [](const auto& held) { return IsClick(held.second->type()); });
 }
 
 void TAppKeyEvents::ReleaseHeldInput()

@@ -27,7 +27,9 @@ class QEvent;
 // while the run waits in a pause. Meanwhile the run's three keys stay the
 // run's, and every other user input (clicks, keystrokes) is held back until
 // the run's next key test, so that the windows react no sooner than the
-// run's own message processing lets them.
+// run's own message processing lets them. Keys pressed while a popup menu or
+// a modal window of the program is open are that window's, and clicks held
+// back during a pause are dropped when it ends.
 class TAppKeyEvents : public QObject, public TKeySource {
 public:
     static constexpr std::chrono::milliseconds KeyIntakeInterval{5};
@@ -37,6 +39,7 @@ public:
     bool KeyPressed(TKey key) override;
     void PassEnded() override;
     void WaitWhilePaused() override;
+    void PauseEnded() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

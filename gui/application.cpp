@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "run/fault_context.h"
+
 QString AppTitleFromFileName(const QString& fileName)
 {
     const QString name = fileName.left(fileName.indexOf(u'.'));  // the whole name when there is no full stop
@@ -18,6 +20,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     errorReport_ = [](const QString& caption, const QString& text) {
         QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box.setToolTip(QString::fromStdString(FaultContext(text.toStdString())));
         box.exec();
     };
 }

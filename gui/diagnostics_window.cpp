@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "analysis/records.h"
+#include "gui/analysis_windows.h"
+#include "gui/number_cells.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ constexpr int PairColumnCount = sizeof PairColumns / sizeof PairColumns[0];
 
 }  // namespace
 
-TDiagnosticsWindow::TDiagnosticsWindow()
+TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(meter)
 {
     setWindowTitle(tr("Diagnostics"));
     auto* layout = new QVBoxLayout(this);
@@ -30,6 +32,7 @@ TDiagnosticsWindow::TDiagnosticsWindow()
     pairs_->setHorizontalHeaderLabels(headers);
     pairs_->verticalHeader()->hide();
     pairs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ShowCellsWhole(*pairs_);
     layout->addWidget(pairs_);
     auto* note = new QLabel(
         tr("rs = 2·max(m_i, m_j)/c² comes from the heavier mass m_h of a pair (c² = 101505625), so the far-field "
@@ -47,9 +50,12 @@ void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator)
     lastPeriods_.clear();
     pairs_->setRowCount(0);
     conserved_->clear();
+    shownPass_ = -1;
 }
 
 QString TDiagnosticsWindow::ConservedText() const { return conserved_->text(); }
+
+QString TDiagnosticsWindow::Number(Extended v) const { return AnalysisNumber(v, separator_); }
 
 void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
 {
@@ -74,12 +80,9 @@ void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
             measured ? Number(period->second.Measured.Period) : "—",
             measured ? Number(period->second.Predicted.Period) : "—", degrees(measured ? period->second.FarField : 0),
             degrees(measured ? period->second.FirstOrder : 0)};
-        for (int column = 0; column < PairColumnCount; ++column) {
-            QTableWidgetItem* item = pairs_->item(row, column);
-            if (!item) pairs_->setItem(row, column, item = new QTableWidgetItem);
-            if (item->text() != cells[column]) item->setText(cells[column]);
-        }
+        for (int column = 0; column < PairColumnCount; ++column) SetCellText(*pairs_, row, column, cells[column]);
     }
+    shownPass_ = s.Pass;
 }
 
 void TDiagnosticsWindow::AddPeriods(const std::vector<TRadialPeriod>& periods)

@@ -1,21 +1,27 @@
-// Events: the run's event log as a table, "pause on event" (the same pause
-// as Backspace; Space resumes) and saving the log as the runner's JSON lines.
+// Events: the run's latest events as a table, "pause on event" (the same
+// pause as Backspace; Space resumes) and saving every event of the run as
+// the runner's JSON lines.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include <QWidget>
-
 #include "analysis/events.h"
+#include "gui/analysis_window.h"
+#include "gui/event_log.h"
 
 class QCheckBox;
+class QLabel;
 class QTableWidget;
 
-class TEventsWindow : public QWidget {
+class TEventsWindow : public TAnalysisWindow {
     Q_OBJECT
 public:
-    TEventsWindow();
+    explicit TEventsWindow(TPaintMeter& meter);
+
+    // The rows the table keeps at most: the latest events. The log keeps
+    // every one.
+    static constexpr int KeptRows = 1000;
 
     void RunBegan(const std::string& decimalSeparator);
     void AddEvents(const std::vector<TEvent>& events);
@@ -23,14 +29,15 @@ public:
     bool PauseOnEvent() const;
     void SetPauseOnEvent(bool on);
     const QTableWidget& Table() const { return *table_; }
-    // The log as the runner's --events writes it; false when it cannot be written.
-    bool SaveAs(const QString& fileName) const;
+    // The whole log as the runner's --events writes it; throws FileError.
+    void SaveAs(const std::string& path) const { log_.SaveAs(path); }
 
 private:
     void Save();
 
     std::string separator_ = ".";
-    std::vector<TEvent> log_;
+    TEventLog log_;
     QTableWidget* table_;
+    QLabel* count_;
     QCheckBox* pauseOnEvent_;
 };

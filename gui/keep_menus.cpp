@@ -234,7 +234,7 @@ void TKeepMenus::UseSetup(const TSetup& setup)
 {
     const FieldTexts texts = TextsForSeparator(setup, form_.DecimalSeparator().toStdString());
     for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(texts[n - 1]));
-    if (AnalysisWindows) AnalysisWindows->NewtonianAction()->setChecked(setup.Newtonian);
+    if (TAnalysisWindows* analysis = form_.Analysis()) analysis->NewtonianAction()->setChecked(setup.Newtonian);
     current_ = setup;
     currentPath_.clear();
     emit ChoicesChanged();
@@ -245,7 +245,7 @@ void TKeepMenus::SaveSetup(const std::string& path)
     TSetup setup = current_;
     setup.Texts = form_.FieldTextsNow();
     setup.DecimalSeparator = form_.DecimalSeparator().toStdString();
-    if (AnalysisWindows) setup.Newtonian = AnalysisWindows->Newtonian();
+    if (const TAnalysisWindows* analysis = form_.Analysis()) setup.Newtonian = analysis->Newtonian();
     if (setup.Name.empty()) setup.Name = QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
     try {
         SaveSetupFile(path, setup);

@@ -23,5 +23,14 @@ public:
     // been pressed, and at most PauseWakeInterval; a scripted one returns at
     // once.
     virtual void WaitWhilePaused() {}
+
+    // Told while a popup menu or a modal window of the program is open: the
+    // keys pressed meanwhile close or work it and are not the run's. A source
+    // that sees the program's own key events can tell by itself.
+    virtual void SetOwnedByPopup(bool /*owned*/) {}
+
+    // When a pause ends: clicks the source held back during it are dropped, so
+    // that no click made in the pause acts after it.
+    virtual void PauseEnded() {}
     static constexpr std::chrono::milliseconds PauseWakeInterval{30};
 };

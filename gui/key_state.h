@@ -15,6 +15,7 @@ class TKeyState {
 public:
     void Press(TKey key)
     {
+        if (ignoring_.load(std::memory_order_acquire)) return;
         {
             // Under the lock, so that a waiter cannot miss the press between
             // its look at the flags and its wait.
@@ -25,6 +26,9 @@ public:
         pressed_.notify_all();
     }
     void Release(TKey key) { down_[Index(key)].store(false, std::memory_order_release); }
+    // While set, presses are not the run's: they close or work a popup menu
+    // or a dialog of the program.
+    void SetIgnoring(bool ignoring) { ignoring_.store(ignoring, std::memory_order_release); }
 
     // The key test: down now, or pressed since the previous test of the key;
     // the test clears the latter.
@@ -49,6 +53,7 @@ public:
 private:
     static int Index(TKey key) { return static_cast<int>(key); }
     std::array<std::atomic<bool>, 3> down_{}, pressedSince_{};
+    std::atomic<bool> ignoring_{false};
     std::mutex pressMutex_;
     std::condition_variable pressed_;
 };

@@ -4,6 +4,7 @@
 #include "gui/keep_menus.h"
 #include "gui/make_key_source.h"
 #include "gui/plot_navigation.h"
+#include "gui/popup_watcher.h"
 #include "gui/trajectory_window.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
@@ -16,14 +17,20 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     f_Form2->SetKeySource(keys_.get());
     auto* keep = new TKeepMenus(*f_Form2);  // owned by the client area
     new TPlotNavigation(*f_Form2, *keep);    // owned by the menus
-    AnalysisWindows = new TAnalysisWindows(*f_Form2);
-    window_ = new TTrajectoryWindow(*f_Form2, *keep, *AnalysisWindows);
+    analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
+    f_Form2->FollowRunsWith(analysis_.get());
+    window_ = new TTrajectoryWindow(*f_Form2, *keep, *analysis_);
+    popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal) {
+        keys_->SetOwnedByPopup(popupOrModal);
+        if (f_Form2) f_Form2->ShowHeldByDialog(modal);
+    });
 }
 
 TProgramWindows::~TProgramWindows()
 {
-    delete AnalysisWindows;
-    AnalysisWindows = nullptr;
+    popups_.reset();
+    f_Form2->FollowRunsWith(nullptr);
+    analysis_.reset();
     delete window_;  // and the client area in it
     f_Form2 = nullptr;
     delete Form1;

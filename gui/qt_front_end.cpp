@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "gui/drop_clicks.h"
 #include "gui/key_source.h"
 #include "gui/plot_widget.h"
 #include "gui/unit2.h"
@@ -45,7 +46,12 @@ void TQtFrontEnd::PauseBegan(const TPassReport&)
 
 void TQtFrontEnd::WaitWhilePaused() { form_.Keys().WaitWhilePaused(); }
 
-void TQtFrontEnd::PauseEnded(const TPassReport&) { form_.ShowPaused(false); }
+void TQtFrontEnd::PauseEnded(const TPassReport&)
+{
+    form_.Keys().PauseEnded();
+    DropPendingClicks();
+    form_.ShowPaused(false);
+}
 
 void TQtFrontEnd::RunEnded(const TRunEnding&) { plot_.RequestRepaint(); }
 

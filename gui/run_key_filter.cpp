@@ -22,7 +22,8 @@ bool TRunKeyFilter::eventFilter(QObject* watched, QEvent* event)
     // Only controls act on keys: the window that receives a key first from
     // the platform passes it on to its focused control, and a key source
     // may watch it there. An error box of a nested run stops every run
-    // until it is closed, and keeps its keys.
-    if (!watched->isWidgetType() || QApplication::activeModalWidget()) return false;
+    // until it is closed, and keeps its keys, as a popup menu does.
+    if (!watched->isWidgetType() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
     return IsRunKey(static_cast<QKeyEvent*>(event)->key());
 }

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QValueAxis>
@@ -18,15 +20,39 @@
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 
-TTimeSeriesWindow::TTimeSeriesWindow()
+namespace {
+
+constexpr int TickCount = 5;
+
+// Significant digits enough to tell the ticks of [lo, hi] apart, and no
+// more: values near 1,3 that vary in the eighth digit get eight or nine.
+QString LinearLabelFormat(double lo, double hi)
+{
+    const double step = (hi - lo) / (TickCount - 1);
+    const double largest = std::max(std::fabs(lo), std::fabs(hi));
+    if (!(step > 0) || !(largest > 0)) return QStringLiteral("%.3g");
+    const int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step))) + 2;
+    return QStringLiteral("%.%1g").arg(std::clamp(digits, 2, 17));
+}
+
+}  // namespace
+
+TTimeSeriesWindow::TTimeSeriesWindow(TPaintMeter& meter) : TAnalysisWindow(meter)
 {
     setWindowTitle(tr("Time series"));
     chart_ = new QChart;
+    chart_->setLocalizeNumbers(true);  // tick labels in the user's form of numbers
     axisT_ = new QValueAxis;
     axisT_->setTitleText(tr("t"));
+    axisT_->setTickCount(TickCount);
     axisY_ = new QValueAxis;
+    axisY_->setTickCount(TickCount);
+    axisLog_ = new QLogValueAxis;
+    axisLog_->setTitleText(tr("|dE|, |dL|"));
+    axisLog_->setLabelFormat(QStringLiteral("%.0e"));
     chart_->addAxis(axisT_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
+    chart_->addAxis(axisLog_, Qt::AlignRight);
     auto* view = new QChartView(chart_, this);
     view->setRenderHint(QPainter::Antialiasing, false);  // fast enough to follow a run
     list_ = new QListWidget(this);
@@ -43,23 +69,25 @@ TTimeSeriesWindow::TTimeSeriesWindow()
     layout->addLayout(side);
     layout->addWidget(view, 1);
     resize(900, 480);
+    SetAxes();
 }
 
 void TTimeSeriesWindow::RunBegan()
 {
     kept_.clear();
-    for (TCurve& c : curves_)
-        if (c.Series) c.Series->clear();
+    changed_ = true;
+    Redraw();
 }
 
-// The curves follow the pairs of the run: made at its first snapshot.
+// The curves follow the pairs of the run: made at its first sample.
 void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
 {
-    for (TCurve& c : curves_) delete c.Series;
+    for (TCurve& c : curves_)
+        for (QLineSeries* piece : c.Pieces) delete piece;
     curves_.clear();
     list_->clear();
-    curves_.push_back({QStringLiteral("dE"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dE; }});
-    curves_.push_back({QStringLiteral("dL"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dL; }});
+    curves_.push_back({QStringLiteral("dE"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dE; }, true, {}});
+    curves_.push_back({QStringLiteral("dL"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dL; }, true, {}});
     for (std::size_t n = 0; n < first.Pairs.size(); ++n) {
         const QString pair = QStringLiteral(" %1-%2").arg(first.Pairs[n].I).arg(first.Pairs[n].J);
         using Field = Extended TPairPhysics::*;
@@ -71,7 +99,7 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
         for (const auto& [name, field] : fields)
             curves_.push_back({QString::fromLatin1(name) + pair, [n, field = field](const TAnalysisSnapshot& s) {
                                    return n < s.Pairs.size() ? s.Pairs[n].*field : Absent;
-                               }});
+                               }, false, {}});
     }
     const QSignalBlocker quiet(list_);
     for (const TCurve& c : curves_) {
@@ -79,42 +107,90 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(shown_.contains(c.Name) ? Qt::Checked : Qt::Unchecked);
     }
-    for (const QString& name : QStringList(shown_)) ShowCurve(name, true);
 }
 
-void TTimeSeriesWindow::AddSnapshot(const TAnalysisSnapshot& snapshot)
+void TTimeSeriesWindow::AddSample(const TAnalysisSnapshot& sample, bool afterGap)
 {
-    TQuietFlags quiet;
-    if (curves_.empty() || (kept_.empty() && curves_.size() != 2 + (5 * snapshot.Pairs.size()))) MakeCurves(snapshot);
-    kept_.push_back(snapshot);
-    const bool full = static_cast<int>(kept_.size()) > KeptSnapshots;
-    if (full) kept_.pop_front();
-    for (TCurve& c : curves_) {
-        if (!c.Series) continue;
-        if (full && c.Series->count() > 0) c.Series->remove(0);
-        const Extended v = c.Value(snapshot);
-        if (IsFormed(v)) c.Series->append(static_cast<double>(snapshot.T), static_cast<double>(v));
-    }
-    if (isVisible()) Redraw();
+    if (curves_.empty() || (kept_.empty() && curves_.size() != 2 + (5 * sample.Pairs.size()))) MakeCurves(sample);
+    kept_.push_back({sample, afterGap && !kept_.empty()});
+    if (static_cast<int>(kept_.size()) > KeptSamples) kept_.pop_front();
+    changed_ = true;
 }
 
-// The axes span what the shown curves hold, with room to grow: a new range
-// lays the whole chart out again, so it is set only when the data leave the
-// axes or fill a small part of them.
 void TTimeSeriesWindow::Redraw()
 {
-    if (kept_.empty()) return;
-    const double first = static_cast<double>(kept_.front().T), last = static_cast<double>(kept_.back().T);
-    if (last > axisT_->max() || first < axisT_->min() || (last - first) < (axisT_->max() - axisT_->min()) / 2)
-        axisT_->setRange(first, last + ((last - first) / 4));
-    double lo = INFINITY, hi = -INFINITY;
+    if (!changed_) return;
+    changed_ = false;
+    for (TCurve& c : curves_)
+        if (shown_.contains(c.Name)) DrawCurve(c);
+    SetAxes();
+}
+
+// One piece from each gap to the next, all in the colour of the first.
+void TTimeSeriesWindow::DrawCurve(TCurve& curve)
+{
+    TQuietFlags quiet;
+    std::vector<QList<QPointF>> pieces(1);
+    for (const TSample& s : kept_) {
+        if (s.AfterGap && !pieces.back().isEmpty()) pieces.emplace_back();
+        const Extended v = curve.Value(s.Snapshot);
+        const Extended shown = curve.Logarithmic ? std::fabs(v) : v;
+        if (!IsFormed(shown) || (curve.Logarithmic && !(shown > 0))) continue;
+        pieces.back().append(QPointF(static_cast<double>(s.Snapshot.T), static_cast<double>(shown)));
+    }
+    while (curve.Pieces.size() > pieces.size()) {
+        chart_->removeSeries(curve.Pieces.back());
+        delete curve.Pieces.back();
+        curve.Pieces.pop_back();
+    }
+    while (curve.Pieces.size() < pieces.size()) {
+        auto* piece = new QLineSeries;
+        piece->setName(curve.Name);
+        chart_->addSeries(piece);
+        piece->attachAxis(axisT_);
+        piece->attachAxis(curve.Logarithmic ? static_cast<QAbstractAxis*>(axisLog_) : axisY_);
+        if (!curve.Pieces.empty()) {
+            piece->setColor(curve.Pieces.front()->color());
+            for (QLegendMarker* marker : chart_->legend()->markers(piece)) marker->setVisible(false);
+        }
+        curve.Pieces.push_back(piece);
+    }
+    for (std::size_t n = 0; n < pieces.size(); ++n) curve.Pieces[n]->replace(pieces[n]);
+}
+
+// The time axis spans the kept samples; each value axis what its shown
+// curves hold, and is hidden while it has none.
+void TTimeSeriesWindow::SetAxes()
+{
+    if (!kept_.empty()) {
+        const double first = static_cast<double>(kept_.front().Snapshot.T);
+        const double last = static_cast<double>(kept_.back().Snapshot.T);
+        if (last > first) {
+            axisT_->setRange(first, last);
+            axisT_->setLabelFormat(LinearLabelFormat(first, last));
+        }
+    }
+    double lo = INFINITY, hi = -INFINITY, logLo = INFINITY, logHi = -INFINITY;
+    bool linear = false, logarithmic = false;
     for (const TCurve& c : curves_)
-        if (c.Series)
-            for (const QPointF& p : c.Series->points()) lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
-    if (!(lo <= hi)) return;
-    const double span = std::max(hi - lo, std::max(std::fabs(hi), 1e-300) * 1e-12);
-    if (lo < axisY_->min() || hi > axisY_->max() || span < (axisY_->max() - axisY_->min()) / 4)
-        axisY_->setRange(lo - (span / 10), hi + (span / 10));
+        for (const QLineSeries* piece : c.Pieces) {
+            (c.Logarithmic ? logarithmic : linear) = true;
+            for (const QPointF& p : piece->points()) {
+                if (c.Logarithmic)
+                    logLo = std::min(logLo, p.y()), logHi = std::max(logHi, p.y());
+                else
+                    lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
+            }
+        }
+    axisY_->setVisible(linear);
+    axisLog_->setVisible(logarithmic);
+    if (lo <= hi) {
+        const double span = std::max(hi - lo, std::max(std::fabs(hi), 1e-300) * 1e-12);
+        const double from = lo - (span / 10), to = hi + (span / 10);
+        axisY_->setRange(from, to);
+        axisY_->setLabelFormat(LinearLabelFormat(from, to));
+    }
+    if (logLo <= logHi) axisLog_->setRange(logLo / 2, logHi * 2);
 }
 
 QStringList TTimeSeriesWindow::CurveNames() const
@@ -129,31 +205,41 @@ void TTimeSeriesWindow::ShowCurve(const QString& name, bool shown)
     shown_.removeAll(name);
     if (shown) shown_ << name;
     for (TCurve& c : curves_) {
-        if (c.Name != name || (c.Series != nullptr) == shown) continue;
-        if (!shown) {
-            chart_->removeSeries(c.Series);
-            delete c.Series;
-            c.Series = nullptr;
+        if (c.Name != name) continue;
+        if (shown) {
+            DrawCurve(c);
             continue;
         }
-        c.Series = new QLineSeries;
-        c.Series->setName(c.Name);
-        for (const TAnalysisSnapshot& s : kept_) {
-            const Extended v = c.Value(s);
-            if (IsFormed(v)) c.Series->append(static_cast<double>(s.T), static_cast<double>(v));
+        for (QLineSeries* piece : c.Pieces) {
+            chart_->removeSeries(piece);
+            delete piece;
         }
-        chart_->addSeries(c.Series);
-        c.Series->attachAxis(axisT_);
-        c.Series->attachAxis(axisY_);
+        c.Pieces.clear();
     }
-    Redraw();
+    SetAxes();
 }
 
 int TTimeSeriesWindow::PointsShown(const QString& name) const
 {
+    int points = 0;
     for (const TCurve& c : curves_)
-        if (c.Name == name) return c.Series ? c.Series->count() : 0;
+        if (c.Name == name)
+            for (const QLineSeries* piece : c.Pieces) points += static_cast<int>(piece->count());
+    return points;
+}
+
+int TTimeSeriesWindow::PiecesShown(const QString& name) const
+{
+    for (const TCurve& c : curves_)
+        if (c.Name == name) return static_cast<int>(c.Pieces.size());
     return 0;
+}
+
+std::vector<Extended> TTimeSeriesWindow::SampleTimes() const
+{
+    std::vector<Extended> times;
+    for (const TSample& s : kept_) times.push_back(s.Snapshot.T);
+    return times;
 }
 
 bool TTimeSeriesWindow::ExportCsv(const QString& fileName) const
@@ -167,7 +253,8 @@ bool TTimeSeriesWindow::ExportCsv(const QString& fileName) const
         return false;
     diagnostics.write(DiagnosticsHeader);
     pairs.write(PairsHeader);
-    for (const TAnalysisSnapshot& s : kept_) {
+    for (const TSample& sample : kept_) {
+        const TAnalysisSnapshot& s = sample.Snapshot;
         diagnostics.write(QByteArray::fromStdString(DiagnosticsRecord(s.Pass, s.T, s.Conserved)));
         for (const TPairPhysics& p : s.Pairs) pairs.write(QByteArray::fromStdString(PairRecord(s.Pass, s.T, p)));
     }

@@ -1,6 +1,9 @@
-// Time series: chosen curves over t (per pair the Kepler a, e, i and the
-// apsidal a, e; dE and dL), scrolling with the run and frozen while it is
-// paused, with "Export CSV…" writing the runner's columns.
+// Time series: chosen curves over simulated time t (per pair the Kepler a,
+// e, i and the apsidal a, e on the left axis; the relative errors dE and dL
+// as magnitudes on a logarithmic axis of their own on the right), sampled at
+// even steps of t, scrolling over the latest samples, broken where the run
+// was not followed, and cleared at a new run. "Export CSV…" writes the
+// runner's columns.
 #pragma once
 
 #include <deque>
@@ -8,47 +11,62 @@
 #include <vector>
 
 #include <QString>
-#include <QWidget>
 
-#include "gui/analysis_windows.h"
+#include "analysis/snapshot.h"
+#include "gui/analysis_window.h"
 
 class QChart;
 class QLineSeries;
 class QListWidget;
+class QLogValueAxis;
 class QValueAxis;
 
-class TTimeSeriesWindow : public QWidget {
+class TTimeSeriesWindow : public TAnalysisWindow {
     Q_OBJECT
 public:
-    TTimeSeriesWindow();
+    explicit TTimeSeriesWindow(TPaintMeter& meter);
 
-    // The snapshots a chart holds at most; the oldest give way.
-    static constexpr int KeptSnapshots = 2000;
+    // The samples the window holds at most; the oldest give way.
+    static constexpr int KeptSamples = 2000;
 
     void RunBegan();
-    void AddSnapshot(const TAnalysisSnapshot& snapshot);
+    void AddSample(const TAnalysisSnapshot& sample, bool afterGap);
+    // Shows the samples taken since the last call.
+    void Redraw();
 
     QStringList CurveNames() const;
     void ShowCurve(const QString& name, bool shown);
     int PointsShown(const QString& name) const;
-    // The kept snapshots as the runner's --diagnostics CSV in `fileName` and
+    // The pieces a shown curve is drawn in: one more after each gap.
+    int PiecesShown(const QString& name) const;
+    // The simulated times of the kept samples, oldest first.
+    std::vector<Extended> SampleTimes() const;
+    // The kept samples as the runner's --diagnostics CSV in `fileName` and
     // its --pairs CSV beside it (-pairs.csv); false when they cannot be written.
     bool ExportCsv(const QString& fileName) const;
 
 private:
+    struct TSample {
+        TAnalysisSnapshot Snapshot;
+        bool AfterGap = false;
+    };
     struct TCurve {
         QString Name;
         std::function<Extended(const TAnalysisSnapshot&)> Value;
-        QLineSeries* Series = nullptr;  // null while not shown
+        bool Logarithmic = false;  // drawn as |value| on the right axis
+        std::vector<QLineSeries*> Pieces;  // none while not shown
     };
     void MakeCurves(const TAnalysisSnapshot& first);
-    void Redraw();
+    void DrawCurve(TCurve& curve);
+    void SetAxes();
     void Export();
 
-    std::deque<TAnalysisSnapshot> kept_;
+    std::deque<TSample> kept_;
+    bool changed_ = false;
     std::vector<TCurve> curves_;
     QStringList shown_{QStringLiteral("dE")};
     QChart* chart_;
     QValueAxis *axisT_, *axisY_;
+    QLogValueAxis* axisLog_;
     QListWidget* list_;
 };

@@ -169,7 +169,7 @@ void Tf_Form2::Button2Click()
     } inProgress(*this);
     TQtFrontEnd frontEnd(*this);
     try {
-        RunWatched(frontEnd);
+        RunWatched(frontEnd, analysisWindows_);
     } catch (const ConversionError&) {
         SelectFieldNotConverting(frontEnd.DecimalSeparator());
         throw;
@@ -201,15 +201,30 @@ void Tf_Form2::ShowPaused(bool paused)
     ShowRunStatus();
 }
 
+void Tf_Form2::ShowHeldByDialog(bool held)
+{
+    heldByDialog_ = held;
+    ShowRunStatus();
+}
+
+void Tf_Form2::ShowPauseReason(const QString& reason)
+{
+    pauseReason_ = reason;
+    ShowRunStatus();
+}
+
 // In the title and the cursor, so that no control moves.
 void Tf_Form2::ShowRunStatus()
 {
     QString title = QString::fromUtf8(Caption);
     if (newtonian_) title += QStringLiteral(" — Newtonian (rs = 0)");
-    if (paused_)
+    if (paused_ && !pauseReason_.isEmpty())
+        title += QStringLiteral(" — paused on event: ") + pauseReason_ + QStringLiteral(" — Space resumes");
+    else if (paused_)
         title += QStringLiteral(" — paused — Space resumes");
     else if (runDepth_ > 0)
         title += QStringLiteral(" — running");
+    if (runDepth_ > 0 && heldByDialog_) title += QStringLiteral(" — waiting for a dialog");
     setWindowTitle(title);
     plot_->ShowBusy(runDepth_ > 0 && !paused_);
     emit RunStatusChanged();

@@ -16,6 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TAnalysisWindows;
 class TKeySource;
 class TPlotWidget;
 
@@ -88,6 +89,14 @@ public:
     void ShowPaused(bool paused);
     // The title says so while the next runs drop the pseudo-Newtonian radius.
     void ShowNewtonian(bool newtonian);
+    // Why the run pauses, when it is not the user's Backspace; empty: none.
+    void ShowPauseReason(const QString& reason);
+    // While a modal window is open, every run waits for it.
+    void ShowHeldByDialog(bool held);
+
+    // The analysis windows that follow the runs; none until set.
+    void FollowRunsWith(TAnalysisWindows* windows) { analysisWindows_ = windows; }
+    TAnalysisWindows* Analysis() const { return analysisWindows_; }
 
     TRunChoices& NextRunChoices() { return next_; }
     const TRunChoices& NextRunChoices() const { return next_; }
@@ -122,6 +131,9 @@ private:
     int runDepth_ = 0;
     bool paused_ = false;
     bool newtonian_ = false;
+    QString pauseReason_;
+    bool heldByDialog_ = false;
+    TAnalysisWindows* analysisWindows_ = nullptr;
     TRunChoices next_;
     // The choices of the innermost run in progress.
     TView runView_;

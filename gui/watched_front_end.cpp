@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "analysis/quiet_flags.h"
+#include "analysis/events.h"
 
 namespace {
 
@@ -13,14 +13,17 @@ namespace {
 constexpr std::int64_t PassesBetweenClockReads = 256;
 // The windows' share of the run's time is at most 1 / RunTimePerWindowTime.
 constexpr int RunTimePerWindowTime = 29;
-// Message processing rounds timed after each snapshot.
-constexpr int TimedRoundsPerSnapshot = 4;
 
 std::chrono::steady_clock::duration ScreenFrame()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double hertz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1 / hertz));
+}
+
+QString EventReason(const TEvent& e)
+{
+    return QStringLiteral("%1 of %2-%3 at pass %4").arg(QString::fromLatin1(EventTypeName(e.Type))).arg(e.I).arg(e.J).arg(e.Pass);
 }
 
 }  // namespace
@@ -43,86 +46,97 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
     inner_.RunBegan(report);
     analysis_.Begin(report.Run.State);
     windows_.RunBegan(separator_);
-    following_ = windows_.Watching();
-    if (following_) Publish(0, report.Run);
+    following_ = windows_.Following();
+    if (!following_) return;
+    Sample(0, report.Run, false);
+    Publish(0, report.Run);
 }
 
 void TWatchedFrontEnd::PassEnded(const TPassReport& report)
 {
     inner_.PassEnded(report);
-    if (windows_.Watching())
+    if (windows_.Following())
         Follow(report);
     else
         following_ = false;
 }
 
-// A window opened during the run starts the events and the meter afresh.
+// A window opened during the run starts the events and the meter afresh,
+// and the time series after a gap.
 void TWatchedFrontEnd::Follow(const TPassReport& report)
 {
     const TRunState& run = report.Run;
     if (!following_) {
         analysis_.Resume(run.State, run.SimTime);
         following_ = true;
+        Sample(report.Pass, run, true);
         Publish(report.Pass, run);
         return;
     }
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
     if (!analysis_.Events().empty()) {
         windows_.AddEvents(analysis_.Events());
-        if (windows_.PauseOnEvent()) pauseDue_ = true;
+        if (windows_.PauseOnEvent()) {
+            pauseDue_ = true;
+            windows_.ShowPauseReason(EventReason(analysis_.Events().back()));
+        }
     }
     if (!analysis_.Periods().empty()) windows_.AddPeriods(analysis_.Periods());
-    if (report.Pass % PassesBetweenClockReads == 0 && std::chrono::steady_clock::now() >= nextSnapshot_)
+    if (sampleClock_.Due(run.SimTime, run.Dt)) Sample(report.Pass, run, false);
+    if (report.Pass % PassesBetweenClockReads != 0) return;
+    const auto painted = windows_.Meter().Spent() - paintedBefore_;
+    if (windows_.Meter().Now() >= snapshotStart_ + std::max(interval_, painted * RunTimePerWindowTime))
         Publish(report.Pass, run);
 }
 
-// A pause shows the state it holds at.
+// A pause shows the state it holds at, painted before the run waits.
 void TWatchedFrontEnd::PauseBegan(const TPassReport& report)
 {
-    if (windows_.Watching()) Publish(report.Pass, report.Run);
+    if (windows_.Following()) {
+        Publish(report.Pass, report.Run);
+        windows_.PaintNow();
+    }
     inner_.PauseBegan(report);
+}
+
+void TWatchedFrontEnd::PauseEnded(const TPassReport& report)
+{
+    windows_.ShowPauseReason(QString());
+    inner_.PauseEnded(report);
 }
 
 void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 {
     inner_.RunEnded(ending);
-    if (!ending.Error && windows_.Watching()) Publish(ending.PassesCompleted, ending.Run);
+    if (!ending.Error && windows_.Following()) Publish(ending.PassesCompleted, ending.Run);
 }
 
+void TWatchedFrontEnd::Sample(std::int64_t pass, const TRunState& run, bool afterGap)
+{
+    const TAnalysisSnapshot s = SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline());
+    if (pass == 0 || sampleClock_.Spacing() == 0)
+        sampleClock_.Begin(s);
+    else if (afterGap)
+        sampleClock_.Restart(run.SimTime);
+    windows_.AddSample(s, afterGap);
+}
+
+// The hand-over counts as painting time.
 void TWatchedFrontEnd::Publish(std::int64_t pass, const TRunState& run)
 {
-    const auto start = std::chrono::steady_clock::now();
-    {
-        TQuietFlags quiet;
-        TAnalysisSnapshot s{pass, run.SimTime, SampleConserved(run.State, analysis_.Baseline()), {}};
-        for (int i = 1; i <= run.State.BodyCount; ++i)
-            for (int j = i + 1; j <= run.State.BodyCount; ++j) s.Pairs.push_back(PairPhysicsOf(run.State, i, j));
-        windows_.ShowSnapshot(s);
-    }
-    snapshotStart_ = start;
-    windowTime_ = std::chrono::steady_clock::now() - start;
-    nextSnapshot_ = start + std::max(interval_, windowTime_ * RunTimePerWindowTime);
-    timedRounds_ = TimedRoundsPerSnapshot;
+    TPaintMeter& meter = windows_.Meter();
+    snapshotStart_ = meter.Now();
+    paintedBefore_ = meter.Spent();
+    windows_.ShowSnapshot(SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline()));
+    meter.Add(meter.Now() - snapshotStart_);
 }
 
-// The windows paint, and Qt lays them out, in the first message processing
-// after a snapshot: that counts against the windows' share.
-void TWatchedFrontEnd::ProcessMessages()
+void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows)
 {
-    if (timedRounds_ == 0) return inner_.ProcessMessages();
-    --timedRounds_;
-    const auto start = std::chrono::steady_clock::now();
-    inner_.ProcessMessages();
-    windowTime_ += std::chrono::steady_clock::now() - start;
-    nextSnapshot_ = std::max(nextSnapshot_, snapshotStart_ + (windowTime_ * RunTimePerWindowTime));
-}
-
-void RunWatched(TRunFrontEnd& frontEnd)
-{
-    if (!AnalysisWindows) {
+    if (!windows) {
         RunTrajectories(frontEnd);
         return;
     }
-    TWatchedFrontEnd watched(frontEnd, *AnalysisWindows);
+    TWatchedFrontEnd watched(frontEnd, *windows);
     RunTrajectories(watched);
 }

@@ -1,13 +1,14 @@
 // A run of the trajectory window followed by its analysis windows: the
 // front end passes everything on to the window's own and, while a window is
-// open, follows every pass (events, the periapsis meter) and hands the
-// windows a snapshot at the screen's pace, or less often where painting
-// them is slow.
+// open, follows every pass (events, the periapsis meter), hands the time
+// series a sample at even steps of simulated time, and the windows a
+// snapshot at the screen's pace, or less often where painting them is slow.
 #pragma once
 
 #include <chrono>
 
 #include "analysis/run_analysis.h"
+#include "analysis/sample_clock.h"
 #include "gui/analysis_windows.h"
 #include "run/forwarding_front_end.h"
 
@@ -18,29 +19,30 @@ public:
     std::string DecimalSeparator() override { return separator_ = inner_.DecimalSeparator(); }
     bool Newtonian() override { return windows_.Newtonian(); }
     bool KeyPressed(TKey key) override;
-    void ProcessMessages() override;
     void RunBegan(const TPassReport& report) override;
     void PassEnded(const TPassReport& report) override;
     void PauseBegan(const TPassReport& report) override;
+    void PauseEnded(const TPassReport& report) override;
     void RunEnded(const TRunEnding& ending) override;
 
 private:
     void Follow(const TPassReport& report);
+    void Sample(std::int64_t pass, const TRunState& run, bool afterGap);
     void Publish(std::int64_t pass, const TRunState& run);
 
     TAnalysisWindows& windows_;
     std::string separator_;
     TRunAnalysis analysis_{{true, true, 100}};
+    TSampleClock sampleClock_;
     bool following_ = false;
     bool pauseDue_ = false;
     std::chrono::steady_clock::duration interval_;
-    std::chrono::steady_clock::time_point nextSnapshot_{};
-    // The time spent on the windows since the last snapshot (handing it
-    // over, message processing): they take at most a thirtieth of the run's.
+    // The windows take at most a small share of the run's time: the next
+    // snapshot waits for their painting time since the last one, many times
+    // over.
     std::chrono::steady_clock::time_point snapshotStart_{};
-    std::chrono::steady_clock::duration windowTime_{};
-    int timedRounds_ = 0;
+    std::chrono::steady_clock::duration paintedBefore_{};
 };
 
-// Runs with the program's analysis windows following, where there are any.
-void RunWatched(TRunFrontEnd& frontEnd);
+// Runs with the analysis windows following, where there are any.
+void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows);

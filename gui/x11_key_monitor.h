@@ -18,6 +18,7 @@ public:
     bool KeyPressed(TKey key) override { return state_.Test(key); }
     // Sleeps until the thread sees Space pressed.
     void WaitWhilePaused() override { state_.WaitFor(TKey::Space, PauseWakeInterval); }
+    void SetOwnedByPopup(bool owned) override { state_.SetIgnoring(owned); }
 
 private:
     struct TConnection;

@@ -36,21 +36,24 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
 }
 
 // Body k one step on and onto its new pixel; tells whether the pixel
-// changed. A shortcut for the hottest path: both routines run on Extended,
-// the pixel from the new position before it is stored, and one flag read
-// covers both. Only when a flag is raised are they done again as their own
-// guarded steps, which find the first fault and leave the state exactly as
-// the steps one by one would.
+// changed. A shortcut for the hottest path: the step is stored at once and
+// the pixel taken from the stored position, and one flag read covers both.
+// Only when a flag is raised is the body put back as it was (its values
+// were kept as bytes, which costs less than an x87 load and store) and both
+// done again as their own guarded steps, which find the first fault and
+// leave the state exactly as the steps one by one would.
 bool MoveBody(TRunState& run, int k)
 {
     TBodyState& s = run.State;
-    const TBodyMotion motion = AdvanceBodyIn(TBodies<Extended>(s), k, run.Dt);
-    const TPixelOffset offset = PixelOffsetOf(motion.X, motion.Y);
-    if (FaultFlagRaisedAfter(motion, offset)) [[unlikely]] {
+    const TMotionBytes before = KeepMotion(s, k);
+    SetMotion(s, k, AdvanceBodyIn(TBodies<Extended>(s), k, run.Dt));
+    const TPixelOffset offset = PixelOffsetOf(s.X[k], s.Y[k]);
+    asm volatile("" ::: "memory");  // the step is stored before the flags are read
+    if (FaultFlagRaisedAfter(offset)) [[unlikely]] {
+        RestoreMotion(s, k, before);
         AdvanceBody(s, k, run.Dt);
         return MapToPixel(run.Frame, run.Points, s, k);
     }
-    SetMotion(s, k, motion);
     return PlacePixel(run.Frame, run.Points, k, offset);
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "numeric/extended.h"
 
@@ -37,4 +38,26 @@ inline void SetMotion(TBodyState& s, int k, const TBodyMotion& m)
 {
     s.X[k] = m.X, s.Y[k] = m.Y, s.Z[k] = m.Z;
     s.VX[k] = m.VX, s.VY[k] = m.VY, s.VZ[k] = m.VZ;
+}
+
+// One body's position and velocity as bytes, to put back unchanged: moving
+// them as bytes costs a fraction of an x87 load and store.
+struct TMotionBytes {
+    unsigned char Column[6][sizeof(Extended)];
+};
+
+inline TMotionBytes KeepMotion(const TBodyState& s, int k)
+{
+    TMotionBytes kept;
+    int c = 0;
+    for (const TBodyArray* column : {&s.X, &s.Y, &s.Z, &s.VX, &s.VY, &s.VZ})
+        std::memcpy(kept.Column[c++], &(*column)[k], sizeof(Extended));
+    return kept;
+}
+
+inline void RestoreMotion(TBodyState& s, int k, const TMotionBytes& kept)
+{
+    int c = 0;
+    for (TBodyArray* column : {&s.X, &s.Y, &s.Z, &s.VX, &s.VY, &s.VZ})
+        std::memcpy(&(*column)[k], kept.Column[c++], sizeof(Extended));
 }

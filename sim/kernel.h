@@ -34,7 +34,11 @@ void ComputeAccelJerkIn(TWritableBodies<T> s)
 {
     using std::sqrt;
     for (int i = 1; i <= s.BodyCount; ++i) {
-        T AX = 0, AY = 0, AZ = 0, JX = 0, JY = 0, JZ = 0;
+        // The sums build up in the stored values themselves: as locals they
+        // outnumber the x87 registers and go through the stack anyway, at
+        // the cost of extra 80-bit loads and stores.
+        s.AX[i] = T(0), s.AY[i] = T(0), s.AZ[i] = T(0);
+        s.JX[i] = T(0), s.JY[i] = T(0), s.JZ[i] = T(0);
         for (int j = 1; j <= s.BodyCount; ++j) {
             if (j == i) continue;
             // d = x_i - x_j, r = |d|
@@ -46,9 +50,9 @@ void ComputeAccelJerkIn(TWritableBodies<T> s)
             const T ca = (s.NegMass[j] / r) / ((r - rs) * (r - rs));
 
             // a_i += -m_j d / (r (r - rs)^2)
-            AX = dx * ca + AX;
-            AY = dy * ca + AY;
-            AZ = dz * ca + AZ;
+            s.AX[i] = dx * ca + s.AX[i];
+            s.AY[i] = dy * ca + s.AY[i];
+            s.AZ[i] = dz * ca + s.AZ[i];
 
             // dr/dt = (x_j - x_i) . (v_j - v_i) / r
             const T rdot = (((s.X[j] - s.X[i]) * (s.VX[j] - s.VX[i]) + (s.Y[j] - s.Y[i]) * (s.VY[j] - s.VY[i])) +
@@ -56,16 +60,10 @@ void ComputeAccelJerkIn(TWritableBodies<T> s)
                            r;
 
             // j_i += -m_j ((v_i - v_j) r (r - rs) - d (3 r - rs) dr/dt) / (r^2 (r - rs)^3)
-            JX = ((((s.VX[i] - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + JX;
-            JY = ((((s.VY[i] - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + JY;
-            JZ = ((((s.VZ[i] - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + JZ;
+            s.JX[i] = ((((s.VX[i] - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + s.JX[i];
+            s.JY[i] = ((((s.VY[i] - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + s.JY[i];
+            s.JZ[i] = ((((s.VZ[i] - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + s.JZ[i];
         }
-        s.AX[i] = AX;
-        s.AY[i] = AY;
-        s.AZ[i] = AZ;
-        s.JX[i] = JX;
-        s.JY[i] = JY;
-        s.JZ[i] = JZ;
     }
 }
 

@@ -19,7 +19,8 @@ T ChooseStepIn(TBodies<T> s, T StepDivisor)
         const T jx = s.JX[k], jy = s.JY[k], jz = s.JZ[k];
         // |a_k|^2 / |j_k|^2
         const T q = (((ax * ax) + (ay * ay)) + (az * az)) / (((jx * jx) + (jy * jy)) + (jz * jz));
-        if (sqrt(q) < MinRatio) MinRatio = sqrt(q);
+        const T ratio = sqrt(q);
+        if (ratio < MinRatio) MinRatio = ratio;
     }
     return MinRatio / StepDivisor;
 }

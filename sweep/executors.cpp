@@ -1,37 +1,108 @@
 #include "sweep/executors.h"
 
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "process/child_process.h"
+#include "sweep/files.h"
 #include "sweep/job.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A word of an #SBATCH line as sbatch reads it: in double quotes, where
+// spaces and '#' stay in the word, and a backslash takes the next character
+// as it is.
+std::string SbatchWord(const std::string& text)
+{
+    std::string word = "\"";
+    for (const char c : text) {
+        if (c == '\\' || c == '"') word += '\\';
+        word += c;
+    }
+    return word + "\"";
+}
+
+// GNU parallel, while it runs the jobs, and the signal that asked the sweep
+// to stop.
+volatile sig_atomic_t Parallel = 0;
+volatile sig_atomic_t Caught = 0;
+
+// Asks GNU parallel to end its running jobs: it sends them, process group
+// by process group, TERM and at last KILL, and then ends itself.
+extern "C" void EndTheJobs(int signal)
+{
+    Caught = signal;
+    if (Parallel > 0) ::kill(static_cast<pid_t>(Parallel), SIGTERM);
+}
+
+// Runs GNU parallel in a process group of its own, so that a signal the
+// terminal sends reaches it only through the sweep, once.
+int RunParallel(const std::vector<std::string>& command)
+{
+    struct sigaction action {};
+    action.sa_handler = EndTheJobs;
+    sigemptyset(&action.sa_mask);
+    const int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous[3];
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int k = 0; k < 3; ++k) {
+        ::sigaction(stopSignals[k], &action, &previous[k]);
+        sigaddset(&stops, stopSignals[k]);
+    }
+    // Once parallel has ended, a signal ends the sweep as it would have
+    // before.
+    auto restore = [&] {
+        for (int k = 0; k < 3; ++k) ::sigaction(stopSignals[k], &previous[k], nullptr);
+    };
+    // A signal between the start and the note of the child waits for the note.
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
+    pid_t child = 0;
+    try {
+        child = StartChild(command, {"", "", "", true});
+    } catch (const ProcessError& e) {
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        restore();
+        throw SweepError(std::string(e.what()) + " (scripts/install-deps installs it)");
+    }
+    Parallel = child;
+    if (Caught != 0) ::kill(child, SIGTERM);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    const int status = WaitForChild(child);
+    Parallel = 0;
+    restore();
+    return status;
+}
+
+// A path as Slurm's file name patterns read it: "%%" is a '%'.
+std::string SlurmFileName(const std::string& path)
+{
+    std::string name;
+    for (const char c : path) name += c == '%' ? std::string("%%") : std::string(1, c);
+    return name;
+}
+
+}  // namespace
+
+int StopSignal() { return Caught; }
+
 int RunCommand(const std::vector<std::string>& command)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) throw SweepError(std::string("cannot start ") + command[0] + ": " + std::strerror(errno));
-    if (child == 0) {
-        ::execvp(argv[0], argv.data());
-        _exit(127);
+    try {
+        return RunChild(command);
+    } catch (const ProcessError& e) {
+        throw SweepError(std::string(e.what()) + " (scripts/install-deps installs it)");
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) throw SweepError(std::string("lost ") + command[0]);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (code == 127) throw SweepError(command[0] + " is not installed (scripts/install-deps installs it)");
-    return code;
 }
 
 int RunLocally(const std::string& outDir, const std::vector<std::string>& pending, int jobs, const TTools& tools)
@@ -56,29 +127,37 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
     // A progress bar with the time left, where someone watches.
     if (::isatty(STDERR_FILENO)) parallel.insert(parallel.begin() + 1, {"--bar", "--eta"});
     parallel.push_back(command);
-    return RunCommand(parallel);
+    return RunParallel(parallel);
 }
 
 std::string WriteSlurmScript(const std::string& outDir, std::size_t jobCount, std::size_t chunk, const TTools& tools,
                              const std::vector<std::string>& sbatchOptions)
 {
     const fs::path out = fs::absolute(outDir);
+    // Slurm reads a backslash in an output path as "take the name as it
+    // is", which would put every task's output in one file.
+    if (out.string().find('\\') != std::string::npos)
+        throw SweepError("Slurm cannot name the tasks' output files in '" + out.string() +
+                         "', whose path holds a backslash; give another --out folder");
     const std::size_t tasks = (jobCount + chunk - 1) / chunk;
     fs::create_directories(out / "slurm");
     const fs::path script = out / "sweep.sbatch";
-    std::ofstream s(script, std::ios::binary | std::ios::trunc);
+    std::ostringstream s;
     s << "#!/bin/sh\n"
       << "#SBATCH --job-name=trajectories-sweep\n"
       << "#SBATCH --array=0-" << (tasks == 0 ? 0 : tasks - 1) << "\n"
       << "#SBATCH --ntasks=1\n"
       << "#SBATCH --cpus-per-task=1\n"
-      << "#SBATCH --output=" << (out / "slurm" / "task-%a.out").string() << "\n";
-    for (const std::string& o : sbatchOptions) s << "#SBATCH " << o << "\n";
-    s << "# Each array task runs " << chunk << " job(s) of " << out.string() << "/jobs in turn; a finished job is skipped,\n"
+      << "#SBATCH --output=" << SbatchWord(SlurmFileName((out / "slurm").string()) + "/task-%a.out") << "\n";
+    // Each of the user's options one word, whatever spaces or quotes it
+    // holds; a line break, which would end the directive and start a shell
+    // line, was refused earlier.
+    for (const std::string& o : sbatchOptions) s << "#SBATCH " << SbatchWord(o) << "\n";
+    s << "# Each array task runs " << chunk << " job(s) of this sweep in turn; a finished job is skipped,\n"
       << "# so the array can be submitted again after a failure or a cancel.\n"
       << "exec " << ShellQuoted(fs::absolute(tools.Self).string()) << " run-chunk --runner "
       << ShellQuoted(tools.Runner) << " " << ShellQuoted(out.string()) << " \"$SLURM_ARRAY_TASK_ID\" " << chunk << "\n";
-    if (!s.flush()) throw SweepError("cannot write " + script.string());
+    WriteAtomically(script.string(), s.str());
     fs::permissions(script, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
     return script.string();
 }
@@ -95,7 +174,14 @@ int RunChunk(const std::string& outDir, std::size_t task, std::size_t chunk, con
 {
     const std::vector<std::string> jobs = JobFolders(outDir);
     int worst = 0;
-    for (std::size_t i = task * chunk; i < jobs.size() && i < (task + 1) * chunk; ++i)
-        if (const int status = RunJob(jobs[i], runner); status != 0) worst = status;
+    for (std::size_t i = task * chunk; i < jobs.size() && i < (task + 1) * chunk; ++i) {
+        // A job folder removed since the sweep was planned holds up no other.
+        if (!fs::is_directory(jobs[i])) {
+            std::fprintf(stderr, "trajectories-sweep: %s is missing; running the sweep again makes it\n", jobs[i].c_str());
+            worst = 1;
+        } else if (const int status = RunJob(jobs[i], runner); status != 0) {
+            worst = status;
+        }
+    }
     return worst;
 }

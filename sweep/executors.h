@@ -17,8 +17,12 @@ struct TTools {
 
 // Runs the pending jobs, `jobs` at a time, with a progress bar and an
 // estimate of the time left on standard error. Returns parallel's status:
-// 0 when every job finished.
+// 0 when every job finished. SIGINT, SIGTERM or SIGHUP meanwhile end the
+// running jobs, and then StopSignal() names the signal.
 int RunLocally(const std::string& outDir, const std::vector<std::string>& pending, int jobs, const TTools& tools);
+
+// The signal that stopped RunLocally, or 0.
+int StopSignal();
 
 // Writes <out>/sweep.sbatch: one array task per `chunk` jobs of the sweep's
 // job list. Returns its path.

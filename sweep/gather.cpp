@@ -33,17 +33,24 @@ std::string Cell(const TJsonValue* v)
     return v->Text;
 }
 
-std::vector<std::string> SummaryCells(const std::string& jobDir)
+// Cells of a job that has no summary of its own: how it stands, and its
+// reason or the first line of its standard error (not run yet, cut short,
+// or refused by the runner), if any.
+std::vector<std::string> CellsWithoutSummary(const std::string& jobDir, const TJobStatus& status)
 {
-    if (!JobFinished(jobDir)) {
-        // Not run yet, cut short, or refused by the runner: its first line
-        // of standard error, if any, says which.
-        std::vector<std::string> cells(SummaryFigures.size());
-        cells[cells.size() - 2] = "unfinished";
+    std::vector<std::string> cells(SummaryFigures.size());
+    cells[cells.size() - 2] = status.State == TJobState::Damaged ? "damaged" : "unfinished";
+    if (status.State == TJobState::Damaged) {
+        cells.back() = status.Reason;
+    } else {
         std::ifstream error(fs::path(jobDir) / JobErrorFile);
         std::getline(error, cells.back());
-        return cells;
     }
+    return cells;
+}
+
+std::vector<std::string> SummaryCells(const std::string& jobDir)
+{
     const TJsonValue summary = ParseJson(ReadWhole((fs::path(jobDir) / JobSummaryFile).string()));
     std::vector<std::string> cells;
     for (const std::string& figure : SummaryFigures) {
@@ -68,6 +75,16 @@ std::string CsvField(const std::string& text)
     return quoted + "\"";
 }
 
+bool IsFieldName(const std::string& name)
+{
+    try {
+        FieldByName(name);
+        return true;
+    } catch (const SweepError&) {
+        return false;
+    }
+}
+
 std::string ColumnName(const std::string& editName) { return FieldByName(editName).Option + 2; }
 
 }  // namespace
@@ -75,20 +92,41 @@ std::string ColumnName(const std::string& editName) { return FieldByName(editNam
 TResults GatherResults(const std::string& outDir)
 {
     TResults results;
-    const std::vector<std::string> jobs = JobFolders(outDir);
-    for (const std::string& job : jobs) {
+    std::vector<std::string> variedNames;  // the first job's, which every job shares
+    for (const std::string& job : JobFolders(outDir)) {
+        const std::string name = fs::path(job).filename().string();
+        if (!fs::is_directory(job)) {
+            results.Problems.push_back(job + ": missing");
+            continue;
+        }
         const auto varied = VariedTexts(job);
+        std::vector<std::string> names;
+        bool known = varied.has_value();
+        if (varied)
+            for (const auto& [field, text] : *varied) {
+                names.push_back(field);
+                known = known && IsFieldName(field);
+            }
+        if (!known || names.empty() || (!variedNames.empty() && names != variedNames)) {
+            results.Problems.push_back(job + ": damaged: its varied texts cannot be read");
+            continue;
+        }
         if (results.Columns.empty()) {
+            variedNames = names;
             results.Columns.push_back("job");
-            for (const auto& [name, text] : varied) results.Columns.push_back(ColumnName(name));
+            for (const std::string& field : names) results.Columns.push_back(ColumnName(field));
             results.Columns.insert(results.Columns.end(), SummaryFigures.begin(), SummaryFigures.end());
         }
-        std::vector<std::string> row = {fs::path(job).filename().string()};
-        for (const auto& [name, text] : varied) row.push_back(text);
-        const auto cells = SummaryCells(job);
+        std::vector<std::string> row = {name};
+        for (const auto& [field, text] : *varied) row.push_back(text);
+        const TJobStatus status = JobStatus(job);
+        if (status.State == TJobState::Unfinished) results.Problems.push_back(job + ": unfinished");
+        if (status.State == TJobState::Damaged) results.Problems.push_back(job + ": damaged: " + status.Reason);
+        const auto cells = status.State == TJobState::Finished ? SummaryCells(job) : CellsWithoutSummary(job, status);
         row.insert(row.end(), cells.begin(), cells.end());
         results.Rows.push_back(std::move(row));
     }
+    for (const std::string& entry : UnplannedEntries(outDir)) results.Problems.push_back(entry + ": extra, no job of this sweep");
     return results;
 }
 

@@ -7,7 +7,12 @@
 
 struct TResults {
     std::vector<std::string> Columns;
-    std::vector<std::vector<std::string>> Rows;  // texts as the CSV holds them; "" where a job has none
+    // Texts as the CSV holds them, as many as there are columns; "" where a
+    // job has none.
+    std::vector<std::vector<std::string>> Rows;
+    // Each job folder that is missing, extra, damaged or unfinished, and
+    // why; the table is complete when there is none.
+    std::vector<std::string> Problems;
 };
 
 // The figures taken from each summary, after the varied fields.

@@ -1,19 +1,25 @@
 #include "sweep/job.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "process/child_process.h"
+#include "setups/json.h"
+#include "setups/setup_file.h"
 #include "sweep/files.h"
+#include "sweep/lock.h"
 #include "sweep/plan.h"
 
 namespace {
+
+// The status of a job whose runner could not be started, as a shell gives it.
+constexpr int CannotStart = 127;
 
 std::string In(const std::string& dir, const char* file) { return dir + "/" + file; }
 
@@ -33,38 +39,57 @@ std::vector<std::string> ReadArguments(const std::string& jobDir)
     return arguments;
 }
 
-// Standard output and error of a job go to files of its folder.
-void Redirect(int fd, const std::string& path)
-{
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file < 0 || ::dup2(file, fd) < 0) _exit(126);
-    ::close(file);
-}
-
+// Runs the runner in the job's folder, its standard output and error in
+// files there. A runner that cannot be started leaves the reason in the
+// job's error file, as a runner's own message would be.
 int Spawn(const std::string& runner, const std::vector<std::string>& arguments, const std::string& jobDir)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(runner.c_str()));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) throw SweepError(std::string("cannot start a job: ") + std::strerror(errno));
-    if (child == 0) {
-        if (::chdir(jobDir.c_str()) != 0) _exit(126);
-        Redirect(STDOUT_FILENO, JobStateFile);
-        Redirect(STDERR_FILENO, JobErrorFile);
-        ::execvp(argv[0], argv.data());
-        _exit(127);
+    std::vector<std::string> command = {runner};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    try {
+        return RunChild(command, {jobDir, JobStateFile, JobErrorFile, false});
+    } catch (const ProcessError& e) {
+        WriteAtomically(In(jobDir, JobErrorFile), std::string("trajectories-sweep: ") + e.what() + "\n");
+        return CannotStart;
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) throw SweepError(std::string("lost a job: ") + std::strerror(errno));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
 
-bool JobFinished(const std::string& jobDir) { return Exists(In(jobDir, JobSummaryFile)); }
+TJobStatus JobStatus(const std::string& jobDir)
+{
+    const std::string summaryPath = In(jobDir, JobSummaryFile);
+    if (!Exists(summaryPath)) return {TJobState::Unfinished, ""};
+    TJsonValue summary;
+    try {
+        summary = ParseJson(ReadWhole(summaryPath));
+    } catch (const JsonError& e) {
+        return {TJobState::Damaged, std::string(JobSummaryFile) + " is not whole: " + e.what()};
+    }
+    const TJsonValue* ended = summary.Find("ended");
+    const TJsonValue* by = ended ? ended->Find("by") : nullptr;
+    const TJsonValue* fields = summary.Find("fields");
+    const TJsonValue* separator = summary.Find("decimal_separator");
+    if (!by || by->Kind != TJsonValue::TKind::String || !fields || !separator ||
+        separator->Kind != TJsonValue::TKind::String)
+        return {TJobState::Damaged, std::string(JobSummaryFile) + " is not a run's summary"};
+    TSetup setup;
+    try {
+        setup = ReadSetupFile(In(jobDir, JobSetupFile));
+    } catch (const SetupError& e) {
+        return {TJobState::Damaged, e.what()};
+    }
+    // The run writes the fields with its own separator.
+    const FieldTexts texts = TextsForSeparator(setup, separator->Text);
+    for (const TField& field : Fields) {
+        const TJsonValue* text = fields->Find(field.Option + 2);
+        if (!text || text->Kind != TJsonValue::TKind::String || text->Text != texts[field.Number - 1])
+            return {TJobState::Damaged, std::string(JobSummaryFile) + " is the summary of another set-up"};
+    }
+    return {TJobState::Finished, ""};
+}
+
+bool JobFinished(const std::string& jobDir) { return JobStatus(jobDir).State == TJobState::Finished; }
 
 std::string ShellQuoted(const std::string& argument)
 {
@@ -76,22 +101,39 @@ std::string ShellQuoted(const std::string& argument)
     return quoted + "'";
 }
 
-void WriteJobCommand(const std::string& jobDir, const std::vector<std::string>& arguments)
+std::string JobCommandLine(const std::string& jobDir, const std::string& runner, const std::vector<std::string>& arguments)
+{
+    std::string line = "cd " + ShellQuoted(std::filesystem::absolute(jobDir).string()) + " && " + ShellQuoted(runner);
+    for (const std::string& a : arguments) line += " " + ShellQuoted(a);
+    return line + " >" + JobStateFile + " 2>" + JobErrorFile + "\n";
+}
+
+void WriteJobCommand(const std::string& jobDir, const std::string& runner, const std::vector<std::string>& arguments)
 {
     if (JobFinished(jobDir)) return;
-    std::string nulEnded, line = "cd " + ShellQuoted(jobDir) + " && trajectories-run";
-    for (const std::string& a : arguments) {
-        nulEnded += a + '\0';
-        line += " " + ShellQuoted(a);
-    }
+    std::string nulEnded;
+    for (const std::string& a : arguments) nulEnded += a + '\0';
     WriteAtomically(In(jobDir, JobArgumentsFile), nulEnded);
-    WriteAtomically(In(jobDir, JobCommandFile), line + "\n");
+    WriteAtomically(In(jobDir, JobCommandFile), JobCommandLine(jobDir, runner, arguments));
 }
 
 int RunJob(const std::string& jobDir, const std::string& runner)
 {
     if (JobFinished(jobDir)) return 0;
-    const int status = Spawn(runner, ReadArguments(jobDir), jobDir);
+    // The runner keeps the job's lock for as long as it runs, even if this
+    // process is killed first, so that no second run of the job starts
+    // beside it.
+    const std::optional<TLock> lock = TLock::TryTake(In(jobDir, JobLockFile), true);
+    if (!lock) {
+        std::fprintf(stderr, "trajectories-sweep: %s is running elsewhere; left to it\n", jobDir.c_str());
+        return 1;
+    }
+    if (JobFinished(jobDir)) return 0;  // finished by the run that held the lock
+    const std::vector<std::string> arguments = ReadArguments(jobDir);
+    // The command file says what runs, with the runner that runs it.
+    const std::string line = JobCommandLine(jobDir, runner, arguments);
+    if (ReadWhole(In(jobDir, JobCommandFile)) != line) WriteAtomically(In(jobDir, JobCommandFile), line);
+    const int status = Spawn(runner, arguments, jobDir);
     // 0: ran its passes; 1: ended with its message; 3: stopped by an event.
     // Anything else (interrupted, killed, output lost) leaves it to run again.
     const std::string partial = In(jobDir, JobPartialSummaryFile);

@@ -16,6 +16,8 @@
 #include "sweep/executors.h"
 #include "sweep/gather.h"
 #include "sweep/job.h"
+#include "sweep/lock.h"
+#include "sweep/options.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
 #include "text/number_format.h"
@@ -29,22 +31,11 @@ const char* const Usage =
     "usage: trajectories-sweep --out DIR (--setup FILE | --preset NAME) --vary FIELD TEXT... [--vary ...] [--zip]\n"
     "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--every K] [--csv]\n"
     "                          [--jobs N | --slurm [--chunk K] [--sbatch-option OPT]... [--submit [--wait]]]\n"
-    "                          [--figure NAME] [--runner PATH]\n"
-    "       trajectories-sweep gather DIR [--figure NAME] [--png FILE]\n"
+    "                          [--figure NAME] [--partial] [--runner PATH]\n"
+    "       trajectories-sweep gather DIR [--figure NAME] [--png FILE] [--partial]\n"
     "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER...\n"
     "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
     "FIELD: Edit1..Edit30 or count, step, x1, vy2, m3, ...; TEXT...: texts as typed, or lin|log FROM TO COUNT";
-
-struct TOptions {
-    TSweep Sweep;
-    std::vector<std::pair<std::string, std::vector<std::string>>> Vary;  // field name, words
-    int Jobs = 0;  // 0: every core
-    bool Slurm = false, Submit = false, Wait = false;
-    std::size_t Chunk = 1;
-    std::vector<std::string> SbatchOptions;
-    std::string Figure = "largest_abs_dE";
-    std::string Runner;
-};
 
 [[noreturn]] void UsageFailure(const std::string& message)
 {
@@ -86,56 +77,56 @@ std::string Absolute(const std::string& runner)
     return runner.find('/') == std::string::npos ? runner : fs::absolute(runner).string();
 }
 
-TOptions Parse(const std::vector<std::string>& args)
+TOptions ParseOrFail(const std::vector<std::string>& args, TOptions (*parse)(const std::vector<std::string>&))
 {
-    TOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) UsageFailure(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--out") o.Sweep.OutDir = value();
-        else if (a == "--setup") o.Sweep.SetupFile = value();
-        else if (a == "--preset") o.Sweep.Preset = value();
-        else if (a == "--vary") {
-            const std::string field = value();
-            std::vector<std::string> words;
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) words.push_back(args[++i]);
-            o.Vary.emplace_back(field, words);
-        } else if (a == "--zip") o.Sweep.Combine = TCombine::Zip;
-        else if (a == "--passes" || a == "--stop-on" || a == "--escape-radius" || a == "--every") {
-            o.Sweep.RunOptions.push_back(a);
-            o.Sweep.RunOptions.push_back(value());
-        } else if (a == "--newtonian") o.Sweep.RunOptions.push_back(a);
-        else if (a == "--csv") o.Sweep.KeepCsv = true;
-        else if (a == "--jobs") o.Jobs = static_cast<int>(PositiveNumber(a, value()));
-        else if (a == "--slurm") o.Slurm = true;
-        else if (a == "--chunk") o.Chunk = PositiveNumber(a, value());
-        else if (a == "--sbatch-option") o.SbatchOptions.push_back(value());
-        else if (a == "--submit") o.Submit = true;
-        else if (a == "--wait") o.Wait = true;
-        else if (a == "--figure") o.Figure = value();
-        else if (a == "--runner") o.Runner = value();
-        else UsageFailure("unknown option '" + a + "'");
+    try {
+        return parse(args);
+    } catch (const OptionError& e) {
+        UsageFailure(e.what());
     }
-    if (o.Sweep.OutDir.empty()) UsageFailure("--out DIR is needed");
-    if (o.Sweep.SetupFile.empty() == o.Sweep.Preset.empty()) UsageFailure("give one of --setup FILE and --preset NAME");
-    if (o.Vary.empty()) UsageFailure("give at least one --vary FIELD TEXT...");
-    const auto& run = o.Sweep.RunOptions;
-    if (std::find(run.begin(), run.end(), "--passes") == run.end()) UsageFailure("a sweep needs --passes N");
-    return o;
 }
 
-// Gathers the results and the picture of one figure.
-void Gather(const std::string& outDir, const std::string& figure, const std::string& png)
+// Gathers the results and the picture of one figure; an incomplete table
+// only when asked for (`partial`). Returns 0 when the table is complete or
+// the partial one was asked for.
+int Gather(const std::string& outDir, const std::string& figure, const std::string& png, bool partial)
 {
-    const std::string csv = (fs::path(outDir) / "results.csv").string();
-    WriteResultsCsv(GatherResults(outDir), csv);
+    const fs::path csv = fs::path(outDir) / "results.csv";
+    const TResults results = GatherResults(outDir);
+    for (const std::string& problem : results.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
+    if (!results.Problems.empty() && !partial) {
+        // An older table must not pass for the current one.
+        fs::remove(csv);
+        fs::remove(png);
+        std::fprintf(stderr,
+                     "trajectories-sweep: no results.csv: the table lacks %zu job(s); run the sweep again to run them, "
+                     "or gather with --partial for the rows there are\n",
+                     results.Problems.size());
+        return 1;
+    }
+    if (results.Rows.empty()) {
+        fs::remove(csv);
+        fs::remove(png);
+        throw SweepError("no job of '" + outDir + "' can be read");
+    }
+    WriteResultsCsv(results, csv.string());
     std::fprintf(stderr, "results: %s\n", csv.c_str());
     const fs::path picture = fs::canonical("/proc/self/exe").parent_path() / "trajectories-sweep-picture";
+    fs::remove(png);  // a picture of an older table must not stay if this one fails
     if (RunCommand({picture.string(), outDir, figure, png}) != 0) throw SweepError("no picture of " + figure);
     std::fprintf(stderr, "picture of %s: %s\n", figure.c_str(), png.c_str());
+    return 0;
+}
+
+// Each field may be varied once: a second list for it would silently
+// replace the first in every job.
+void RefuseFieldsVariedTwice(const std::vector<TVariation>& variations)
+{
+    for (std::size_t i = 0; i < variations.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (variations[i].Field == variations[k].Field)
+                throw SweepError("the field " + std::string(variations[i].Field->Option + 2) + " (Edit" +
+                                 std::to_string(variations[i].Field->Number) + ") is varied twice");
 }
 
 int Sweep(const TOptions& o)
@@ -143,8 +134,10 @@ int Sweep(const TOptions& o)
     TSweep sweep = o.Sweep;
     const TSetup base = LoadBase(sweep);
     for (const auto& [field, words] : o.Vary) sweep.Variations.push_back(ParseVariation(field, words, base.DecimalSeparator));
-    const std::vector<std::string> jobs = PlanJobs(sweep);
+    RefuseFieldsVariedTwice(sweep.Variations);
+    const TLock lock = LockSweepFolder(sweep.OutDir, true);
     const TTools tools{fs::canonical("/proc/self/exe").string(), Absolute(o.Runner.empty() ? DefaultRunner() : o.Runner)};
+    const std::vector<std::string> jobs = PlanJobs(sweep, tools.Runner);
     const std::vector<std::string> pending = PendingJobs(sweep.OutDir);
     std::fprintf(stderr, "%zu jobs in %s, %zu to run\n", jobs.size(), sweep.OutDir.c_str(), pending.size());
     const std::string png = (fs::path(sweep.OutDir) / "figure.png").string();
@@ -158,11 +151,16 @@ int Sweep(const TOptions& o)
     } else {
         const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
         RunLocally(sweep.OutDir, pending, o.Jobs > 0 ? o.Jobs : static_cast<int>(cores > 0 ? cores : 1), tools);
+        if (const int signal = StopSignal(); signal != 0) {
+            std::fprintf(stderr, "trajectories-sweep: stopped by signal %d, its running jobs ended; run the same "
+                                 "command again to run the jobs left\n", signal);
+            return 128 + signal;
+        }
     }
-    Gather(sweep.OutDir, o.Figure, png);
+    const int gathered = Gather(sweep.OutDir, o.Figure, png, o.Partial);
     const std::size_t left = PendingJobs(sweep.OutDir).size();
     if (left > 0) std::fprintf(stderr, "%zu jobs did not finish; run the same command again to run them\n", left);
-    return left > 0 ? 1 : 0;
+    return left > 0 || gathered != 0 ? 1 : 0;
 }
 
 }  // namespace
@@ -190,20 +188,15 @@ int main(int argc, char** argv)
         }
         if (!args.empty() && args[0] == "gather") {
             if (args.size() < 2) UsageFailure("gather takes the sweep's folder");
-            std::string figure = "largest_abs_dE", png;
-            for (std::size_t i = 2; i < args.size(); ++i) {
-                if (args[i] == "--figure" && i + 1 < args.size()) figure = args[++i];
-                else if (args[i] == "--png" && i + 1 < args.size()) png = args[++i];
-                else UsageFailure("unknown option '" + args[i] + "'");
-            }
-            Gather(args[1], figure, png.empty() ? (fs::path(args[1]) / "figure.png").string() : png);
-            return 0;
+            const TOptions o = ParseOrFail(std::vector<std::string>(args.begin() + 2, args.end()), ParseGatherOptions);
+            const TLock lock = LockSweepFolder(args[1], false);
+            return Gather(args[1], o.Figure, o.Png.empty() ? (fs::path(args[1]) / "figure.png").string() : o.Png, o.Partial);
         }
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            std::printf("%s\n", Usage);
+            std::printf("%s\n%s", Usage, OptionHelp().c_str());
             return 0;
         }
-        return Sweep(Parse(args));
+        return Sweep(ParseOrFail(args, ParseSweepOptions));
     } catch (const SweepError& e) {
         std::fprintf(stderr, "trajectories-sweep: %s\n", e.what());
     } catch (const SetupError& e) {

@@ -18,6 +18,8 @@ void WriteFigurePicture(const TResults& results, const std::string& figure, cons
     const auto figureColumn = std::find(results.Columns.begin(), results.Columns.end(), figure);
     if (figureColumn == results.Columns.end()) throw SweepError("no figure named '" + figure + "' in the results");
     const std::size_t f = static_cast<std::size_t>(figureColumn - results.Columns.begin());
+    for (const auto& row : results.Rows)
+        if (row.size() != results.Columns.size()) throw SweepError("the results hold a row of another length than their columns");
     const std::size_t varied = results.Columns.size() - 1 - SummaryFigures.size();
     if (varied == 0) throw SweepError("a sweep that varies no field has nothing to chart");
 

@@ -2,27 +2,30 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "setups/presets.h"
 #include "setups/setup_file.h"
 #include "sweep/files.h"
 #include "sweep/job.h"
+#include "text/number_format.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* DefinitionFile = "sweep.txt";
+constexpr const char* BaseFile = "base.json";  // the base set-up as the sweep began
+constexpr const char* LockFile = "sweep.lock";
 constexpr const char* JobsFolder = "jobs";
 constexpr const char* VariedFile = "varied";  // "Edit<n>\0text\0" per varied field
 
-// What defines a sweep's jobs, as text: running a sweep again into the same
-// folder must define the same jobs.
-std::string Definition(const TSweep& sweep)
+// What defines a sweep's jobs beside its base set-up, as text: running a
+// sweep again into the same folder must define the same jobs.
+std::string Definition(const TSweep& sweep, std::size_t jobCount)
 {
     std::ostringstream d;
-    d << "base " << (sweep.Preset.empty() ? "file " + sweep.SetupFile : "preset " + sweep.Preset) << "\n";
     d << "combine " << (sweep.Combine == TCombine::Zip ? "zip" : "product") << "\n";
     for (const TVariation& v : sweep.Variations) {
         d << "vary Edit" << v.Field->Number;
@@ -32,6 +35,7 @@ std::string Definition(const TSweep& sweep)
     d << "run";
     for (const std::string& o : sweep.RunOptions) d << " " << ShellQuoted(o);
     d << "\ncsv " << (sweep.KeepCsv ? "yes" : "no") << "\n";
+    d << "jobs " << jobCount << "\n";
     return d.str();
 }
 
@@ -76,22 +80,44 @@ TSetup LoadBase(const TSweep& sweep)
     return ReadSetupFile(sweep.SetupFile);
 }
 
-std::vector<std::string> PlanJobs(const TSweep& sweep)
+TLock LockSweepFolder(const std::string& outDir, bool starting)
+{
+    const fs::path out = outDir;
+    if (starting) {
+        if (fs::exists(out) && !fs::is_directory(out)) throw SweepError("'" + outDir + "' is not a folder");
+        // The user's own files are never mixed into a sweep, nor replaced by
+        // its table.
+        if (fs::is_directory(out) && !fs::is_empty(out) && !fs::exists(out / DefinitionFile) &&
+            !fs::exists(out / LockFile))
+            throw SweepError("'" + outDir + "' holds files but no sweep; give an empty or new folder");
+        fs::create_directories(out);
+    } else if (!fs::exists(out / DefinitionFile)) {
+        throw SweepError("'" + outDir + "' holds no sweep");
+    }
+    std::optional<TLock> lock = TLock::TryTake((out / LockFile).string(), false);
+    if (!lock) throw SweepError("'" + outDir + "' is in use by another sweep or gather; run this once it has ended");
+    return std::move(*lock);
+}
+
+std::vector<std::string> PlanJobs(const TSweep& sweep, const std::string& runner)
 {
     const fs::path out = sweep.OutDir;
-    fs::create_directories(out / JobsFolder);
-    const std::string definition = Definition(sweep);
-    const fs::path definitionPath = out / DefinitionFile;
-    if (fs::exists(definitionPath)) {
-        if (ReadWhole(definitionPath.string()) != definition)
-            throw SweepError("'" + out.string() + "' holds another sweep (" + DefinitionFile +
-                             "); give an empty or new folder");
-    } else {
-        WriteAtomically(definitionPath.string(), definition);
-    }
-
     const TSetup base = LoadBase(sweep);
     const auto combinations = Combinations(sweep.Variations, sweep.Combine);
+    const std::string definition = Definition(sweep, combinations.size());
+    const std::string baseJson = SetupJson(base);
+    const fs::path definitionPath = out / DefinitionFile, basePath = out / BaseFile;
+    if (fs::exists(definitionPath) && ReadWhole(definitionPath.string()) != definition)
+        throw SweepError("'" + out.string() + "' holds another sweep (" + DefinitionFile + "); give an empty or new folder");
+    // The base's content defines the sweep, not its name: a base file edited
+    // since the sweep began would mix two sweeps in one table.
+    if (fs::exists(basePath) && ReadWhole(basePath.string()) != baseJson)
+        throw SweepError("the base set-up is not the one this sweep began with (" + basePath.string() +
+                         "); give a new folder, or --setup " + basePath.string() + " to run the jobs left");
+    fs::create_directories(out / JobsFolder);
+    if (!fs::exists(basePath)) WriteAtomically(basePath.string(), baseJson);
+    if (!fs::exists(definitionPath)) WriteAtomically(definitionPath.string(), definition);
+
     const std::vector<std::string> arguments = JobArguments(sweep);
     std::vector<std::string> folders;
     for (std::size_t i = 0; i < combinations.size(); ++i) {
@@ -110,20 +136,48 @@ std::vector<std::string> PlanJobs(const TSweep& sweep)
         setup.Note = note;
         SaveSetupFile((dir / JobSetupFile).string(), setup);
         WriteAtomically((dir / VariedFile).string(), varied);
-        WriteJobCommand(dir.string(), arguments);
+        WriteJobCommand(dir.string(), runner, arguments);
     }
     return folders;
+}
+
+std::vector<std::string> PlannedJobNames(const std::string& outDir)
+{
+    const std::string definition = ReadWhole((fs::path(outDir) / DefinitionFile).string());
+    const std::size_t line = definition.rfind("\njobs ");
+    const std::size_t end = line == std::string::npos ? line : definition.find('\n', line + 1);
+    const std::optional<std::int64_t> count =
+        end == std::string::npos ? std::nullopt : ParseInteger(definition.substr(line + 6, end - line - 6));
+    if (!count || *count < 0) throw SweepError("'" + outDir + "' holds no sweep this program can read (" + DefinitionFile + ")");
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i) names.push_back(JobName(i, static_cast<std::size_t>(*count)));
+    return names;
+}
+
+std::string JobFolder(const std::string& outDir, const std::string& name)
+{
+    return (fs::path(outDir) / JobsFolder / name).string();
 }
 
 std::vector<std::string> JobFolders(const std::string& outDir)
 {
     std::vector<std::string> folders;
-    const fs::path jobs = fs::path(outDir) / JobsFolder;
-    if (!fs::is_directory(jobs)) throw SweepError("'" + outDir + "' holds no sweep");
-    for (const auto& entry : fs::directory_iterator(jobs))
-        if (entry.is_directory()) folders.push_back(entry.path().string());
-    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : PlannedJobNames(outDir)) folders.push_back(JobFolder(outDir, name));
     return folders;
+}
+
+std::vector<std::string> UnplannedEntries(const std::string& outDir)
+{
+    const std::vector<std::string> planned = PlannedJobNames(outDir);
+    std::vector<std::string> extra;
+    const fs::path jobs = fs::path(outDir) / JobsFolder;
+    if (!fs::is_directory(jobs)) return extra;
+    for (const auto& entry : fs::directory_iterator(jobs)) {
+        const std::string name = entry.path().filename().string();
+        if (!std::binary_search(planned.begin(), planned.end(), name)) extra.push_back(entry.path().string());
+    }
+    std::sort(extra.begin(), extra.end());
+    return extra;
 }
 
 std::vector<std::string> PendingJobs(const std::string& outDir)
@@ -134,15 +188,15 @@ std::vector<std::string> PendingJobs(const std::string& outDir)
     return pending;
 }
 
-std::vector<std::pair<std::string, std::string>> VariedTexts(const std::string& jobDir)
+std::optional<std::vector<std::pair<std::string, std::string>>> VariedTexts(const std::string& jobDir)
 {
     const std::string content = ReadWhole((fs::path(jobDir) / VariedFile).string());
     std::vector<std::pair<std::string, std::string>> varied;
     std::size_t start = 0;
     while (start < content.size()) {
         const std::size_t nameEnd = content.find('\0', start);
-        const std::size_t textEnd = content.find('\0', nameEnd + 1);
-        if (nameEnd == std::string::npos || textEnd == std::string::npos) break;
+        const std::size_t textEnd = nameEnd == std::string::npos ? nameEnd : content.find('\0', nameEnd + 1);
+        if (textEnd == std::string::npos) return std::nullopt;
         varied.emplace_back(content.substr(start, nameEnd - start), content.substr(nameEnd + 1, textEnd - nameEnd - 1));
         start = textEnd + 1;
     }

@@ -2,10 +2,12 @@
 // job in a folder of its own under the sweep's output folder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "setups/setup.h"
+#include "sweep/lock.h"
 #include "sweep/plan.h"
 
 struct TSweep {
@@ -22,15 +24,30 @@ struct TSweep {
 // The base set-up, from its file or the built-in library.
 TSetup LoadBase(const TSweep& sweep);
 
-// Writes the sweep's definition and one folder per job: its set-up, its
-// varied texts and its command line. A job that has finished is left as it
-// is; a sweep folder that holds a different sweep is refused.
+// Refuses a sweep folder that another sweep or gather works in, and one to
+// start a sweep in (`starting`) that holds files but no sweep; the lock
+// holds off others until it goes.
+TLock LockSweepFolder(const std::string& outDir, bool starting);
+
+// Writes the sweep's definition, its base set-up and one folder per job: its
+// set-up, its varied texts and its command line for the given runner. A job
+// that has finished is left as it is; a sweep folder that holds a different
+// sweep, or began with another base set-up, is refused.
 // Returns the job folders in order.
-std::vector<std::string> PlanJobs(const TSweep& sweep);
+std::vector<std::string> PlanJobs(const TSweep& sweep, const std::string& runner);
+
+// The names of the jobs the sweep in `outDir` planned, in order, and the
+// folder of one.
+std::vector<std::string> PlannedJobNames(const std::string& outDir);
+std::string JobFolder(const std::string& outDir, const std::string& name);
 
 // The job folders of a planned sweep, in order, and those not finished.
 std::vector<std::string> JobFolders(const std::string& outDir);
 std::vector<std::string> PendingJobs(const std::string& outDir);
 
-// A job's varied fields ("Edit29") and their texts, in the sweep's order.
-std::vector<std::pair<std::string, std::string>> VariedTexts(const std::string& jobDir);
+// What stands in the sweep's jobs folder that is no job of it.
+std::vector<std::string> UnplannedEntries(const std::string& outDir);
+
+// A job's varied fields ("Edit29") and their texts, in the sweep's order;
+// nothing when its file is damaged.
+std::optional<std::vector<std::pair<std::string, std::string>>> VariedTexts(const std::string& jobDir);

@@ -10,6 +10,7 @@
 #include "analysis/run_analysis.h"
 #include "fixtures.h"
 #include "run/scripted_front_end.h"
+#include "setups/presets.h"
 #include "sim/kernel.h"
 
 namespace {
@@ -42,7 +43,12 @@ struct AnalysedRun : TScriptedFrontEnd {
     Extended LargestDE = 0, LastDE = 0, LargestDP = 0;
 
     bool Newtonian() override { return NewtonianRun; }
-    void RunBegan(const TPassReport& report) override { analysis_.Begin(report.Run.State); }
+    // The switches as they stand when the run begins, after the set-up.
+    void RunBegan(const TPassReport& report) override
+    {
+        analysis_ = TRunAnalysis(Switches);
+        analysis_.Begin(report.Run.State);
+    }
     void PassEnded(const TPassReport& report) override
     {
         TScriptedFrontEnd::PassEnded(report);
@@ -115,6 +121,34 @@ TEST(PairPhysics, WhatCannotBeFormedIsAbsent)
         EXPECT_FALSE(IsFormed(p.Rp)) << c.name;
         EXPECT_FALSE(IsFormed(p.Ra)) << c.name;
         EXPECT_FALSE(IsFormed(p.ApsA)) << c.name;
+    }
+}
+
+// dL against |L0|, unless |L0| is no more than the rounding of a start
+// whose angular momentum is 0: then against the sum of m |x| |v|, as dP is
+// against the sum of m |v|.
+TEST(ConservedErrors, AngularMomentumDriftIsMeasuredAgainstItsScale)
+{
+    struct Case {
+        const char* name;
+        TBodyState start;
+        Extended dvy;  // added to body 2's vy
+        double dL;
+    };
+    const Case cases[] = {
+        // L0 = 1 - 2 = -1, sum of m |x| |v| = 3: a change of 2e-10 in L.
+        {"L0 far from 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {2, 0, 0, 0, -1, 0, 1}}), 1e-10L, 2e-10},
+        // L0 = 1e-12 of a scale of 2: |L - L0| = 1e-10 is 5e-11 of the scale
+        // (it would read 100 against L0).
+        {"L0 a rounding of 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 1 - 1e-12L, 0, 1}}), -1e-10L, 5e-11},
+        // Nothing moves at the start: |L - L0| itself.
+        {"all at rest", MakeState({{1, 0, 0, 0, 0, 0, 1}, {-1, 0, 0, 0, 0, 0, 1}}), -1e-10L, 1e-10},
+    };
+    for (const Case& c : cases) {
+        const TConservedBaseline base = BaselineOf(c.start);
+        TBodyState now = c.start;
+        now.VY[2] += c.dvy;
+        EXPECT_NEAR(static_cast<double>(SampleConserved(now, base).Errors.dL), c.dL, c.dL * 1e-6) << c.name;
     }
 }
 
@@ -196,7 +230,7 @@ TEST(AnalysedRun, EventsOnSmallFixtures)
         {"periapsis of the rosette", Rosette, false, TEventType::CloseApproach, "close_approach"},
         // Below the angular momentum of any barrier, at 3.05 rs.
         {"falling in", [](AnalysedRun& r) { r.Pair("1e7", "1", "0.60095", "0", "5462"); }, false, TEventType::Plunge,
-         "capture isco plunge"},
+         "isco capture plunge"},
         {"falling in without rs", [](AnalysedRun& r) { r.Pair("1e7", "1", "0.60095", "0", "5462"); }, true,
          TEventType::CloseApproach, "close_approach"},
         // eps > 0, moving apart beyond r = 2.
@@ -217,6 +251,59 @@ TEST(AnalysedRun, EventsOnSmallFixtures)
         EXPECT_EQ(last.J, 2);
         EXPECT_EQ(IsFormed(last.ROverRs), !c.newtonian) << c.name;
     }
+}
+
+// Captures and escapes of whole set-ups: a capture only where a pair falls
+// in, an escape once for each pair that leaves.
+TEST(AnalysedRun, EventsOfBuiltInSetups)
+{
+    struct Case {
+        const char* preset;
+        std::int64_t passes;
+        Extended escapeRadius;
+        TEventType counted;
+        int count;
+    };
+    const Case cases[] = {
+        // Bodies 1 and 3 pass t = 0.25 at r = 1.98 with almost no angular
+        // momentum between them: far outside any barrier, no capture.
+        {"default", 70000, 100, TEventType::Capture, 0},
+        {"lagrange-triangle", 200000, 100, TEventType::Capture, 0},
+        // Body 1 leaves the binary of bodies 2 and 3 at t = 32.4: one escape
+        // from each of them, however the binary swings.
+        {"pythagorean", 8200000, 10, TEventType::Escape, 2},
+        // The plunge inside 3 rs is a capture.
+        {"isco-inside", 200000, 100, TEventType::Capture, 1},
+    };
+    for (const Case& c : cases) {
+        const TPreset* preset = FindPreset(c.preset);
+        ASSERT_NE(preset, nullptr) << c.preset;
+        AnalysedRun run(c.passes);
+        run.Texts = preset->Setup.Texts;
+        run.Separator = preset->Setup.DecimalSeparator;
+        run.Switches.EscapeRadius = c.escapeRadius;
+        RunTrajectories(run);
+        int count = 0;
+        for (const TEvent& e : run.Events) count += e.Type == c.counted ? 1 : 0;
+        EXPECT_EQ(count, c.count) << c.preset;
+    }
+}
+
+// The built-in Mercury is set up for the meter: at its own step parameter
+// the measured advance is within 0.1 % of 1.91330e-5 degrees per orbit, the
+// value for this force from an independent quadrature.
+TEST(AnalysedRun, MercuryReadsItsAdvanceWithinATenthOfAPercent)
+{
+    const TPreset* mercury = FindPreset("mercury");
+    ASSERT_NE(mercury, nullptr);
+    AnalysedRun run(4000000);
+    run.Texts = mercury->Setup.Texts;
+    run.Separator = mercury->Setup.DecimalSeparator;
+    run.Switches.Events = false;
+    RunTrajectories(run);
+    ASSERT_FALSE(run.Periods.empty());
+    const double degrees = static_cast<double>(run.Periods.front().Measured.Angle) * (180 / M_PI);
+    EXPECT_NEAR(degrees, 1.91330e-5, 1.91330e-8);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "run/fault_context.h"
 #include "run/scripted_front_end.h"
 
 namespace {
@@ -361,3 +362,26 @@ TEST(RunTrajectories, FourBodiesStopAfterBodyOnesFirstPixel)
 }
 
 }  // namespace
+
+// The explanation beside a message is found with or without the message's
+// full stop, and only for the message it explains.
+TEST(FaultContext, ExplainsTheCircularPairOnlyForItsMessage)
+{
+    const struct {
+        const char* Message;
+        bool Explained;
+    } cases[] = {
+        {"Invalid floating point operation", true},
+        {"Invalid floating point operation.", true},
+        {"Floating point overflow.", false},
+        {"Floating point division by zero", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        const std::string context = FaultContext(c.Message);
+        EXPECT_EQ(!context.empty(), c.Explained) << c.Message;
+        if (c.Explained) {
+            EXPECT_NE(context.find("circular"), std::string::npos) << c.Message;
+        }
+    }
+}

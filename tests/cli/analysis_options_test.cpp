@@ -184,8 +184,11 @@ TEST(StopOnOption, EndsTheRunAfterThePassOfTheEventWithStatusThree)
         const auto at = log.find(tag);
         ASSERT_NE(at, std::string::npos) << log;
         const std::string line = log.substr(log.rfind('\n', at) + 1);
-        EXPECT_EQ(log.find('\n', at) + 1, log.size()) << "the stop event is the last one";
         const std::string pass = line.substr(line.find("\"pass\":") + 7, line.find(",\"type\"") - line.find("\"pass\":") - 7);
+        // Events of the same pass may follow it (a capture in the pass that
+        // crosses 3 rs), none of a later pass.
+        const std::string lastLine = log.substr(log.rfind('\n', log.size() - 2) + 1);
+        EXPECT_NE(lastLine.find("\"pass\":" + pass + ","), std::string::npos) << "the stop event's pass is the last";
         EXPECT_EQ(r.Err.rfind("trajectories-run: stopped after pass " + pass + ": " + c.first + " of bodies 1 and 2 at t=", 0),
                   0u)
             << r.Err;
@@ -253,15 +256,41 @@ TEST(AnalysisOptions, StandardOutputForOneOutputOnly)
         {{"--stop-on", "plunge,orbit"}, "--stop-on knows no event type 'orbit'"},
         {{"--escape-radius", "-1"}, "--escape-radius needs a positive number, not '-1'"},
         {{"--diagnostics"}, "--diagnostics needs a value"},
+        {{"--meter-error", "--events", "-"}, "--meter-error needs --precession"},
     };
     for (const Case& c : bad) {
         const TProcessResult r = RunCli(With({"--passes", "3"}, c.args));
         EXPECT_EQ(r.Status, 2) << c.message;
         EXPECT_EQ(r.Err.rfind("trajectories-run: " + c.message, 0), 0u) << r.Err;
     }
+    const TProcessResult endless = RunCli({"--precession", "-", "--meter-error"});
+    EXPECT_EQ(endless.Status, 2);
+    EXPECT_EQ(endless.Err.rfind("trajectories-run: --meter-error needs --passes", 0), 0u) << endless.Err;
     const TProcessResult unwritable = RunCli({"--passes", "3", "--pairs", "/nonexistent/dir/pairs.csv"});
     EXPECT_EQ(unwritable.Status, 4);
     EXPECT_NE(unwritable.Err.find("cannot write '/nonexistent/dir/pairs.csv'"), std::string::npos) << unwritable.Err;
+}
+
+// Mercury at step parameter 1: the meter reads 14 % low, and the Newtonian
+// run's reading in the same period is that error, so that the two together
+// give 1.91330e-5 degrees per orbit, the value for this force from an
+// independent quadrature.
+TEST(MeterErrorOption, TheNewtonianRunsAdvanceIsTheMetersError)
+{
+    const TProcessResult r =
+        RunCli({"--preset", "mercury", "--step", "1", "--passes", "300000", "--precession", "-", "--meter-error"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out.substr(0, r.Out.find('\n') + 1),
+              "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n");
+    const auto rows = CsvRows(r.Out);
+    ASSERT_GE(rows.size(), 2u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 11u);
+        const double measured = static_cast<double>(ReadNumber(row[4]));
+        const double newtonian = static_cast<double>(ReadNumber(row[10]));
+        EXPECT_LT(measured, 1.91330e-5 * 0.9) << row[2];
+        EXPECT_NEAR(measured - newtonian, 1.91330e-5, 1.91330e-9) << row[2];
+    }
 }
 
 }  // namespace

@@ -10,8 +10,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <QClipboard>
+#include <QDialog>
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -21,11 +27,13 @@
 #include "gui/diagnostics_window.h"
 #include "gui/events_window.h"
 #include "gui/key_source.h"
+#include "gui/number_cells.h"
 #include "gui/program.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
 #include "tests/cli/run_process.h"
 #include "tests/gui/scripted_keys.h"
+#include "tests/gui/windows_fixture.h"
 
 namespace {
 
@@ -52,7 +60,7 @@ TProcessResult RunRunner(const std::vector<std::string>& options)
 class TAnalysisWindowTests : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TProgramWindows> windows_;
+    TWindowsFixture fixture_;
     TScriptedKeys* keys_ = nullptr;
     int spaceTests_ = 0;  // in a pause; the run's test before its first pass is not counted
 
@@ -78,35 +86,42 @@ class TAnalysisWindowTests : public QObject {
 
     void Shortcut(const char* keys) { QTest::keySequence(f_Form2, QKeySequence(QString::fromLatin1(keys))); }
 
+    // The pass of the snapshot Diagnostics shows.
+    std::int64_t DiagnosticsPass() const
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^pass (\\d+)")).match(fixture_.Analysis().Diagnostics().ConservedText());
+        return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    }
+
 private slots:
     void init()
     {
-        auto keys = std::make_unique<TScriptedKeys>();
-        keys_ = keys.get();
-        windows_ = std::make_unique<TProgramWindows>(std::move(keys));
+        fixture_.Open();
+        keys_ = &fixture_.Keys();
         f_Form2->show();
         QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
     }
 
-    void cleanup() { windows_.reset(); }
+    void cleanup() { fixture_.Close(); }
 
     void shortcutsOpenTheWindowsAndLeaveTheTrajectoryWindowAsItIs()
     {
         const QList<QWidget*> children = f_Form2->findChildren<QWidget*>();
-        QVERIFY(!AnalysisWindows->Watching());
+        QVERIFY(!fixture_.Analysis().Watching());
         Shortcut("Ctrl+Shift+D");
         Shortcut("Ctrl+Shift+E");
         Shortcut("Ctrl+Shift+T");
-        QVERIFY(AnalysisWindows->Diagnostics().isVisible());
-        QVERIFY(AnalysisWindows->Events().isVisible());
-        QVERIFY(AnalysisWindows->TimeSeries().isVisible());
+        QVERIFY(fixture_.Analysis().Diagnostics().isVisible());
+        QVERIFY(fixture_.Analysis().Events().isVisible());
+        QVERIFY(fixture_.Analysis().TimeSeries().isVisible());
         QCOMPARE(f_Form2->findChildren<QWidget*>(), children);
-        QCOMPARE(AnalysisWindows->DiagnosticsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+        QCOMPARE(fixture_.Analysis().DiagnosticsAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+D")));
     }
 
     void contextMenuOnlyOnTheReadoutColumn()
     {
-        auto* menu = qobject_cast<QMenu*>(AnalysisWindows->DiagnosticsAction()->parent());
+        auto* menu = qobject_cast<QMenu*>(fixture_.Analysis().DiagnosticsAction()->parent());
         QVERIFY(menu);
         emit f_Form2->customContextMenuRequested(QPoint(500, 300));  // the plot
         QVERIFY(!menu->isVisible());
@@ -118,32 +133,34 @@ private slots:
     void aRunFillsTheWindows()
     {
         Rosette();
-        AnalysisWindows->Diagnostics().show();
-        AnalysisWindows->Events().show();
-        AnalysisWindows->TimeSeries().show();
+        fixture_.Analysis().Diagnostics().show();
+        fixture_.Analysis().Events().show();
+        fixture_.Analysis().TimeSeries().show();
         RunPasses(260000);  // a little over three radial periods
 
-        const QTableWidget& events = AnalysisWindows->Events().Table();
+        const QTableWidget& events = fixture_.Analysis().Events().Table();
         QCOMPARE(events.rowCount(), 3);
         QCOMPARE(events.item(0, 2)->text(), QStringLiteral("close_approach"));
         QCOMPARE(events.item(0, 3)->text(), QStringLiteral("1-2"));
 
-        const QTableWidget& pairs = AnalysisWindows->Diagnostics().PairTable();
+        const QTableWidget& pairs = fixture_.Analysis().Diagnostics().PairTable();
         QCOMPARE(pairs.rowCount(), 1);
         QCOMPARE(pairs.item(0, 0)->text(), QStringLiteral("1-2"));
         QVERIFY(pairs.item(0, 15)->text().startsWith(QStringLiteral("97,8459")));  // measured
         QVERIFY(pairs.item(0, 16)->text().startsWith(QStringLiteral("97,8459")));  // predicted
-        QVERIFY(AnalysisWindows->Diagnostics().ConservedText().contains(QStringLiteral("pass 260000")));
+        QVERIFY(fixture_.Analysis().Diagnostics().ConservedText().contains(QStringLiteral("pass 260000")));
 
-        TTimeSeriesWindow& series = AnalysisWindows->TimeSeries();
+        TTimeSeriesWindow& series = fixture_.Analysis().TimeSeries();
         QVERIFY(series.CurveNames().contains(QStringLiteral("e_aps 1-2")));
         QVERIFY(series.PointsShown(QStringLiteral("dE")) >= 2);
         series.ShowCurve(QStringLiteral("a 1-2"), true);
-        QCOMPARE(series.PointsShown(QStringLiteral("a 1-2")), series.PointsShown(QStringLiteral("dE")));
+        series.ShowCurve(QStringLiteral("e 1-2"), true);
+        QVERIFY(series.PointsShown(QStringLiteral("a 1-2")) >= 2);
+        QCOMPARE(series.PointsShown(QStringLiteral("a 1-2")), series.PointsShown(QStringLiteral("e 1-2")));
 
         // Saved as the runner writes them.
         const QString saved = QDir::temp().filePath(QStringLiteral("trajectories_events.jsonl"));
-        QVERIFY(AnalysisWindows->Events().SaveAs(saved));
+        fixture_.Analysis().Events().SaveAs(saved.toStdString());
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');
@@ -167,12 +184,12 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
-        AnalysisWindows->Events().show();
-        AnalysisWindows->TimeSeries().show();
+        fixture_.Analysis().Events().show();
+        fixture_.Analysis().TimeSeries().show();
 
         // A short run, which the runner can write at every pass.
         RunPasses(3000);
-        QVERIFY(AnalysisWindows->TimeSeries().ExportCsv(path("window.csv")));
+        QVERIFY(fixture_.Analysis().TimeSeries().ExportCsv(path("window.csv")));
         TProcessResult runner = RunRunner({"--passes", "3000", "--every", "1", "--diagnostics",
                                            path("runner.csv").toStdString(), "--pairs",
                                            path("runner-pairs.csv").toStdString()});
@@ -192,42 +209,206 @@ private slots:
 
         // Long enough for a close approach of each binary pair.
         RunPasses(60000);
-        QVERIFY(AnalysisWindows->Events().SaveAs(path("window.jsonl")));
+        fixture_.Analysis().Events().SaveAs(path("window.jsonl").toStdString());
         runner = RunRunner({"--passes", "60000", "--every", "60000", "--events", path("runner.jsonl").toStdString()});
         QVERIFY2(runner.Status == 0, runner.Err.c_str());
         QCOMPARE(ReadFile(path("window.jsonl")).count('\n'), 2);
         QCOMPARE(ReadFile(path("window.jsonl")), ReadFile(path("runner.jsonl")));
     }
 
+    // A dialog held open for 20 s of the windows' clock, which here ticks a
+    // microsecond per pass: the time is the user's, and the snapshots go on
+    // at the screen's pace after it. The title says what holds the run.
+    void noFreezeAfterADialog()
+    {
+        using namespace std::chrono;
+        nanoseconds dialogTime{};
+        fixture_.Analysis().Meter().SetClock(
+            [this, &dialogTime] { return steady_clock::time_point(microseconds(keys_->Passes)) + dialogTime; });
+        fixture_.Analysis().Diagnostics().show();
+        std::int64_t dialogClosedAt = -1, shownAtEnd = -1;
+        QString titleInDialog;
+        constexpr std::int64_t Passes = 300000;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys_->Passes == 1000)
+                QTimer::singleShot(0, f_Form2, [&] {
+                    QDialog dialog(f_Form2);
+                    QTimer::singleShot(0, &dialog, [&] {
+                        titleInDialog = f_Form2->windowTitle();
+                        dialogTime += seconds(20);
+                        dialog.accept();
+                    });
+                    dialog.exec();
+                    dialogClosedAt = keys_->Passes;
+                });
+            if (keys_->Passes < Passes) return false;
+            shownAtEnd = DiagnosticsPass();
+            return true;
+        };
+        fixture_.Draw();
+        QVERIFY(dialogClosedAt > 0);
+        QVERIFY2(titleInDialog.endsWith(QStringLiteral(" — running — waiting for a dialog")), qPrintable(titleInDialog));
+        QVERIFY(!f_Form2->windowTitle().contains(QStringLiteral("dialog")));
+        // A snapshot every frame (1/60 s at most: 16667 passes) and a clock
+        // read every 256 passes.
+        QVERIFY2(shownAtEnd >= Passes - 20000, QByteArray::number(shownAtEnd));
+    }
+
+    // rs of a pair of unit masses, 2 / 101505625, in full; its cell shows it
+    // unwrapped and whole, on hover and on copy too.
+    void numbersAreShownWhole()
+    {
+        Rosette();
+        f_Form2->Edit(27)->setText(QStringLiteral("1"));
+        TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
+        diagnostics.show();
+        RunPasses(10);
+        auto& pairs = const_cast<QTableWidget&>(diagnostics.PairTable());
+        const QString rs = QStringLiteral("1,97033415635833E-8");
+        QTableWidgetItem* cell = pairs.item(0, 3);
+        QCOMPARE(cell->text(), rs);
+        QCOMPARE(cell->toolTip(), rs);
+        QVERIFY(!pairs.wordWrap());
+        QVERIFY(pairs.columnWidth(3) >= pairs.fontMetrics().horizontalAdvance(rs));
+        pairs.clearSelection();
+        cell->setSelected(true);
+        QCOMPARE(SelectedCellsText(pairs), rs);
+        pairs.setFocus();
+        QTest::keySequence(&pairs, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), rs);
+    }
+
+    // The table keeps the latest events; the saved log every one.
+    void eventsTableKeepsBoundedRowsAndTheLogAll()
+    {
+        TEventsWindow& window = fixture_.Analysis().Events();
+        window.RunBegan(",");
+        constexpr int Extra = 5;
+        std::vector<TEvent> events;
+        for (int n = 1; n <= TEventsWindow::KeptRows + Extra; ++n)
+            events.push_back({TEventType::CloseApproach, n, 0.5L * n, 1, 2, 1, 2});
+        window.AddEvents(events);
+        const QTableWidget& table = window.Table();
+        QCOMPARE(table.rowCount(), TEventsWindow::KeptRows);
+        QCOMPARE(table.item(0, 1)->text(), QString::number(Extra + 1));
+        QCOMPARE(table.item(table.rowCount() - 1, 1)->text(), QString::number(TEventsWindow::KeptRows + Extra));
+        QTemporaryDir folder;
+        const std::string saved = folder.filePath(QStringLiteral("all.jsonl")).toStdString();
+        window.SaveAs(saved);
+        const QList<QByteArray> lines = ReadFile(QString::fromStdString(saved)).split('\n');
+        QCOMPARE(lines.size(), TEventsWindow::KeptRows + Extra + 1);  // and the empty rest after the last line feed
+        QVERIFY(lines[0].startsWith("{\"t\":0.5,\"pass\":1,"));
+    }
+
+    // Backspace pauses at the end of pass 500: Diagnostics has painted that
+    // pass before the run waits.
+    void aPauseShowsItsStateInDiagnostics()
+    {
+        fixture_.Analysis().Diagnostics().show();
+        std::int64_t paintedInPause = -1;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Backspace) return keys_->Passes == 500;
+            if (key == TKey::Space && keys_->Passes == 500) {
+                paintedInPause = fixture_.Analysis().Diagnostics().PaintedPass();
+                return true;
+            }
+            return key == TKey::Escape && keys_->Passes >= 1000;
+        };
+        fixture_.Draw();
+        QCOMPARE(paintedInPause, std::int64_t(500));
+    }
+
+    // With every analysis window closed, the title says why the run paused.
+    void pauseOnEventSaysWhyWithTheWindowsClosed()
+    {
+        Rosette();
+        fixture_.Analysis().Events().SetPauseOnEvent(true);
+        QString titleInPause;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Space && keys_->Passes > 0) {
+                titleInPause = f_Form2->windowTitle();
+                return true;
+            }
+            return key == TKey::Escape && keys_->Passes >= 100000;
+        };
+        fixture_.Draw();
+        QVERIFY2(titleInPause.endsWith(
+                     QStringLiteral(" — paused on event: close_approach of 1-2 at pass 83637 — Space resumes")),
+                 qPrintable(titleInPause));
+        QVERIFY(!f_Form2->windowTitle().contains(QStringLiteral("paused")));
+    }
+
+    // The rosette's osculating Kepler period at the start in a hundred steps
+    // of t, however fast the run goes (a from r = 1 and v by vis-viva); a
+    // window closed for a while leaves a gap; a new run starts afresh.
+    void timeSeriesIsSampledBySimulatedTime()
+    {
+        Rosette();
+        TTimeSeriesWindow& series = fixture_.Analysis().TimeSeries();
+        series.show();
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys_->Passes == 40000) series.hide();
+            if (keys_->Passes == 60000) series.show();
+            return keys_->Passes >= 100000;
+        };
+        fixture_.Draw();
+        const double mu = 10000001.0, v = 4180.95918967182;
+        const double a = 1 / (2 - ((v * v) / mu));
+        const double spacing = (2 * M_PI * std::sqrt(((a * a) * a) / mu)) / 100;
+        const std::vector<Extended> times = series.SampleTimes();
+        QVERIFY(times.size() > 10);
+        int gaps = 0;
+        for (std::size_t n = 1; n < times.size(); ++n) {
+            const double step = static_cast<double>(times[n] - times[n - 1]);
+            if (step > 2 * spacing) {
+                ++gaps;
+                continue;
+            }
+            QVERIFY2(step > spacing * 0.999 && step < spacing * 1.01, qPrintable(QString::number(step / spacing)));
+        }
+        QCOMPARE(gaps, 1);
+        QCOMPARE(series.PiecesShown(QStringLiteral("dE")), 2);
+
+        RunPasses(10);
+        QCOMPARE(series.SampleTimes().front(), Extended(0));
+        QCOMPARE(series.PiecesShown(QStringLiteral("dE")), 1);
+    }
+
     void closedWindowsFollowNothing()
     {
         Rosette();
         RunPasses(90000);
-        QCOMPARE(AnalysisWindows->Events().Table().rowCount(), 0);
-        QCOMPARE(AnalysisWindows->TimeSeries().PointsShown(QStringLiteral("dE")), 0);
+        QCOMPARE(fixture_.Analysis().Events().Table().rowCount(), 0);
+        QCOMPARE(fixture_.Analysis().TimeSeries().PointsShown(QStringLiteral("dE")), 0);
     }
 
     void pauseOnEventPausesAfterThePassOfTheEvent()
     {
         Rosette();
-        AnalysisWindows->Events().show();
-        AnalysisWindows->Events().SetPauseOnEvent(true);
+        fixture_.Analysis().Events().show();
+        fixture_.Analysis().Events().SetPauseOnEvent(true);
         RunPasses(100000);
         QCOMPARE(spaceTests_, 1);  // one pause, at the one close approach
-        QCOMPARE(AnalysisWindows->Events().Table().item(0, 1)->text(), QStringLiteral("83637"));
+        QCOMPARE(fixture_.Analysis().Events().Table().item(0, 1)->text(), QStringLiteral("83637"));
     }
 
     void newtonianSwitchNamesItselfInTheTitleAndDropsRs()
     {
         const QString title = f_Form2->windowTitle();
         Shortcut("Ctrl+Shift+N");
-        QVERIFY(AnalysisWindows->Newtonian());
+        QVERIFY(fixture_.Analysis().Newtonian());
         QCOMPARE(f_Form2->windowTitle(), title + QStringLiteral(" — Newtonian (rs = 0)"));
         Rosette();
-        AnalysisWindows->Diagnostics().show();
+        fixture_.Analysis().Diagnostics().show();
         RunPasses(10);
-        QCOMPARE(AnalysisWindows->Diagnostics().PairTable().item(0, 3)->text(), QStringLiteral("0"));  // rs
-        AnalysisWindows->NewtonianAction()->trigger();  // the menu entry, as the Diagnostics window has the focus
+        QCOMPARE(fixture_.Analysis().Diagnostics().PairTable().item(0, 3)->text(), QStringLiteral("0"));  // rs
+        fixture_.Analysis().NewtonianAction()->trigger();  // the menu entry, as the Diagnostics window has the focus
         QCOMPARE(f_Form2->windowTitle(), title);
     }
 };

@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(titles, QStringList({"File", "Set-ups", "View", "Analysis", "Help"}));
         QCOMPARE(MenuOfBar("Set-ups")->actions(), menus_->SetupsMenu()->actions());
         QVERIFY(MenuOfBar("File")->actions().contains(menus_->OpenSetupAction()));
-        QVERIFY(MenuOfBar("Analysis")->actions().contains(AnalysisWindows->NewtonianAction()));
+        QVERIFY(MenuOfBar("Analysis")->actions().contains(f_Form2->Analysis()->NewtonianAction()));
         const QList<QAction*> setups = MenuOfBar("Set-ups")->actions();
         QCOMPARE(setups[1]->toolTip().left(int(Presets()[1].Setup.Description.size())),
                  QString::fromStdString(Presets()[1].Setup.Description));
@@ -183,7 +183,7 @@ private slots:
 
         QString during;
         RunPasses(2000, [&] {
-            AnalysisWindows->NewtonianAction()->setChecked(true);
+            f_Form2->Analysis()->NewtonianAction()->setChecked(true);
             menus_->SetView(TView(TView::TKind::Body, 1));
             Window().StatusLine().Refresh();
             during = Status();

@@ -21,6 +21,7 @@
 #include "gui/program.h"
 #include "gui/unit2.h"
 #include "tests/gui/scripted_keys.h"
+#include "tests/gui/windows_fixture.h"
 #include "render/trail_image.h"
 #include "run/scripted_front_end.h"
 #include "setups/presets.h"
@@ -91,28 +92,25 @@ std::string Message(const std::function<void()>& action)
 class TKeepMenusTests : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TProgramWindows> windows_;
+    TWindowsFixture fixture_;
     TScriptedKeys* keys_ = nullptr;
     TKeepMenus* menus_ = nullptr;
     QTemporaryDir dir_;
-    QStringList reports_;  // "caption|text" of every error box
+    QStringList& reports_ = fixture_.Reports;
 
     std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
 
 private slots:
     void init()
     {
-        auto keys = std::make_unique<TScriptedKeys>();
-        keys_ = keys.get();
-        windows_ = std::make_unique<TProgramWindows>(std::move(keys));
-        App()->SetErrorReport([this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
-        reports_.clear();
+        fixture_.Open();
+        keys_ = &fixture_.Keys();
         menus_ = f_Form2->findChild<TKeepMenus*>();
         QVERIFY(menus_);
         QVERIFY(dir_.isValid());
     }
 
-    void cleanup() { windows_.reset(); }
+    void cleanup() { fixture_.Close(); }
 
     void menusOfferTheirActionsWithShortcuts()
     {
@@ -151,9 +149,9 @@ private slots:
         const QPoint readout(f_Form2->width() - 60, 100);
         QContextMenuEvent onReadout(QContextMenuEvent::Mouse, readout, f_Form2->mapToGlobal(readout));
         QApplication::sendEvent(f_Form2, &onReadout);
-        QVERIFY(AnalysisWindows->Menu()->isVisible());
+        QVERIFY(fixture_.Analysis().Menu()->isVisible());
         QVERIFY(!menus_->PlotMenu()->isVisible());
-        AnalysisWindows->Menu()->hide();
+        fixture_.Analysis().Menu()->hide();
         QCOMPARE(f_Form2->Edit3->geometry(), editBefore);
     }
 
@@ -208,11 +206,11 @@ private slots:
         newtonian.Newtonian = true;
         SaveSetupFile(Path("newtonian.json"), newtonian);
         menus_->OpenSetup(Path("newtonian.json"));
-        QVERIFY(AnalysisWindows->Newtonian());
+        QVERIFY(fixture_.Analysis().Newtonian());
         QVERIFY(f_Form2->windowTitle().contains(QStringLiteral("Newtonian")));
         menus_->SaveSetup(Path("saved.json"));
         QVERIFY(ReadSetupFile(Path("saved.json")).Newtonian);
-        AnalysisWindows->NewtonianAction()->setChecked(false);
+        fixture_.Analysis().NewtonianAction()->setChecked(false);
         menus_->SaveSetup(Path("saved.json"));
         QVERIFY(!ReadSetupFile(Path("saved.json")).Newtonian);
         QVERIFY(reports_.isEmpty());

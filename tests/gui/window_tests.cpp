@@ -6,6 +6,8 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolTip>
 
@@ -16,6 +18,7 @@
 #include <map>
 #include <set>
 
+#include "gui/analysis_windows.h"
 #include "gui/app_key_events.h"
 #include "gui/application.h"
 #include "gui/canvas.h"
@@ -28,6 +31,7 @@
 #include "gui/unit1.h"
 #include "gui/unit2.h"
 #include "tests/gui/scripted_keys.h"
+#include "tests/gui/windows_fixture.h"
 #include "inputs/fields.h"
 #include "run/scripted_front_end.h"
 
@@ -84,6 +88,7 @@ public:
         if (BeforeWait) BeforeWait();
         Own.WaitWhilePaused();
     }
+    void PauseEnded() override { Own.PauseEnded(); }
 };
 
 // A keystroke as a platform without a global key state delivers it, later,
@@ -166,32 +171,22 @@ private:
 class TWindowTests : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TProgramWindows> windows_;
+    TWindowsFixture fixture_;
     TScriptedKeys* keys_ = nullptr;
-    QStringList reports_;  // "caption|text" of every error box
+    QStringList& reports_ = fixture_.Reports;
 
-    // Escape counts as pressed at the end of pass `passes` (counted over
-    // every depth).
-    void EscapeAfter(std::int64_t passes)
-    {
-        keys_->Passes = 0;
-        keys_->Script = [this, passes](TKey key) { return key == TKey::Escape && keys_->Passes >= passes; };
-    }
-
-    void Draw() { QTest::mouseClick(f_Form2->Button2, Qt::LeftButton); }
+    void EscapeAfter(std::int64_t passes) { fixture_.EscapeAfter(passes); }
+    void Draw() { fixture_.Draw(); }
 
 private slots:
     void init()
     {
-        auto keys = std::make_unique<TScriptedKeys>();
-        keys_ = keys.get();
-        windows_ = std::make_unique<TProgramWindows>(std::move(keys));
-        App()->SetErrorReport([this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
-        reports_.clear();
+        fixture_.Open();
+        keys_ = &fixture_.Keys();
         Form1->show();
     }
 
-    void cleanup() { windows_.reset(); }
+    void cleanup() { fixture_.Close(); }
 
     void startShowsOnlyTheMainMenu()
     {
@@ -703,6 +698,60 @@ private slots:
         f_Form2->Edit1->end(false);
         QTest::keyClick(window, Qt::Key_Backspace);
         QCOMPARE(f_Form2->Edit1->text(), QString());
+    }
+
+    // Escape pressed to close a popup menu is the menu's: the run goes on
+    // until an Escape in the trajectory window ends it.
+    void escapeClosingAPopupMenuKeepsTheRun()
+    {
+        TOwnKeysAndScript keys;
+        f_Form2->SetKeySource(&keys);
+        f_Form2->show();
+        WaitFor([] { return QApplication::activeWindow() == f_Form2->window(); });
+        QMenu* menu = fixture_.Analysis().Menu();
+        bool menuClosed = false;
+        keys.Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys.Passes == 5) {
+                menu->popup(f_Form2->mapToGlobal(QPoint(f_Form2->width() - 60, 100)));
+                QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+                menuClosed = !menu->isVisible();
+            }
+            if (keys.Passes == 10) QTest::keyClick(f_Form2->window()->windowHandle(), Qt::Key_Escape);
+            return keys.Passes >= 100000;  // the end of a run that missed both
+        };
+        f_Form2->Button2Click();
+        QVERIFY(menuClosed);
+        QCOMPARE(keys.Passes, 10);
+    }
+
+    // A click on Draw made while the run is paused does not start a nested
+    // run once Space has ended the pause.
+    void clicksDuringAPauseAreNotReplayedAfterIt()
+    {
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
+        keys_->Passes = 0;
+        keys_->PassesAtDepth.clear();
+        bool clicked = false;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Backspace) return keys_->Passes == 100;
+            if (key == TKey::Space && keys_->Passes == 100 && !clicked) {
+                clicked = true;
+                const QPointF centre = QRectF(f_Form2->Button2->rect()).center();
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        f_Form2->Button2, new QMouseEvent(type, centre, f_Form2->Button2->mapToGlobal(centre),
+                                                          Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                          Qt::NoModifier));
+                return true;
+            }
+            return key == TKey::Escape && keys_->Passes >= 300;
+        };
+        Draw();
+        QVERIFY(clicked);
+        QCOMPARE(keys_->PassesAtDepth.count(2), std::size_t(0));
+        QCOMPARE(f_Form2->RunDepth(), 0);
     }
 
     // Keys pressed before the run, an Escape closing an error box, a Space

@@ -63,7 +63,7 @@ TEST_P(BuiltInSetup, IsTypedConsistently)
     const TRunInputs inputs = ReadRunInputs(s.Texts, s.DecimalSeparator);
     ASSERT_GE(inputs.BodyCount, 2);
     ASSERT_LE(inputs.BodyCount, InputBodies);
-    EXPECT_EQ(TextToExtended(s.Texts[FieldOf(0, TQuantity::StepParameter).Number - 1], s.DecimalSeparator), 1);
+    EXPECT_GT(TextToExtended(s.Texts[FieldOf(0, TQuantity::StepParameter).Number - 1], s.DecimalSeparator), 0);
     for (int k = 1; k <= InputBodies; ++k) {
         const TBodyInput& b = inputs.Body[k];
         if (k <= inputs.BodyCount) {

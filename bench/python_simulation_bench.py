@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""The pass rate of a Simulation advancing in chunks of 10 000 passes against
+the runner's on the same set-up (the runner keeping only its last rows), the
+best of a few rounds each. Goal: at least 95 % of the runner's rate.
+
+Usage: PYTHONPATH=build/python /usr/bin/python3 bench/python_simulation_bench.py [BUILD_DIR]
+(PASSES, default 2 000 000; PRESET, default the window's bodies)."""
+
+import os
+import subprocess
+import sys
+import time
+
+import trajectories
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+runner = os.path.join(build, "cli", "trajectories-run")
+passes = int(os.environ.get("PASSES", 2_000_000))
+preset = os.environ.get("PRESET", "default")
+chunk = 10_000
+rounds = 5
+
+
+def runner_seconds(*options):
+    start = time.perf_counter()
+    subprocess.run([runner, "--preset", preset, "--passes", str(passes), "--every", str(passes), "--quiet", *options],
+                   check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def startup_seconds():
+    start = time.perf_counter()
+    subprocess.run([runner, "--preset", preset, "--passes", "1", "--quiet"], check=True, stdout=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def simulation_seconds(events=False):
+    simulation = trajectories.Simulation(preset=preset, events=events)
+    start = time.perf_counter()
+    for _ in range(passes // chunk):
+        simulation.advance(chunk)
+    seconds = time.perf_counter() - start
+    simulation.close()
+    return seconds
+
+
+def run_seconds():
+    start = time.perf_counter()
+    trajectories.run(preset=preset, passes=passes, every=passes, summary=False)
+    return time.perf_counter() - start
+
+
+startup = min(startup_seconds() for _ in range(rounds))
+seconds = {
+    "runner": min(runner_seconds() for _ in range(rounds)) - startup,
+    "Simulation": min(simulation_seconds() for _ in range(rounds)),
+    "run()": min(run_seconds() for _ in range(rounds)),
+    "runner --events": min(runner_seconds("--events", os.devnull) for _ in range(rounds)) - startup,
+    "Simulation(events=True)": min(simulation_seconds(events=True) for _ in range(rounds)),
+}
+print(f"{passes} passes of '{preset}' (runner start-up of {startup * 1000:.1f} ms taken off)")
+for name, base in (("runner", "runner"), ("Simulation", "runner"), ("run()", "runner"),
+                   ("runner --events", "runner --events"), ("Simulation(events=True)", "runner --events")):
+    rate = passes / seconds[name]
+    print(f"  {name:<24} {rate / 1e6:6.3f} M passes/s  {seconds[base] / seconds[name] * 100:6.1f} % of {base}")

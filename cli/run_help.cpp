@@ -1,0 +1,91 @@
+#include "cli/run_help.h"
+
+#include <csignal>
+
+#include "cli/exit_status.h"
+#include "cli/option_table.h"
+
+namespace {
+
+constexpr std::size_t kMeaningColumn = 29;
+constexpr std::size_t kLineWidth = 110;
+
+// The table's code marks read as quotes on a terminal.
+std::string Plain(std::string text)
+{
+    for (char& c : text)
+        if (c == '`') c = '\'';
+    return text;
+}
+
+// The meaning from kMeaningColumn on, broken at blanks.
+std::string Wrapped(const std::string& text)
+{
+    const std::string indent(kMeaningColumn, ' ');
+    std::string lines, line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t blank = text.find(' ', from);
+        if (blank == std::string::npos) blank = text.size();
+        const std::string word = text.substr(from, blank - from);
+        if (!line.empty() && kMeaningColumn + line.size() + 1 + word.size() > kLineWidth) {
+            lines += line + "\n" + indent;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        from = blank + 1;
+    }
+    return lines + line;
+}
+
+std::string OptionLine(const TRunOption& row)
+{
+    std::string line = "  " + row.Synopsis;
+    if (line.size() + 1 > kMeaningColumn) line += "\n" + std::string(kMeaningColumn, ' ');
+    else line += std::string(kMeaningColumn - line.size(), ' ');
+    return line + Wrapped(Plain(row.Meaning)) + "\n";
+}
+
+std::string StatusLine(const std::string& status, const std::string& meaning)
+{
+    return "  " + status + std::string(7 - status.size(), ' ') + meaning + "\n";
+}
+
+}  // namespace
+
+std::string RunUsage()
+{
+    std::string usage = "usage: trajectories-run";
+    for (const TRunOption& row : RunOptionTable()) {
+        std::string names = row.Synopsis;
+        if (row.Names.size() > 1 && !row.TakesValue) names = row.Names[0] + "|" + row.Names[1];
+        usage += " [" + names + "]";
+    }
+    return usage + "   (FILE - = standard output)";
+}
+
+std::string RunHelp()
+{
+    std::string help =
+        "Runs the trajectory window's engine without a window and writes CSV rows, trail pixels or the read-out.\n"
+        "\n";
+    for (const TRunOption& row : RunOptionTable()) help += OptionLine(row);
+    return help +
+           "\n"
+           "FILE - writes that output to standard output in place of the state rows; only one output may do so,\n"
+           "and not beside --pixels or --readout.\n"
+           "\n"
+           "Ctrl+C, SIGTERM and SIGHUP end the run at the end of its pass, with every row complete.\n"
+           "\n"
+           "Exit status:\n" +
+           StatusLine(std::to_string(ExitCompleted), "the run completed its passes") +
+           StatusLine(std::to_string(ExitRunFailed),
+                      "the run failed: its message is on standard error, the output up to the failure is kept") +
+           StatusLine(std::to_string(ExitUsage), "a bad option or set-up file: nothing was run") +
+           StatusLine(std::to_string(ExitStoppedByEvent), "--stop-on: an event ended the run; standard error names it") +
+           StatusLine(std::to_string(ExitOutputLost),
+                      "an output could not be written in full (a full disk, a closed output, a file-size limit)") +
+           StatusLine("128+N", "signal N ended the run: " + std::to_string(ExitInterruptedBy(SIGINT)) +
+                                   " Ctrl+C (SIGINT), " + std::to_string(ExitInterruptedBy(SIGTERM)) + " SIGTERM, " +
+                                   std::to_string(ExitInterruptedBy(SIGHUP)) + " SIGHUP");
+}

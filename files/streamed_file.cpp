@@ -1,0 +1,111 @@
+#include "files/streamed_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/atomic_file.h"
+#include "files/new_file_mode.h"
+
+namespace {
+
+// Devices, pipes and the kernel's own files cannot be renamed into, and a
+// temporary beside them would land in /dev or /proc.
+bool WrittenInPlace(const std::string& path)
+{
+    if (path.starts_with("/dev/") || path.starts_with("/proc/")) return true;
+    struct stat s = {};
+    return stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
+}
+
+// A symbolic link stays a link: the file it names is replaced.
+std::string RenameTarget(const std::string& path)
+{
+    struct stat s = {};
+    if (lstat(path.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return path;
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+}  // namespace
+
+TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(path)
+{
+    int fd = -1;
+    if (WrittenInPlace(path)) {
+        fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } else {
+        target_ = RenameTarget(path);
+        temporary_ = target_ + ".XXXXXX";
+        fd = mkostemp(temporary_.data(), O_CLOEXEC);
+        if (fd >= 0 && fchmod(fd, NewFileMode()) != 0) {
+            const int error = errno;
+            close(fd);
+            unlink(temporary_.c_str());
+            errno = error;
+            fd = -1;
+        }
+    }
+    if (fd < 0) throw FileError(path, std::string("cannot write: ") + std::strerror(errno));
+    file_ = fdopen(fd, "w");
+    if (!file_) {
+        const int error = errno;
+        close(fd);
+        if (!temporary_.empty()) unlink(temporary_.c_str());
+        throw FileError(path, std::string("cannot write: ") + std::strerror(error));
+    }
+    owned_ = true;
+}
+
+TStreamedFile::TStreamedFile(std::FILE* shared, std::string name) : path_(std::move(name)), file_(shared) {}
+
+TStreamedFile::~TStreamedFile()
+{
+    if (finished_ || !owned_) return;
+    std::fclose(file_);
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+// A stream can fail without setting errno, by an error flag left from
+// before.
+void TStreamedFile::Fail() { error_ = errno != 0 ? errno : EIO; }
+
+void TStreamedFile::Write(std::string_view text)
+{
+    if (Failed() || text.empty()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail();
+}
+
+bool TStreamedFile::Finish()
+{
+    if (finished_) return !Failed();
+    finished_ = true;
+    errno = 0;
+    if (!Failed() && (std::fflush(file_) != 0 || std::ferror(file_))) Fail();
+    if (!owned_) return !Failed();
+    errno = 0;
+    if (!Failed() && !temporary_.empty() && fsync(fileno(file_)) != 0) Fail();
+    errno = 0;
+    if (std::fclose(file_) != 0 && !Failed()) Fail();
+    file_ = nullptr;
+    if (temporary_.empty()) return !Failed();
+    errno = 0;
+    if (!Failed() && std::rename(temporary_.c_str(), target_.c_str()) != 0) Fail();
+    if (Failed()) unlink(temporary_.c_str());
+    return !Failed();
+}
+
+std::string TStreamedFile::Reason() const { return std::strerror(error_); }
+
+void WriteOutputFile(const std::string& path, std::string_view content)
+{
+    TStreamedFile file(path);
+    file.Write(content);
+    if (!file.Finish()) throw FileError(path, "cannot write: " + file.Reason());
+}

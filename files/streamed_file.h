@@ -1,0 +1,50 @@
+// An output written piece by piece that a reader sees whole or not at all:
+// a regular file grows under a temporary name beside it and takes its own
+// name only when complete; a device or pipe (/dev/stdout, /dev/full, a FIFO)
+// cannot be renamed into, so it is written in place with every write and
+// the close checked.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class TStreamedFile {
+public:
+    // Throws FileError ("cannot write: <reason>") when the file cannot be
+    // started.
+    explicit TStreamedFile(const std::string& path);
+    // Writes to a stream the caller owns, such as standard output; Finish
+    // flushes it.
+    TStreamedFile(std::FILE* shared, std::string name);
+    ~TStreamedFile();
+    TStreamedFile(const TStreamedFile&) = delete;
+    TStreamedFile& operator=(const TStreamedFile&) = delete;
+
+    // From the first failed write on nothing more is written.
+    void Write(std::string_view text);
+    // Makes the file complete under its name: flushes, syncs, closes and
+    // renames. False when a write or any of these failed; the temporary is
+    // then removed and the old file, if any, stays as it was.
+    bool Finish();
+
+    bool Failed() const { return error_ != 0; }
+    // Why the first failure happened: "No space left on device".
+    std::string Reason() const;
+    const std::string& Path() const { return path_; }
+
+private:
+    void Fail();
+
+    std::string path_;       // as given
+    std::string target_;     // what the temporary is renamed to
+    std::string temporary_;  // empty when written in place
+    std::FILE* file_ = nullptr;
+    bool owned_ = false;
+    bool finished_ = false;
+    int error_ = 0;
+};
+
+// The whole of `content` into `path` the same way; throws FileError
+// ("cannot write: <reason>").
+void WriteOutputFile(const std::string& path, std::string_view content);

@@ -1,0 +1,45 @@
+#include "gui/number_cells.h"
+
+#include <map>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QTableWidget>
+
+void ShowCellsWhole(QTableWidget& table)
+{
+    table.setWordWrap(false);
+    table.setTextElideMode(Qt::ElideNone);
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* copy = new QAction(QObject::tr("Copy"), &table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(copy, &QAction::triggered, &table,
+                     [&table] { QApplication::clipboard()->setText(SelectedCellsText(table)); });
+    table.addAction(copy);
+    table.setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void SetCellText(QTableWidget& table, int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = table.item(row, column);
+    if (!item) table.setItem(row, column, item = new QTableWidgetItem);
+    if (item->text() == text) return;
+    item->setText(text);
+    item->setToolTip(text);
+}
+
+QString SelectedCellsText(const QTableWidget& table)
+{
+    std::map<int, std::map<int, QString>> rows;
+    for (const QTableWidgetItem* item : table.selectedItems()) rows[item->row()][item->column()] = item->text();
+    QStringList lines;
+    for (const auto& [row, cells] : rows) {
+        QStringList texts;
+        for (const auto& [column, text] : cells) texts << text;
+        lines << texts.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,23 @@
+// Whether a popup menu or a modal window of the program is open: its keys
+// are its own, and a modal window holds every run until it closes.
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+class TPopupWatcher : public QObject {
+public:
+    // Told whenever the state changes: whether a popup or a modal window is
+    // open, and whether a modal one is.
+    using TChanged = std::function<void(bool popupOrModal, bool modal)>;
+    explicit TPopupWatcher(TChanged changed);
+    ~TPopupWatcher() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TChanged changed_;
+    bool popupOrModal_ = false, modal_ = false;
+};

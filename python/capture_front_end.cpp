@@ -1,0 +1,188 @@
+#include "python/capture_front_end.h"
+
+#include <cstring>
+#include <utility>
+
+#include "analysis/quiet_flags.h"
+#include "analysis/records.h"
+
+namespace {
+
+// Moves the value as bytes, which costs a fraction of an x87 load and store.
+void CopyValue(Extended& to, const Extended& from) { std::memcpy(&to, &from, sizeof(Extended)); }
+
+}  // namespace
+
+TCaptureFrontEnd::TCaptureFrontEnd(TCaptureOptions options)
+    : options_(std::move(options)), analysis_(TAnalysisSwitches{options_.FollowsEvents, false, 100}),
+      rowsCountdown_(options_.Every)
+{
+    if (options_.View) view_.emplace(*options_.View);
+}
+
+void TCaptureFrontEnd::PaintPlotArea(const TPixelRect& black)
+{
+    image_.Begin(black);
+    viewImage_.Begin(black);
+    if (view_) view_->Begin();
+}
+
+void TCaptureFrontEnd::SetTarget(std::int64_t pass)
+{
+    std::lock_guard lock(mutex_);
+    target_ = pass;
+    changed_.notify_all();
+}
+
+void TCaptureFrontEnd::Interrupt()
+{
+    std::lock_guard lock(mutex_);
+    if (!still_) interrupted_ = true;
+}
+
+void TCaptureFrontEnd::Close()
+{
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    changed_.notify_all();
+}
+
+bool TCaptureFrontEnd::WaitUntilStill(std::chrono::milliseconds patience)
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, patience, [&] { return (still_ && last_.Pass == target_) || ended_; });
+}
+
+void TCaptureFrontEnd::Finished(std::exception_ptr error)
+{
+    std::lock_guard lock(mutex_);
+    error_ = std::move(error);
+    ended_ = true;
+    changed_.notify_all();
+}
+
+// The run stands still at the end of a pass until the interpreter asks for
+// more passes or ends it.
+void TCaptureFrontEnd::Park()
+{
+    std::unique_lock lock(mutex_);
+    if (interrupted_) target_ = last_.Pass;
+    interrupted_ = false;
+    still_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return closing_ || target_ > last_.Pass; });
+    still_ = false;
+}
+
+bool TCaptureFrontEnd::KeyPressed(TKey key)
+{
+    switch (key) {
+    case TKey::Backspace:
+        // Tested once per pass, after the pass has ended.
+        return options_.HoldAfter && last_.Pass == *options_.HoldAfter;
+    case TKey::Space:
+        return true;
+    case TKey::Escape:
+        // Also tested while the run sets up, before any pass.
+        if (last_.Pass == 0 || (last_.Pass < target_ && !interrupted_)) return closing_;
+        if (options_.EndsAtTarget) return true;
+        Park();
+        std::lock_guard lock(mutex_);
+        return closing_;
+    }
+    return false;
+}
+
+void TCaptureFrontEnd::PlotPixel(const TTrailPixel& pixel)
+{
+    image_.Plot(pixel);
+    if (options_.KeepsPixels) pixels_.push_back({last_.Pass + 1, pixel.Body, pixel.X, pixel.Y});
+}
+
+void TCaptureFrontEnd::RunBegan(const TPassReport& report)
+{
+    run_ = &report.Run;
+    began_ = true;
+    Keep(report);
+    TQuietFlags quiet;
+    analysis_.Begin(report.Run.State);
+    if (!options_.EndsAtTarget && target_ == 0) Park();
+}
+
+void TCaptureFrontEnd::PassEnded(const TPassReport& report)
+{
+    Keep(report);
+    if (view_)
+        for (const TViewedPixel& p : view_->AfterPass(report.Run.Frame, report.Run.State)) viewImage_.Plot(p.Pixel);
+    if (options_.KeepsRows && --rowsCountdown_ == 0) {
+        AppendRows(last_);
+        rowsCountdown_ = options_.Every;
+    }
+    if (options_.FollowsEvents) {
+        TQuietFlags quiet;
+        const TRunState& run = report.Run;
+        analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
+        for (const TEvent& e : analysis_.Events()) eventLines_.push_back(EventRecord(e));
+    }
+}
+
+// As the runner, the rows of the last completed pass when `Every` skipped
+// it, whether the run ended at its target or by a failure.
+void TCaptureFrontEnd::RunEnded(const TRunEnding& ending)
+{
+    if (options_.KeepsRows && last_.Pass > 0 && lastRowsPass_ != last_.Pass) AppendRows(last_);
+    endedBodies_ = ending.Run.State;
+    run_ = nullptr;
+}
+
+void TCaptureFrontEnd::Keep(const TPassReport& report)
+{
+    const TRunState& run = report.Run;
+    const TBodyState& s = run.State;
+    last_.Pass = report.Pass;
+    CopyValue(last_.T, run.SimTime);
+    CopyValue(last_.Dt, run.Dt);
+    last_.BodyCount = s.BodyCount;
+    for (int k = 1; k <= s.BodyCount && k <= MaxBodies; ++k) {
+        CopyValue(last_.X[k], s.X[k]), CopyValue(last_.Y[k], s.Y[k]), CopyValue(last_.Z[k], s.Z[k]);
+        CopyValue(last_.VX[k], s.VX[k]), CopyValue(last_.VY[k], s.VY[k]), CopyValue(last_.VZ[k], s.VZ[k]);
+    }
+}
+
+void TCaptureFrontEnd::AppendRows(const TLastPass& pass)
+{
+    lastRowsPass_ = pass.Pass;
+    for (int k = 1; k <= pass.BodyCount && k <= MaxBodies; ++k) {
+        TStateRow& row = rows_.emplace_back();
+        row.Pass = pass.Pass;
+        row.Body = k;
+        CopyValue(row.T, pass.T), CopyValue(row.Dt, pass.Dt);
+        CopyValue(row.X, pass.X[k]), CopyValue(row.Y, pass.Y[k]), CopyValue(row.Z, pass.Z[k]);
+        CopyValue(row.VX, pass.VX[k]), CopyValue(row.VY, pass.VY[k]), CopyValue(row.VZ, pass.VZ[k]);
+    }
+}
+
+std::vector<TStateRow> TCaptureFrontEnd::CurrentRows() const
+{
+    std::vector<TStateRow> rows;
+    for (int k = 1; k <= last_.BodyCount && k <= MaxBodies; ++k) {
+        TStateRow& row = rows.emplace_back();
+        row.Pass = last_.Pass;
+        row.Body = k;
+        CopyValue(row.T, last_.T), CopyValue(row.Dt, last_.Dt);
+        CopyValue(row.X, last_.X[k]), CopyValue(row.Y, last_.Y[k]), CopyValue(row.Z, last_.Z[k]);
+        CopyValue(row.VX, last_.VX[k]), CopyValue(row.VY, last_.VY[k]), CopyValue(row.VZ, last_.VZ[k]);
+    }
+    return rows;
+}
+
+TBodyState TCaptureFrontEnd::CurrentBodies() const
+{
+    TBodyState bodies = run_ ? run_->State : endedBodies_;
+    for (int k = 1; k <= last_.BodyCount && k <= MaxBodies; ++k) {
+        CopyValue(bodies.X[k], last_.X[k]), CopyValue(bodies.Y[k], last_.Y[k]), CopyValue(bodies.Z[k], last_.Z[k]);
+        CopyValue(bodies.VX[k], last_.VX[k]), CopyValue(bodies.VY[k], last_.VY[k]);
+        CopyValue(bodies.VZ[k], last_.VZ[k]);
+    }
+    return bodies;
+}

@@ -1,0 +1,134 @@
+// The front end of a run driven from Python: it keeps what the run shows
+// (state rows, trail pixels, the picture) and hands the run over between
+// the thread that integrates and the interpreter, at the ends of passes.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/run_analysis.h"
+#include "display/view.h"
+#include "render/trail_image.h"
+#include "run/run.h"
+
+// One CSV row of the runner: a body after a pass.
+struct TStateRow {
+    std::int64_t Pass;
+    Extended T, Dt;
+    std::int32_t Body;
+    Extended X, Y, Z, VX, VY, VZ;
+};
+
+// One line of the runner's --pixels.
+struct TPixelRow {
+    std::int64_t Pass;
+    std::int32_t Body, X, Y;
+};
+
+struct TCaptureOptions {
+    FieldTexts Texts{};
+    std::string Separator = ".";
+    bool Newtonian = false;
+    std::int32_t Width = 1020, Height = 694;
+    // A run ends at its target pass, as the runner's --passes; a simulation
+    // waits there for the next advance.
+    bool EndsAtTarget = true;
+    bool KeepsRows = true;  // the state rows after every `Every`-th pass and the last
+    std::int64_t Every = 1;
+    std::optional<std::int64_t> HoldAfter;
+    bool KeepsPixels = false;
+    std::optional<TView> View;  // a picture drawn in this view too, as the runner's --view draws it
+    bool FollowsEvents = false;  // events found pass by pass, kept as JSON lines (a cost on every pass)
+};
+
+class TCaptureFrontEnd : public TRunFrontEnd {
+public:
+    explicit TCaptureFrontEnd(TCaptureOptions options);
+
+    // From the interpreter's side: the pass to stop at next, a stop at the
+    // end of the current pass (Ctrl+C), and the end of the run.
+    void SetTarget(std::int64_t pass);
+    void Interrupt();
+    void Close();
+    // Waits until the run stands still at the end of its target pass, or
+    // of the pass an interrupt ended, or has ended; at most `patience`.
+    // True when it does.
+    bool WaitUntilStill(std::chrono::milliseconds patience);
+    // After the run's thread has returned.
+    void Finished(std::exception_ptr error);
+
+    // Read while the run stands still or after it.
+    bool Ended() const { return ended_; }
+    bool Began() const { return began_; }
+    std::int64_t Every() const { return options_.Every; }
+    const std::exception_ptr& Error() const { return error_; }
+    std::int64_t Passes() const { return last_.Pass; }
+    Extended Time() const { return last_.T; }
+    Extended Step() const { return last_.Dt; }
+    std::vector<TStateRow> CurrentRows() const;
+    const std::vector<TStateRow>& Rows() const { return rows_; }
+    const std::vector<TPixelRow>& Pixels() const { return pixels_; }
+    const std::vector<std::string>& EventLines() const { return eventLines_; }
+    const TTrailImage& Picture() const { return image_; }
+    const TTrailImage& ViewPicture() const { return viewImage_; }
+    // The bodies of the last completed pass, with every quantity of the set-up.
+    TBodyState CurrentBodies() const;
+    const TConservedBaseline& Baseline() const { return analysis_.Baseline(); }
+
+    std::int32_t ClientWidth() override { return options_.Width; }
+    std::int32_t ClientHeight() override { return options_.Height; }
+    void PaintPlotArea(const TPixelRect& black) override;
+    FieldTexts ReadFieldTexts() override { return options_.Texts; }
+    std::string DecimalSeparator() override { return options_.Separator; }
+    bool Newtonian() override { return options_.Newtonian; }
+    bool KeyPressed(TKey key) override;
+    void ProcessMessages() override {}
+    void PlotPixel(const TTrailPixel& pixel) override;
+    void ShowReadout(const TReadout&) override {}
+    void RunBegan(const TPassReport& report) override;
+    void PassEnded(const TPassReport& report) override;
+    void RunEnded(const TRunEnding& ending) override;
+
+private:
+    // What the last completed pass left of the bodies: a failing pass may
+    // have moved some of them already.
+    struct TLastPass {
+        std::int64_t Pass = 0;
+        Extended T = 0, Dt = 0;
+        std::int32_t BodyCount = 0;
+        TBodyArray X{}, Y{}, Z{}, VX{}, VY{}, VZ{};
+    };
+    void Keep(const TPassReport& report);
+    void AppendRows(const TLastPass& pass);
+    void Park();
+
+    TCaptureOptions options_;
+    std::vector<TStateRow> rows_;
+    std::vector<TPixelRow> pixels_;
+    std::vector<std::string> eventLines_;
+    TTrailImage image_;
+    std::optional<TViewTrail> view_;
+    TTrailImage viewImage_;
+    TRunAnalysis analysis_;
+    TLastPass last_;
+    const TRunState* run_ = nullptr;  // while the run lasts
+    TBodyState endedBodies_{};  // the set-up's quantities once it has ended
+    std::int64_t lastRowsPass_ = -1;
+    std::int64_t rowsCountdown_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::atomic<std::int64_t> target_{0};
+    std::atomic<bool> interrupted_{false};
+    bool closing_ = false;
+    bool still_ = false;  // parked at the end of a pass
+    bool began_ = false;
+    bool ended_ = false;
+    std::exception_ptr error_;
+};

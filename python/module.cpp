@@ -1,0 +1,362 @@
+// The `_trajectories` extension: the engine's runs, set-ups and pictures
+// for the `trajectories` package, which gives them their Python shape.
+#include <pybind11/functional.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <QImage>
+#include <cstring>
+#include <map>
+
+#include "analysis/quiet_flags.h"
+#include "analysis/records.h"
+#include "cli/analysis_options.h"
+#include "cli/run_options.h"
+#include "inputs/convert.h"
+#include "numeric/x87.h"
+#include "python/session.h"
+#include "python/tables.h"
+#include "render/picture_error.h"
+#include "setups/presets.h"
+#include "setups/setup_file.h"
+#include "text/number_format.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The array owns the vector's storage: no Python object per value.
+template <class T>
+py::array_t<T> ArrayOf(std::vector<T> values)
+{
+    auto* owned = new std::vector<T>(std::move(values));
+    py::capsule free(owned, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+    return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), free);
+}
+
+Extended ExtendedOf(const py::bytes& bytes)
+{
+    const std::string raw = bytes;
+    if (raw.size() < 10) throw py::value_error("not an 80-bit value");
+    Extended v = 0;
+    std::memcpy(&v, raw.data(), 10);
+    return v;
+}
+
+// The exact digits of a value, with the run's separator: they read back as
+// the same Extended value.
+std::string NumberText(const py::bytes& value, const std::string& separator)
+{
+    std::string text = ExtendedText(ExtendedOf(value));
+    const auto point = text.find('.');
+    if (point != std::string::npos) text.replace(point, 1, separator);
+    return text;
+}
+
+std::string MessageOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+int FieldIndex(const std::string& name)
+{
+    for (const TField& f : Fields)
+        if (name == f.Option + 2) return f.Number - 1;
+    throw py::value_error("no field named '" + name + "'");
+}
+
+py::dict SetupDict(const TSetup& setup)
+{
+    py::dict fields;
+    for (const TField& f : Fields) fields[py::str(f.Option + 2)] = setup.Texts[f.Number - 1];
+    py::dict d;
+    d["name"] = setup.Name;
+    d["description"] = setup.Description;
+    d["source"] = setup.Source;
+    d["note"] = setup.Note;
+    d["decimal_separator"] = setup.DecimalSeparator;
+    d["newtonian"] = setup.Newtonian;
+    d["fields"] = fields;
+    return d;
+}
+
+// The texts of a run: the given ones, for the rest those of the set-up
+// file or preset in the run's separator, else the window's defaults.
+py::tuple ResolveTexts(const std::optional<std::string>& preset, const std::optional<std::string>& setupFile,
+                       const std::map<std::string, std::string>& given, const std::string& separator)
+{
+    if (!IsDecimalSeparator(separator))
+        throw py::value_error("decimal_separator needs one character that cannot be part of a number, not '" +
+                              separator + "'");
+    FieldTexts texts = DefaultFieldTexts(separator);
+    bool newtonian = false;
+    if (preset || setupFile) {
+        TSetup setup;
+        if (setupFile) {
+            setup = ReadSetupFile(*setupFile);
+        } else {
+            const TPreset* found = FindPreset(*preset);
+            if (!found) throw SetupError("no built-in set-up '" + *preset + "'");
+            setup = found->Setup;
+        }
+        texts = TextsForSeparator(setup, separator);
+        newtonian = setup.Newtonian;
+    }
+    for (const auto& [name, text] : given) texts[FieldIndex(name)] = text;
+    return py::make_tuple(std::vector<std::string>(texts.begin(), texts.end()), newtonian);
+}
+
+FieldTexts TextsOf(const std::vector<std::string>& list)
+{
+    if (list.size() != FieldCount) throw py::value_error("a run takes 30 field texts");
+    FieldTexts texts;
+    std::copy(list.begin(), list.end(), texts.begin());
+    return texts;
+}
+
+// The runner's analysis options from the package's keywords; a bad value
+// gets the runner's own message.
+TAnalysisOptions AnalysisOf(const py::dict& a)
+{
+    TAnalysisOptions options;
+    const auto wanted = [&](const char* key) { return a.contains(key) && a[key].cast<bool>(); };
+    if (wanted("diagnostics")) options.Diagnostics = "";
+    if (wanted("pairs")) options.Pairs = "";
+    if (wanted("precession")) options.Precession = "";
+    if (wanted("events")) options.Events = "";
+    if (wanted("summary")) options.Summary = "";
+    options.Newtonian = wanted("newtonian");
+    // The runner's own option rows read the values, so a bad one reads alike.
+    std::vector<std::string> args;
+    if (a.contains("escape_radius")) args.insert(args.end(), {"--escape-radius", a["escape_radius"].cast<std::string>()});
+    if (a.contains("stop_on")) args.insert(args.end(), {"--stop-on", a["stop_on"].cast<std::string>()});
+    if (args.empty()) return options;
+    try {
+        const TAnalysisOptions parsed = ParseRunOptions(args).Analysis;
+        options.EscapeRadius = parsed.EscapeRadius;
+        options.StopOn = parsed.StopOn;
+    } catch (const OptionError& e) {
+        throw py::value_error(e.what());
+    }
+    return options;
+}
+
+// The column names in order, and the columns by name.
+py::tuple TableOf(const std::string& csv)
+{
+    py::list names;
+    py::dict columns;
+    for (TColumn& c : ParseTable(csv)) {
+        names.append(c.Name);
+        if (c.Whole) columns[py::str(c.Name)] = ArrayOf(std::move(c.Integers));
+        else columns[py::str(c.Name)] = ArrayOf(std::move(c.Values));
+    }
+    return py::make_tuple(names, columns);
+}
+
+py::array_t<std::uint8_t> PictureArray(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const py::ssize_t height = rgb.height(), width = rgb.width();
+    py::array_t<std::uint8_t> pixels({height, width, py::ssize_t{3}});
+    auto* out = pixels.mutable_data();
+    for (py::ssize_t y = 0; y < height; ++y)
+        std::memcpy(out + y * width * 3, rgb.constScanLine(static_cast<int>(y)), static_cast<std::size_t>(width * 3));
+    return pixels;
+}
+
+// The session as Python holds it: while one thread advances it without the
+// GIL, no other may read or move it.
+struct TSessionHandle {
+    std::unique_ptr<TSession> Session;
+    bool Advancing = false;
+
+    TSession& Still()
+    {
+        if (Advancing) throw std::runtime_error("the run is advancing in another thread");
+        return *Session;
+    }
+};
+
+std::optional<TView> ViewOf(const std::optional<std::string>& text)
+{
+    if (!text) return std::nullopt;
+    TKeepOptions keep;
+    try {
+        keep = ParseRunOptions({"--view", *text, "--pixels"}).Keep;
+    } catch (const OptionError& e) {
+        std::string message = e.what();
+        message.replace(0, 6, "view");
+        throw py::value_error(message);
+    }
+    return keep.View;
+}
+
+std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts, const std::string& separator,
+                                     bool newtonian, bool simulation, std::int64_t every,
+                                     std::optional<std::int64_t> holdAfter, bool pixels, bool events,
+                                     const std::optional<std::string>& view, std::optional<py::dict> analysis)
+{
+    TCaptureOptions o;
+    o.Texts = TextsOf(texts);
+    o.Separator = separator;
+    o.Newtonian = newtonian;
+    o.EndsAtTarget = !simulation;
+    o.KeepsRows = !simulation;
+    o.Every = every;
+    o.HoldAfter = holdAfter;
+    o.KeepsPixels = pixels;
+    o.FollowsEvents = simulation && events;
+    o.View = ViewOf(view);
+    std::optional<TAnalysisOptions> a;
+    if (analysis) {
+        a = AnalysisOf(*analysis);
+        o.Newtonian = a->Newtonian;
+        if (!a->Any() || (!a->Diagnostics && !a->Pairs && !a->Precession && !a->Events && !a->Summary &&
+                          a->StopOn.empty()))
+            a.reset();
+    }
+    return std::make_unique<TSessionHandle>(TSessionHandle{std::make_unique<TSession>(std::move(o), std::move(a))});
+}
+
+void Advance(TSessionHandle& handle, std::int64_t target)
+{
+    TSession& session = handle.Still();
+    bool interrupted = false;
+    handle.Advancing = true;
+    {
+        py::gil_scoped_release release;
+        interrupted = session.Advance(target, [] {
+            py::gil_scoped_acquire acquire;
+            return PyErr_CheckSignals() != 0;
+        });
+    }
+    handle.Advancing = false;
+    if (interrupted) throw py::error_already_set();
+}
+
+py::object ErrorMessage(const TSession& s)
+{
+    const TCaptureFrontEnd& c = s.Capture();
+    if (!c.Ended() || !c.Error()) return py::none();
+    return py::str(MessageOf(c.Error()));
+}
+
+// The analysis records of the bodies as they stand, with the runner's
+// columns.
+std::string DiagnosticsNow(const TSession& s)
+{
+    const TCaptureFrontEnd& c = s.Capture();
+    UseExtendedRounding();
+    TQuietFlags quiet;
+    return std::string(DiagnosticsHeader) +
+           DiagnosticsRecord(c.Passes(), c.Time(), SampleConserved(c.CurrentBodies(), c.Baseline()));
+}
+
+std::string PairsNow(const TSession& s)
+{
+    const TCaptureFrontEnd& c = s.Capture();
+    UseExtendedRounding();
+    TQuietFlags quiet;
+    const TBodyState bodies = c.CurrentBodies();
+    std::string text = PairsHeader;
+    for (int i = 1; i <= bodies.BodyCount; ++i)
+        for (int j = i + 1; j <= bodies.BodyCount; ++j) text += PairRecord(c.Passes(), c.Time(), PairPhysicsOf(bodies, i, j));
+    return text;
+}
+
+py::bytes ExtendedBytes(Extended v)
+{
+    char raw[sizeof(Extended)] = {};
+    std::memcpy(raw, &v, 10);
+    return py::bytes(raw, sizeof raw);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_trajectories, m)
+{
+    PYBIND11_NUMPY_DTYPE_EX(TStateRow, Pass, "pass", T, "t", Dt, "dt", Body, "body", X, "x", Y, "y", Z, "z", VX,
+                            "vx", VY, "vy", VZ, "vz");
+    PYBIND11_NUMPY_DTYPE_EX(TPixelRow, Pass, "pass", Body, "body", X, "x", Y, "y");
+    py::register_exception<SetupError>(m, "_SetupError", PyExc_ValueError);
+
+    m.attr("version") = TRAJECTORIES_VERSION;
+    m.def("number_text", &NumberText, py::arg("value"), py::arg("separator"));
+    m.def("resolve_texts", &ResolveTexts);
+    m.def("field_names", [] {
+        std::vector<std::string> names;
+        for (const TField& f : Fields) names.emplace_back(f.Option + 2);
+        return names;
+    });
+    m.def("presets", [] {
+        py::list list;
+        for (const TPreset& p : Presets()) {
+            py::dict d = SetupDict(p.Setup);
+            d["id"] = p.Id;
+            list.append(d);
+        }
+        return list;
+    });
+    m.def("read_setup", [](const std::string& path) { return SetupDict(ReadSetupFile(path)); });
+    m.def("write_setup", [](const std::string& path, const std::vector<std::string>& texts, const std::string& name,
+                            const std::string& description, const std::string& source, const std::string& note,
+                            const std::string& separator, bool newtonian) {
+        TSetup setup{name, description, source, note, separator, TextsOf(texts), newtonian};
+        SaveSetupFile(path, setup);
+    });
+    m.def("parse_table", &TableOf);
+
+    // Every reader takes the session as it stands still between advances.
+    const auto still = [](auto read) {
+        return [read](TSessionHandle& handle) { return read(static_cast<const TSession&>(handle.Still())); };
+    };
+    py::class_<TSessionHandle>(m, "Session")
+        .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"),
+             py::arg("simulation"), py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"),
+             py::arg("view"), py::arg("analysis"))
+        .def("advance", &Advance)
+        .def("end", [](TSessionHandle& handle) {
+            TSession& session = handle.Still();
+            py::gil_scoped_release release;
+            session.End();
+        })
+        .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))
+        .def_property_readonly("ended", still([](const TSession& s) { return s.Capture().Ended(); }))
+        .def_property_readonly("error", still(&ErrorMessage))
+        .def_property_readonly("passes", still([](const TSession& s) { return s.Capture().Passes(); }))
+        .def_property_readonly("t", still([](const TSession& s) { return ExtendedBytes(s.Capture().Time()); }))
+        .def_property_readonly("step", still([](const TSession& s) { return ExtendedBytes(s.Capture().Step()); }))
+        .def("rows", still([](const TSession& s) { return ArrayOf(s.Capture().Rows()); }))
+        .def("current_rows", still([](const TSession& s) { return ArrayOf(s.Capture().CurrentRows()); }))
+        .def("pixels", still([](const TSession& s) { return ArrayOf(s.Capture().Pixels()); }))
+        .def("event_lines", still([](const TSession& s) { return s.Capture().EventLines(); }))
+        .def("diagnostics_now", still(&DiagnosticsNow))
+        .def("pairs_now", still(&PairsNow))
+        .def("analysis_texts", still([](const TSession& s) {
+            const TAnalysisTexts& a = s.Analysis();
+            py::dict d;
+            d["diagnostics"] = a.Diagnostics, d["pairs"] = a.Pairs, d["precession"] = a.Precession;
+            d["events"] = a.Events, d["summary"] = a.Summary, d["stop"] = a.Stop;
+            return d;
+        }))
+        .def("picture", [](TSessionHandle& handle, bool inView) {
+            const TCaptureFrontEnd& c = handle.Still().Capture();
+            return PictureArray((inView ? c.ViewPicture() : c.Picture()).Image());
+        })
+        .def("save_png", [](TSessionHandle& handle, const std::string& path, bool inView) {
+            const TCaptureFrontEnd& c = handle.Still().Capture();
+            try {
+                SavePng((inView ? c.ViewPicture() : c.Picture()).Image(), path);
+            } catch (const PictureError& e) {
+                throw py::value_error(e.what());
+            }
+        });
+}

@@ -1,0 +1,120 @@
+#include "python/session.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "text/number_format.h"
+
+namespace {
+
+// How often a waiting interpreter looks for Ctrl+C.
+constexpr std::chrono::milliseconds kSignalPatience{50};
+
+}  // namespace
+
+TSession::TMemoryFile TSession::MemoryFile(const char* name)
+{
+    const int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::string("cannot keep the ") + name + ": " + std::strerror(errno));
+    return {fd, "/proc/self/fd/" + ZeroPadded(static_cast<std::uint64_t>(fd), 1)};
+}
+
+std::string TSession::ContentsOf(const TMemoryFile& file)
+{
+    std::string text;
+    if (file.Fd < 0) return text;
+    char buffer[1 << 16];
+    for (off_t at = 0;;) {
+        const ssize_t got = pread(file.Fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+    return text;
+}
+
+TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> analysis)
+    : capture_(std::move(capture))
+{
+    if (analysis) {
+        runOptions_.Analysis = *analysis;
+        runOptions_.Every = capture_.Every();
+        TAnalysisOptions& a = runOptions_.Analysis;
+        const auto route = [](std::optional<std::string>& name, TMemoryFile& file, const char* what) {
+            if (!name) return;
+            file = MemoryFile(what);
+            name = file.Path;
+        };
+        route(a.Diagnostics, diagnostics_, "diagnostics");
+        route(a.Pairs, pairs_, "pairs");
+        route(a.Precession, precession_, "precession");
+        route(a.Events, events_, "events");
+        route(a.Summary, summary_, "summary");
+        analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout);
+    }
+}
+
+TSession::~TSession()
+{
+    End();
+    for (TMemoryFile* f : {&diagnostics_, &pairs_, &precession_, &events_, &summary_})
+        if (f->Fd >= 0) close(f->Fd);
+}
+
+// The run's thread starts with the first target, which a run ends at.
+void TSession::Start()
+{
+    TRunFrontEnd* top = analysed_ ? static_cast<TRunFrontEnd*>(analysed_.get()) : &capture_;
+    thread_ = std::thread([this, top] {
+        std::exception_ptr error;
+        try {
+            RunTrajectories(*top);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        capture_.Finished(error);
+    });
+}
+
+bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted)
+{
+    capture_.SetTarget(target);
+    if (!thread_.joinable()) Start();
+    bool stopped = false;
+    while (!capture_.WaitUntilStill(kSignalPatience)) {
+        if (!stopped && interrupted()) {
+            stopped = true;
+            capture_.Interrupt();
+        }
+    }
+    return stopped;
+}
+
+void TSession::End()
+{
+    if (ended_) return;
+    ended_ = true;
+    capture_.Close();
+    if (thread_.joinable()) thread_.join();
+    if (!analysed_) return;
+    char* stop = nullptr;
+    std::size_t stopSize = 0;
+    std::FILE* errors = open_memstream(&stop, &stopSize);
+    if (!errors) throw std::runtime_error(std::string("cannot keep the analysis: ") + std::strerror(errno));
+    analysed_->Finish(errors);
+    std::fclose(errors);
+    std::string line(stop, stopSize);
+    std::free(stop);
+    const std::string program = "trajectories-run: ";
+    if (line.rfind(program, 0) == 0) line.erase(0, program.size());
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    texts_ = {ContentsOf(diagnostics_), ContentsOf(pairs_), ContentsOf(precession_), ContentsOf(events_),
+              ContentsOf(summary_), line};
+}

@@ -1,0 +1,58 @@
+// One run on a thread of its own, so that the interpreter stays free to
+// notice Ctrl+C while the engine integrates without the GIL.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "cli/analysis_front_end.h"
+#include "python/capture_front_end.h"
+
+// What the runner's analysis wrote, as it wrote it.
+struct TAnalysisTexts {
+    std::string Diagnostics, Pairs, Precession, Events, Summary;
+    std::string Stop;  // the line that reports a stop event, without the program's name
+};
+
+class TSession {
+public:
+    // With `analysis`, the runner's analysis follows the run and writes
+    // what its options switch on (the file names are ignored).
+    TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> analysis);
+    ~TSession();
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+
+    // Lets the run go on to the end of pass `target` (a run stops there)
+    // and waits for it. `interrupted` is asked now and then while waiting;
+    // when it says so the run stands still at the end of the current pass.
+    // Returns whether it did.
+    bool Advance(std::int64_t target, const std::function<bool()>& interrupted);
+    // Ends the run and the thread, and closes the analysis outputs.
+    void End();
+
+    const TCaptureFrontEnd& Capture() const { return capture_; }
+    const TAnalysisTexts& Analysis() const { return texts_; }
+
+private:
+    struct TMemoryFile {
+        int Fd = -1;
+        std::string Path;
+    };
+    void Start();
+    static TMemoryFile MemoryFile(const char* name);
+    static std::string ContentsOf(const TMemoryFile& file);
+
+    TCaptureFrontEnd capture_;
+    TRunOptions runOptions_;  // the analysis front end's options, by reference
+    std::unique_ptr<TAnalysedFrontEnd> analysed_;
+    TMemoryFile diagnostics_, pairs_, precession_, events_, summary_;
+    TAnalysisTexts texts_;
+    std::thread thread_;
+    bool ended_ = false;
+};

@@ -1,0 +1,43 @@
+// The options of trajectories-sweep and of its gather command, each
+// declared once: the table below drives the parsing, the help text and the
+// check that the README lists exactly these options.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "sweep/sweep.h"
+
+struct TOptions {
+    TSweep Sweep;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Vary;  // field name, words
+    int Jobs = 0;  // 0: every core
+    bool Slurm = false, Submit = false, Wait = false, Partial = false;
+    std::size_t Chunk = 1;
+    std::vector<std::string> SbatchOptions;
+    std::string Figure = "largest_abs_dE";
+    std::string Png;  // gather's picture; "" for the sweep folder's figure.png
+    std::string Runner;
+};
+
+// Which commands take an option.
+enum TCommands : unsigned { ForSweep = 1, ForGather = 2 };
+
+struct TOptionSpec {
+    const char* Name;     // "--out"
+    const char* Value;    // "DIR"; "" for a switch; "FIELD TEXT..." takes the words up to the next "--"
+    unsigned Commands;    // TCommands
+    const char* Meaning;  // one line for --help
+    void (*Set)(TOptions& options, const std::string& name, const std::vector<std::string>& values);
+};
+
+const std::vector<TOptionSpec>& OptionTable();
+
+// The options of a sweep, or of gather (after its folder). Throws
+// OptionError, whose message names the option and the mistake.
+TOptions ParseSweepOptions(const std::vector<std::string>& args);
+TOptions ParseGatherOptions(const std::vector<std::string>& args);
+
+// The table as --help shows it.
+std::string OptionHelp();

@@ -1,0 +1,93 @@
+"""A run's analysis is the runner's: every array equals its file."""
+
+import json
+
+import numpy as np
+import pytest
+import trajectories
+
+from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, assert_same_table, field_options, json_lines,
+                      run_runner)
+
+# Each case: the set-up as module keywords and runner options, the passes
+# and --every.
+SETUPS = {
+    "window defaults": ({}, [], 400, 100),
+    "rosette, whose periapsis turns": ({"preset": "pseudo-newtonian-rosette"}, ["--preset", "pseudo-newtonian-rosette"],
+                                       300000, 100000),
+    "pythagorean, with encounters": ({"preset": "pythagorean"}, ["--preset", "pythagorean"], 130000, 50000),
+    "newtonian four bodies": ({"fields": {"count": "4", "y4": "3", "vx4": "-0.6", "m4": "0.01"}, "newtonian": True},
+                              ["--count", "4", "--y4", "3", "--vx4", "-0.6", "--m4", "0.01", "--newtonian"], 500, 7),
+}
+
+
+def runner_files(tmp_path, options, passes, every):
+    files = {name: tmp_path / f"{name}.out" for name in ("diagnostics", "pairs", "precession", "events", "summary")}
+    out, err, status = run_runner(*options, "--passes", str(passes), "--every", str(every),
+                                  *[arg for name, path in files.items() for arg in (f"--{name}", str(path))])
+    pixels, _, _ = run_runner(*options, "--passes", str(passes), "--pixels")
+    texts = {name: path.read_text() for name, path in files.items()}
+    return out, err, status, texts, pixels
+
+
+def assert_same_summary(summary, text):
+    expected = json.loads(text, parse_float=np.longdouble)
+    for noted in (summary, expected):
+        noted.pop("wall_seconds")
+    assert summary == expected
+
+
+@pytest.mark.parametrize("keywords, options, passes, every", SETUPS.values(), ids=SETUPS.keys())
+def test_every_array_equals_the_runners_file(tmp_path, keywords, options, passes, every):
+    out, _, status, texts, pixels = runner_files(tmp_path, options, passes, every)
+    assert status == 0
+    run = trajectories.run(**keywords, passes=passes, every=every, diagnostics=True, pairs=True, precession=True,
+                           events=True, pixels=True)
+    assert run.ended == "normally"
+    assert_same_table(run.states, out)
+    assert_same_table(run.diagnostics, texts["diagnostics"])
+    assert_same_table(run.pairs, texts["pairs"])
+    assert_same_table(run.precession, texts["precession"])
+    assert run.events == json_lines(texts["events"])
+    assert_same_summary(run.summary, texts["summary"])
+    expected_pixels = np.array([[int(v) for v in line.split()] for line in pixels.splitlines()], dtype=np.int64)
+    got = np.column_stack([run.pixels[name].astype(np.int64) for name in ("pass", "body", "x", "y")])
+    assert np.array_equal(got, expected_pixels.reshape(got.shape))
+
+
+def test_the_rosette_has_periods_and_the_pythagorean_events():
+    # The cases above compare something, not only empty files.
+    assert len(trajectories.run(preset="pseudo-newtonian-rosette", passes=300000, every=300000,
+                                precession=True).precession) >= 2
+    assert len(trajectories.run(preset="pythagorean", passes=130000, every=130000, events=True).events) >= 2
+
+
+def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
+    options = field_options(DRIFTS_OUT_OF_RANGE)
+    out, err, status, texts, _ = runner_files(tmp_path, options, 100, 4)
+    assert status == 1
+    run = trajectories.run(fields=DRIFTS_OUT_OF_RANGE, passes=100, every=4, diagnostics=True, pairs=True)
+    assert run.ended == "error"
+    assert run.message + "." == err.strip()
+    assert run.states["pass"][-1] == DRIFT_PASSES_COMPLETED
+    assert_same_table(run.states, out)
+    assert_same_table(run.diagnostics, texts["diagnostics"])
+    assert_same_table(run.pairs, texts["pairs"])
+    assert_same_summary(run.summary, texts["summary"])
+    with pytest.raises(trajectories.RunError) as raised:
+        trajectories.run(fields=DRIFTS_OUT_OF_RANGE, passes=100, check=True)
+    assert str(raised.value) == run.message
+
+
+def test_a_stop_event_ends_the_run_as_in_the_runner(tmp_path):
+    options = ["--preset", "pythagorean", "--stop-on", "close_approach,escape"]
+    out, err, status, texts, _ = runner_files(tmp_path, options, 200000, 200000)
+    assert status == 3
+    run = trajectories.run(preset="pythagorean", stop_on=("close_approach", "escape"), passes=200000, every=200000,
+                           events=True)
+    assert run.ended == "stop_event"
+    assert "trajectories-run: " + run.message == err.strip()
+    assert_same_table(run.states, out)
+    assert run.events == json_lines(texts["events"])
+    assert trajectories.run(preset="pythagorean", stop_on="close_approach", passes=200000, check=True,
+                            every=200000).ended == "stop_event"

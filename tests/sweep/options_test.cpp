@@ -1,0 +1,116 @@
+// The options of trajectories-sweep: what the table parses, and that the
+// README's option table lists exactly the options the program takes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "sweep/options.h"
+#include "text/option_value.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const Args Needed = {"--out", "o", "--preset", "default", "--passes", "10"};
+
+Args With(Args more)
+{
+    Args args = Needed;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(SweepOptions, FieldTextsRunUpToTheNextOption)
+{
+    const TOptions o = ParseSweepOptions(With({"--vary", "vy1", "-0,5", "-x", "", "--vary", "m3", "lin", "1", "2", "3", "--zip"}));
+    ASSERT_EQ(o.Vary.size(), 2u);
+    EXPECT_EQ(o.Vary[0], (std::pair<std::string, Args>{"vy1", {"-0,5", "-x", ""}}));
+    EXPECT_EQ(o.Vary[1], (std::pair<std::string, Args>{"m3", {"lin", "1", "2", "3"}}));
+    EXPECT_EQ(o.Sweep.Combine, TCombine::Zip);
+    EXPECT_EQ(o.Sweep.RunOptions, (Args{"--passes", "10"}));
+}
+
+TEST(SweepOptions, RunOptionsPassAsGivenInOrder)
+{
+    const TOptions o = ParseSweepOptions(With({"--vary", "step", "1", "--newtonian", "--stop-on", "escape", "--every", "5"}));
+    EXPECT_EQ(o.Sweep.RunOptions, (Args{"--passes", "10", "--newtonian", "--stop-on", "escape", "--every", "5"}));
+}
+
+TEST(SweepOptions, RefusesWithTheOptionNamed)
+{
+    struct Case {
+        const char* name;
+        Args args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an unknown option", With({"--vary", "step", "1", "--fast"}), "unknown option '--fast'"},
+        {"a gather option", With({"--vary", "step", "1", "--png", "p.png"}), "unknown option '--png'"},
+        {"a value missing", With({"--vary", "step", "1", "--jobs"}), "--jobs needs a value"},
+        {"a count of none", With({"--vary", "step", "1", "--chunk", "0"}), "--chunk needs a positive whole number, not '0'"},
+        {"a line break in the folder", {"--out", "a\nb", "--preset", "default", "--passes", "1", "--vary", "step", "1"},
+         "--out cannot hold a line break"},
+        {"a carriage return in an sbatch option", With({"--vary", "step", "1", "--sbatch-option", "--time=1\r"}),
+         "--sbatch-option cannot hold a line break"},
+        {"no passes", {"--out", "o", "--preset", "default", "--vary", "step", "1"}, "a sweep needs --passes N"},
+        {"two bases", With({"--setup", "f", "--vary", "step", "1"}), "give one of --setup FILE and --preset NAME"},
+        {"nothing varied", Needed, "give at least one --vary FIELD TEXT..."},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseSweepOptions(c.args);
+            ADD_FAILURE() << c.name << ": taken";
+        } catch (const OptionError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+        }
+    }
+    EXPECT_THROW(ParseGatherOptions({"--out", "o"}), OptionError);
+}
+
+TEST(SweepOptions, GatherTakesItsOwn)
+{
+    const TOptions o = ParseGatherOptions({"--figure", "final_t", "--png", "f.png", "--partial"});
+    EXPECT_EQ(o.Figure, "final_t");
+    EXPECT_EQ(o.Png, "f.png");
+    EXPECT_TRUE(o.Partial);
+}
+
+// The README's table: "| `--out` | DIR | sweep | meaning |" rows after its
+// header, up to the first line that is not a row.
+std::map<std::string, std::pair<std::string, std::string>> ReadmeTable()
+{
+    std::ifstream readme(TRAJECTORIES_README);
+    std::map<std::string, std::pair<std::string, std::string>> rows;
+    std::string line;
+    while (std::getline(readme, line) && line != "| sweep option | value | with | meaning |") {
+    }
+    std::getline(readme, line);  // the header's rule
+    while (std::getline(readme, line) && line.starts_with("|")) {
+        std::vector<std::string> cells;
+        for (std::size_t start = 1, end; (end = line.find(" |", start)) != std::string::npos; start = end + 2)
+            cells.push_back(line.substr(start + 1, end - start - 1));
+        if (cells.size() != 4 || cells[0].size() < 3) {
+            ADD_FAILURE() << "not a row of the option table: " << line;
+            continue;
+        }
+        const std::string name = cells[0].substr(1, cells[0].size() - 2);  // in backticks
+        if (!rows.emplace(name, std::pair{cells[1], cells[2]}).second) ADD_FAILURE() << name << " is listed twice";
+    }
+    return rows;
+}
+
+TEST(SweepOptions, TheReadmeListsExactlyTheseOptions)
+{
+    std::map<std::string, std::pair<std::string, std::string>> expected;
+    for (const TOptionSpec& s : OptionTable()) {
+        const std::string with = s.Commands == (ForSweep | ForGather) ? "sweep, gather"
+                                 : s.Commands == ForSweep              ? "sweep"
+                                                                       : "gather";
+        expected.emplace(s.Name, std::pair{*s.Value ? std::string(s.Value) : "", with});
+    }
+    EXPECT_EQ(ReadmeTable(), expected);
+}
+
+}  // namespace
