@@ -25,6 +25,7 @@
 #include "gui/trajectory_window.h"
 #include "gui/unit2.h"
 #include "setups/presets.h"
+#include "setups/setup_file.h"
 #include "tests/cli/run_process.h"
 #include "tests/gui/scripted_keys.h"
 
@@ -88,6 +89,10 @@ private slots:
 
     void init()
     {
+        // Each test starts with nothing remembered.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("trajectories"),
+                  QStringLiteral("trajectories"))
+            .clear();
         auto keys = std::make_unique<TScriptedKeys>();
         keys_ = keys.get();
         windows_ = std::make_unique<TProgramWindows>(std::move(keys));
@@ -309,6 +314,21 @@ private slots:
         const TProcessResult result = RunProgram(TRAJECTORIES_RUN, args, setup);
         QCOMPARE(result.Status, 0);
         QVERIFY(QImage(png).convertToFormat(QImage::Format_RGB32) == window);
+    }
+
+    // Save writes the file the fields came from, without asking; after a
+    // built-in set-up there is no such file.
+    void saveWritesTheFileLastOpened()
+    {
+        const QString path = dir_.filePath(QStringLiteral("kept.json"));
+        menus_->UseSetup(Presets()[1].Setup);
+        menus_->SaveSetup(path.toStdString());
+        menus_->OpenChosen(path);
+        f_Form2->Edit3->setText(QStringLiteral("7"));
+        menus_->SaveSetupAction()->trigger();
+        QVERIFY(reports_.isEmpty());
+        QCOMPARE(ReadSetupFile(path.toStdString()).Texts[2], std::string("7"));
+        QVERIFY(menus_->FieldsEqualSetup());
     }
 
     // Opened set-up files are remembered, most recent first; one that has
