@@ -1,6 +1,8 @@
 #include "analysis/records.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "analysis/quiet_flags.h"
 #include "text/number_format.h"
@@ -27,7 +29,15 @@ std::string Degrees(Extended radians) { return CsvNumber(radians * DegreesPerRad
 }  // namespace
 
 std::string CsvNumber(Extended v) { return Number(v, "—"); }
-std::string JsonNumber(Extended v) { return Number(v, "null"); }
+// JSON readers take a number as a double, and most turn one beyond the
+// double's range into infinity (Python, JavaScript): such a value is written
+// as a string of the same digits, which they keep as it is.
+std::string JsonNumber(Extended v)
+{
+    const std::string text = Number(v, "null");
+    if (IsFormed(v) && std::fabs(v) > std::numeric_limits<double>::max()) return "\"" + text + "\"";
+    return text;
+}
 
 const char* const DiagnosticsHeader = "pass,t,E,dE,Px,Py,Pz,dP,Lx,Ly,Lz,dL\n";
 

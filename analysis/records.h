@@ -9,6 +9,8 @@
 #include "analysis/run_analysis.h"
 
 std::string CsvNumber(Extended v);
+// null for a value that cannot be formed; beyond the range of double, the
+// digits as a JSON string.
 std::string JsonNumber(Extended v);
 
 extern const char* const DiagnosticsHeader;  // each header ends with a newline

@@ -25,6 +25,9 @@ void TSampleClock::Begin(const TAnalysisSnapshot& first)
 
 bool TSampleClock::Due(Extended simTime, Extended dt)
 {
+    // Most passes: a quiet comparison, which raises no flag even for a value
+    // that is not a number.
+    if (spacing_ != 0 && std::isless(simTime, next_)) return false;
     TQuietFlags quiet;
     if (spacing_ == 0) {
         const Extended spacing = dt * StepsPerSample;

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The pass rate of a Simulation advancing in chunks of 10 000 passes against
 the runner's on the same set-up (the runner keeping only its last rows), the
-best of a few rounds each. Goal: at least 95 % of the runner's rate.
+best of a few rounds each, in CPU time, which a busy machine disturbs less
+than the clock: the runner's process, less that of a one-pass run, against
+this process's (the run's thread; the interpreter only waits). Goal: at
+least 95 % of the runner's rate.
 
 Usage: PYTHONPATH=build/python /usr/bin/python3 bench/python_simulation_bench.py [BUILD_DIR]
 (PASSES, default 2 000 000; PRESET, default the window's bodies)."""
 
 import os
+import resource
 import subprocess
 import sys
 import time
@@ -18,36 +22,42 @@ runner = os.path.join(build, "cli", "trajectories-run")
 passes = int(os.environ.get("PASSES", 2_000_000))
 preset = os.environ.get("PRESET", "default")
 chunk = 10_000
-rounds = 5
+rounds = 7
+
+
+def children_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def runner_process_seconds(*arguments):
+    start = children_seconds()
+    subprocess.run([runner, "--preset", preset, "--quiet", *arguments], check=True, stdout=subprocess.DEVNULL)
+    return children_seconds() - start
 
 
 def runner_seconds(*options):
-    start = time.perf_counter()
-    subprocess.run([runner, "--preset", preset, "--passes", str(passes), "--every", str(passes), "--quiet", *options],
-                   check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    return runner_process_seconds("--passes", str(passes), "--every", str(passes), *options)
 
 
 def startup_seconds():
-    start = time.perf_counter()
-    subprocess.run([runner, "--preset", preset, "--passes", "1", "--quiet"], check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    return runner_process_seconds("--passes", "1")
 
 
 def simulation_seconds(events=False):
     simulation = trajectories.Simulation(preset=preset, events=events)
-    start = time.perf_counter()
+    start = time.process_time()
     for _ in range(passes // chunk):
         simulation.advance(chunk)
-    seconds = time.perf_counter() - start
+    seconds = time.process_time() - start
     simulation.close()
     return seconds
 
 
 def run_seconds():
-    start = time.perf_counter()
+    start = time.process_time()
     trajectories.run(preset=preset, passes=passes, every=passes, summary=False)
-    return time.perf_counter() - start
+    return time.process_time() - start
 
 
 startup = min(startup_seconds() for _ in range(rounds))
@@ -58,7 +68,7 @@ seconds = {
     "runner --events": min(runner_seconds("--events", os.devnull) for _ in range(rounds)) - startup,
     "Simulation(events=True)": min(simulation_seconds(events=True) for _ in range(rounds)),
 }
-print(f"{passes} passes of '{preset}' (runner start-up of {startup * 1000:.1f} ms taken off)")
+print(f"{passes} passes of '{preset}', CPU time (runner start-up of {startup * 1000:.1f} ms taken off)")
 for name, base in (("runner", "runner"), ("Simulation", "runner"), ("run()", "runner"),
                    ("runner --events", "runner --events"), ("Simulation(events=True)", "runner --events")):
     rate = passes / seconds[name]

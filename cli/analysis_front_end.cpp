@@ -8,8 +8,9 @@
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
-#include "cli/exit_status.h"
 #include "cli/newtonian_twin.h"
+#include "cli/output.h"
+#include "cli/stop_signals.h"
 
 namespace {
 
@@ -49,34 +50,33 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
     // Absent until the run has a state to measure.
     summary_.E0 = summary_.FinalE = Absent;
     summary_.LargestDE = summary_.LargestDP = summary_.LargestDL = Absent;
-    following_ = a.FindsEvents() || precession_.File;
+    following_ = a.FindsEvents() || precession_ != nullptr;
     nextSample_ = options.Every;
-}
-
-TAnalysedFrontEnd::~TAnalysedFrontEnd()
-{
-    for (TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_})
-        if (o->Owned) std::fclose(o->File);
 }
 
 TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::string>& name, std::FILE* standardOutput,
                                                    const char* header)
 {
-    if (!name) return {};
-    TOutput o{*name, standardOutput, false};
-    if (*name != "-") {
-        o.File = std::fopen(name->c_str(), "w");
-        if (!o.File) throw std::runtime_error("cannot write '" + *name + "': " + std::strerror(errno));
-        o.Owned = true;
-    }
-    if (header) std::fputs(header, o.File);
+    if (!name) return nullptr;
+    TOutput o = *name == "-" ? std::make_unique<TStreamedFile>(standardOutput, *name)
+                             : std::make_unique<TStreamedFile>(*name);
+    if (header) o->Write(header);
     return o;
+}
+
+bool TAnalysedFrontEnd::WriteFailed() const
+{
+    for (const TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_})
+        if (*o && (*o)->Failed()) return true;
+    return false;
 }
 
 bool TAnalysedFrontEnd::KeyPressed(TKey key)
 {
     const bool pressed = inner_.KeyPressed(key);
-    return pressed || (key == TKey::Escape && summary_.StopEvent.has_value());
+    // A lost analysis write ends the run at the end of its pass, as a stop
+    // event does.
+    return pressed || (key == TKey::Escape && (summary_.StopEvent.has_value() || WriteFailed()));
 }
 
 void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
@@ -113,12 +113,12 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     const std::vector<TEventType>& stopOn = options_.Analysis.StopOn;
     for (const TEvent& e : analysis_.Events()) {
         ++summary_.Events[static_cast<int>(e.Type)];
-        if (events_.File) std::fprintf(events_.File, "%s\n", EventRecord(e).c_str());
+        if (events_) events_->Write(EventRecord(e) + "\n");
         if (!summary_.StopEvent && std::find(stopOn.begin(), stopOn.end(), e.Type) != stopOn.end())
             summary_.StopEvent = e;
     }
-    if (precession_.File)
-        for (const TRadialPeriod& p : analysis_.Periods()) std::fputs(PrecessionRow(p).c_str(), precession_.File);
+    if (precession_)
+        for (const TRadialPeriod& p : analysis_.Periods()) precession_->Write(PrecessionRow(p));
 }
 
 std::string TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
@@ -132,9 +132,9 @@ std::string TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
 void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
 {
     lastSampledPass_ = pass;
-    if (diagnostics_.File || summaryOut_.File) {
+    if (diagnostics_ || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
-        if (diagnostics_.File) std::fputs(DiagnosticsRecord(pass, run.SimTime, sample).c_str(), diagnostics_.File);
+        if (diagnostics_) diagnostics_->Write(DiagnosticsRecord(pass, run.SimTime, sample));
         auto largest = [](Extended& most, Extended v) {
             if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
         };
@@ -143,10 +143,10 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
         largest(summary_.LargestDL, sample.Errors.dL);
         summary_.FinalE = sample.Now.E;
     }
-    if (pairs_.File)
+    if (pairs_)
         for (int i = 1; i <= run.State.BodyCount; ++i)
             for (int j = i + 1; j <= run.State.BodyCount; ++j)
-                std::fputs(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)).c_str(), pairs_.File);
+                pairs_->Write(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)));
 }
 
 void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
@@ -155,6 +155,8 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     TQuietFlags quiet;
     if (!ending.Error && ending.PassesCompleted != lastSampledPass_) Sample(ending.PassesCompleted, ending.Run);
     summary_.Passes = ending.PassesCompleted;
+    summary_.PassesAsked = options_.Passes;
+    summary_.StopSignal = StopSignalName(CaughtStopSignal());
     if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
     if (ending.Error) {
@@ -162,27 +164,23 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
         summary_.FinalE = Absent;
     }
     summary_.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    if (summaryOut_.File) WriteSummary(summaryOut_.File, summary_);
+    if (summaryOut_) summaryOut_->Write(SummaryText(summary_));
 }
 
-int TAnalysedFrontEnd::Finish(std::FILE* errors)
+TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
 {
-    int status = ExitCompleted;
+    TFinish finish;
     if (summary_.StopEvent) {
         std::fprintf(errors, "trajectories-run: stopped after pass %lld: %s\n",
                      static_cast<long long>(summary_.StopEvent->Pass), EventDescription(*summary_.StopEvent).c_str());
-        status = ExitStoppedByEvent;
+        finish.Stopped = true;
     }
     for (TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_}) {
-        if (!o->File) continue;
-        const bool failed = std::ferror(o->File) != 0 || (o->Owned ? std::fclose(o->File) : std::fflush(o->File)) != 0;
-        o->Owned = false;
-        if (failed) {
-            std::fprintf(errors, "trajectories-run: cannot write '%s'\n", o->Name.c_str());
-            status = ExitOutputLost;
-        }
+        if (!*o || (*o)->Finish()) continue;
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite((*o)->Path(), (*o)->Reason()).c_str());
+        finish.Lost = true;
     }
-    return status;
+    return finish;
 }
 
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,

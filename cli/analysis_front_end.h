@@ -14,19 +14,22 @@
 #include "cli/analysis_writers.h"
 #include "cli/newtonian_twin.h"
 #include "cli/run_options.h"
+#include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
 
 class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
-    // Opens the outputs ("-" is `standardOutput`); throws std::runtime_error
-    // naming a file that cannot be written.
+    // Opens the outputs ("-" is `standardOutput`); throws FileError for a
+    // file that cannot be written.
     TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput);
-    ~TAnalysedFrontEnd() override;
 
-    // After the run: closes the outputs and reports on `errors` a stop event
-    // (ExitStoppedByEvent) or an output that could not be written
-    // (ExitOutputLost). Returns that status, or ExitCompleted.
-    int Finish(std::FILE* errors);
+    // After the run: completes the outputs and reports on `errors` a stop
+    // event and every output that could not be written in full.
+    struct TFinish {
+        bool Stopped = false;  // by a --stop-on event
+        bool Lost = false;     // an output could not be written
+    };
+    TFinish Finish(std::FILE* errors);
 
     FieldTexts ReadFieldTexts() override { return summary_.Fields = inner_.ReadFieldTexts(); }
     std::string DecimalSeparator() override { return summary_.Separator = inner_.DecimalSeparator(); }
@@ -37,12 +40,9 @@ public:
     void RunEnded(const TRunEnding& ending) override;
 
 private:
-    struct TOutput {
-        std::string Name;
-        std::FILE* File = nullptr;
-        bool Owned = false;
-    };
-    TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
+    using TOutput = std::unique_ptr<TStreamedFile>;  // null when not asked for
+    static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
+    bool WriteFailed() const;
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
     std::string PrecessionRow(const TRadialPeriod& period) const;

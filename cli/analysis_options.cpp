@@ -81,9 +81,10 @@ TRunOptionTable AnalysisOptionRows()
                         o.Analysis.StopOn = EventTypeList(n, v);
                     }),
         ValueOption("--summary FILE",
-                    "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes, "
-                    "final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| (over the sampled "
-                    "passes), events by type, how the run ended, wall time",
+                    "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes "
+                    "done and asked for, final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| (over the sampled "
+                    "passes), events by type, how the run ended (normally, by an error, a stop event or a signal), "
+                    "wall time",
                     file(&TAnalysisOptions::Summary)),
         FlagOption("--newtonian",
                    "rs = +0 for every pair (c infinite): the same set-up without the pseudo-Newtonian correction",
@@ -100,8 +101,9 @@ TRunOptionTable AnalysisOptionRows()
 void ShareStandardOutput(TRunOptions& options)
 {
     const TAnalysisOptions& a = options.Analysis;
+    const TKeepOptions& k = options.Keep;
     int toStandardOutput = 0;
-    for (const auto* file : {&a.Diagnostics, &a.Pairs, &a.Precession, &a.Events, &a.Summary})
+    for (const auto* file : {&a.Diagnostics, &a.Pairs, &a.Precession, &a.Events, &a.Summary, &k.Png, &k.Svg})
         if (*file == "-") ++toStandardOutput;
     if (toStandardOutput == 0) return;
     if (toStandardOutput > 1) throw UsageError("only one output can go to standard output ('-')");

@@ -26,9 +26,9 @@ struct TAnalysisOptions {
 
 struct TRunOptions;
 
-// At most one output may go to standard output. When one does, it takes the
-// place of the state rows; --pixels and --readout keep standard output to
-// themselves.
+// At most one output (an analysis file or a picture) may go to standard
+// output. When one does, it takes the place of the state rows; --pixels and
+// --readout keep standard output to themselves.
 void ShareStandardOutput(TRunOptions& options);
 
 // --meter-error needs --precession to add its column to, and --passes for

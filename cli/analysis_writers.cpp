@@ -1,6 +1,5 @@
 #include "cli/analysis_writers.h"
 
-#include <cinttypes>
 
 #include "analysis/records.h"
 #include "text/json_string.h"
@@ -22,29 +21,31 @@ std::string EventDescription(const TEvent& e)
            " at t=" + CsvNumber(e.T) + ", r=" + CsvNumber(e.R);
 }
 
-void WriteSummary(std::FILE* out, const TRunSummary& s)
+std::string SummaryText(const TRunSummary& s)
 {
     auto optional = [](const std::optional<Extended>& v) { return v ? Json(*v) : std::string("null"); };
-    std::fprintf(out, "{\"version\":%s,\n \"fields\":{", JsonQuoted(TRAJECTORIES_VERSION).c_str());
+    std::string text = "{\"version\":" + JsonQuoted(TRAJECTORIES_VERSION) + ",\n \"fields\":{";
     for (int n = 0; n < FieldCount; ++n)
-        std::fprintf(out, "%s%s:%s", n == 0 ? "" : ",", JsonQuoted(Fields[n].Option + 2).c_str(),
-                     JsonQuoted(s.Fields[Fields[n].Number - 1]).c_str());
-    std::fprintf(out, "},\n \"decimal_separator\":%s,\n \"newtonian\":%s,\n", JsonQuoted(s.Separator).c_str(),
-                 s.Newtonian ? "true" : "false");
-    std::fprintf(out, " \"passes\":%" PRId64 ",\"final_t\":%s,\"smallest_step\":%s,\"largest_step\":%s,\n", s.Passes,
-                 Json(s.FinalT).c_str(), optional(s.SmallestStep).c_str(), optional(s.LargestStep).c_str());
-    std::fprintf(out, " \"E0\":%s,\"final_E\":%s,\"largest_abs_dE\":%s,\"largest_abs_dP\":%s,\"largest_abs_dL\":%s,\n",
-                 Json(s.E0).c_str(), Json(s.FinalE).c_str(), Json(s.LargestDE).c_str(), Json(s.LargestDP).c_str(),
-                 Json(s.LargestDL).c_str());
-    std::fputs(" \"events\":{", out);
+        text += std::string(n == 0 ? "" : ",") + JsonQuoted(Fields[n].Option + 2) + ":" +
+                JsonQuoted(s.Fields[Fields[n].Number - 1]);
+    text += "},\n \"decimal_separator\":" + JsonQuoted(s.Separator) + ",\n \"newtonian\":" +
+            (s.Newtonian ? "true" : "false") + ",\n";
+    text += " \"passes\":" + std::to_string(s.Passes) + ",\"passes_asked\":" +
+            (s.PassesAsked ? std::to_string(*s.PassesAsked) : std::string("null")) + ",\"final_t\":" + Json(s.FinalT) +
+            ",\"smallest_step\":" + optional(s.SmallestStep) + ",\"largest_step\":" + optional(s.LargestStep) + ",\n";
+    text += " \"E0\":" + Json(s.E0) + ",\"final_E\":" + Json(s.FinalE) + ",\"largest_abs_dE\":" + Json(s.LargestDE) +
+            ",\"largest_abs_dP\":" + Json(s.LargestDP) + ",\"largest_abs_dL\":" + Json(s.LargestDL) + ",\n";
+    text += " \"events\":{";
     for (int n = 0; n < EventTypeCount; ++n)
-        std::fprintf(out, "%s\"%s\":%" PRId64, n == 0 ? "" : ",", EventTypeName(EventTypes[n]), s.Events[n]);
-    std::fputs("},\n \"ended\":", out);
+        text += std::string(n == 0 ? "" : ",") + "\"" + EventTypeName(EventTypes[n]) + "\":" + std::to_string(s.Events[n]);
+    text += "},\n \"ended\":";
     if (s.Error)
-        std::fprintf(out, "{\"by\":\"error\",\"message\":%s}", JsonQuoted(*s.Error).c_str());
+        text += "{\"by\":\"error\",\"message\":" + JsonQuoted(*s.Error) + "}";
     else if (s.StopEvent)
-        std::fprintf(out, "{\"by\":\"stop_event\",\"event\":%s}", EventRecord(*s.StopEvent).c_str());
+        text += "{\"by\":\"stop_event\",\"event\":" + EventRecord(*s.StopEvent) + "}";
+    else if (!s.StopSignal.empty())
+        text += "{\"by\":\"signal\",\"signal\":" + JsonQuoted(s.StopSignal) + "}";
     else
-        std::fputs("{\"by\":\"normally\"}", out);
-    std::fprintf(out, ",\n \"wall_seconds\":%s}\n", DoubleFixed(s.WallSeconds, 6).c_str());
+        text += "{\"by\":\"normally\"}";
+    return text + ",\n \"wall_seconds\":" + DoubleFixed(s.WallSeconds, 6) + "}\n";
 }

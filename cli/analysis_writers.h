@@ -17,6 +17,7 @@ struct TRunSummary {
     std::string Separator;
     bool Newtonian = false;
     std::int64_t Passes = 0;
+    std::optional<std::int64_t> PassesAsked;  // --passes, if given
     Extended FinalT = 0;
     std::optional<Extended> SmallestStep, LargestStep;
     Extended E0 = 0, FinalE = 0;
@@ -24,10 +25,12 @@ struct TRunSummary {
     std::array<std::int64_t, EventTypeCount> Events{};
     std::optional<TEvent> StopEvent;
     std::optional<std::string> Error;
+    std::string StopSignal;  // the name of the signal that ended the run, if one did
     double WallSeconds = 0;
 };
 
-void WriteSummary(std::FILE* out, const TRunSummary& summary);
+// The summary as a JSON object on a few lines.
+std::string SummaryText(const TRunSummary& summary);
 
 // "<type> of bodies i and j at t=…, r=…", for the line that reports a stop.
 std::string EventDescription(const TEvent& event);

@@ -73,6 +73,13 @@ TRunOptionTable KeepOptionRows()
     auto text = [](std::optional<std::string> TKeepOptions::*member) {
         return [member](TRunOptions& o, const std::string&, const std::string& v) { o.Keep.*member = v; };
     };
+    // An output's name: an empty one names no file.
+    auto file = [](std::optional<std::string> TKeepOptions::*member) {
+        return [member](TRunOptions& o, const std::string& name, const std::string& v) {
+            if (v.empty()) throw UsageError(name + " needs a file name");
+            o.Keep.*member = v;
+        };
+    };
     return {
         ValueOption("--setup FILE",
                     "take the field texts from a set-up file; field options given as well override its texts",
@@ -83,18 +90,22 @@ TRunOptionTable KeepOptionRows()
         ValueOption("--png FILE",
                     "after the run, write the plot area as a PNG: exactly the pixels the window shows after the "
                     "same passes",
-                    text(&TKeepOptions::Png)),
+                    file(&TKeepOptions::Png)),
         ValueOption("--svg FILE",
                     "after the run, write each body's trail as an SVG polyline in model coordinates",
-                    text(&TKeepOptions::Svg)),
+                    file(&TKeepOptions::Svg)),
         ValueOption("--frames DIR",
                     "write the plot area as `DIR/frame-000001.png`, `frame-000002.png`, ... every `--frame-every` "
                     "passes and after the last pass, for a film",
-                    text(&TKeepOptions::FramesDir)),
+                    file(&TKeepOptions::FramesDir)),
         ValueOption("--frame-every N", "the passes from one film frame to the next (default 100); needs `--frames`",
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.Keep.FrameEvery = PositiveWholeNumber(n, v);
                     }),
+        FlagOption("--replace-frames",
+                   "let `--frames` go into a folder that holds frames of an earlier run: they are removed before the "
+                   "run, so that the film has this run's frames only; without it such a folder is refused",
+                   [](TRunOptions& o) { o.Keep.ReplaceFrames = true; }),
         ValueOption("--view centre-of-mass|body:K",
                     "for `--pixels` and the pictures: draw the trails relative to the centre of mass or to body K "
                     "instead of the origin",
@@ -123,6 +134,7 @@ void CheckKeepOptions(const TRunOptions& options)
     const TKeepOptions& keep = options.Keep;
     if (keep.SetupFile && keep.Preset) throw UsageError("--setup and --preset exclude each other");
     if (keep.FrameEvery && !keep.FramesDir) throw UsageError("--frame-every needs --frames");
+    if (keep.ReplaceFrames && !keep.FramesDir) throw UsageError("--replace-frames needs --frames");
     if (keep.View.Kind != TView::TKind::None && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())
         throw UsageError("--view needs --pixels, --png, --svg or --frames");
     if (!keep.View.Zoom.IsDesign() && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())

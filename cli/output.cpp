@@ -30,3 +30,8 @@ std::string TCheckedOutput::LostMessage() const
 {
     return std::string("cannot write the output: ") + std::strerror(error_);
 }
+
+std::string CannotWrite(const std::string& path, const std::string& reason)
+{
+    return "cannot write '" + path + "': " + reason;
+}

@@ -26,3 +26,6 @@ private:
     std::FILE* out_;
     int error_ = 0;
 };
+
+// "cannot write 'PATH': REASON", the runner's message for a lost file.
+std::string CannotWrite(const std::string& path, const std::string& reason);

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/output.h"
+#include "cli/picture_files.h"
+#include "files/atomic_file.h"
 #include "text/number_format.h"
 
 void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
@@ -12,7 +15,7 @@ void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
     inner_.PaintPlotArea(black);
     image_.Begin(black);
     view_.Begin();
-    for (TTrailPath& path : paths_) path.Points.clear();
+    svg_.Clear();
 }
 
 bool TPictureFrontEnd::KeyPressed(TKey key)
@@ -25,13 +28,12 @@ void TPictureFrontEnd::Draw(const TTrailPixel& pixel)
 {
     inner_.PlotPixel(pixel);
     image_.Plot(pixel);
-    paths_[pixel.Body].Body = pixel.Body;
-    paths_[pixel.Body].Colour = pixel.Colour;
+    svg_.Colour(pixel.Body, pixel.Colour);
 }
 
 void TPictureFrontEnd::KeepVertex(int body, Extended x, Extended y)
 {
-    if (keep_.Svg) paths_[body].Points.push_back({x, y});
+    if (keep_.Svg) svg_.Add(body, {x, y});
 }
 
 void TPictureFrontEnd::PlotPixel(const TTrailPixel& pixel)
@@ -86,10 +88,10 @@ void TPictureFrontEnd::WriteFrame(std::int64_t pass)
     }
     const std::string name = "/frame-" + ZeroPadded(framesWritten_ + 1, 6) + ".png";
     try {
-        SavePng(image_.Image(), *keep_.FramesDir + name);
+        WritePng(image_.Image(), *keep_.FramesDir + name);
         ++framesWritten_;
-    } catch (const PictureError& e) {
-        frameError_ = e.what();
+    } catch (const FileError& e) {
+        frameError_ = CannotWrite(e.Path, e.Reason);
     }
 }
 
@@ -98,20 +100,15 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
     bool written = frameError_.empty();
     if (!written) std::fprintf(errors, "trajectories-run: %s\n", frameError_.c_str());
     try {
-        if (keep_.Png) SavePng(image_.Image(), *keep_.Png);
-    } catch (const PictureError& e) {
-        std::fprintf(errors, "trajectories-run: %s\n", e.what());
+        if (keep_.Png) WritePng(image_.Image(), *keep_.Png);
+    } catch (const FileError& e) {
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         written = false;
     }
     try {
-        if (keep_.Svg) {
-            std::vector<TTrailPath> trails;
-            for (const TTrailPath& path : paths_)
-                if (!path.Points.empty()) trails.push_back(path);
-            SaveSvg(TrailSvg(PlotFrameFor(width_, height_), trails), *keep_.Svg);
-        }
-    } catch (const PictureError& e) {
-        std::fprintf(errors, "trajectories-run: %s\n", e.what());
+        if (keep_.Svg) svg_.Write(PlotFrameFor(width_, height_), *keep_.Svg);
+    } catch (const FileError& e) {
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         written = false;
     }
     return written;

@@ -12,7 +12,7 @@
 #include "cli/keep_options.h"
 #include "render/trail_image.h"
 #include "display/view.h"
-#include "render/trail_svg.h"
+#include "cli/svg_trails.h"
 #include "run/forwarding_front_end.h"
 
 class TPictureFrontEnd : public TForwardingFrontEnd {
@@ -50,9 +50,8 @@ private:
     // With a view, the pixels of the view's trail take the place of the
     // run's own, pass by pass.
     TViewTrail view_;
-    // By body number: the bodies that leave pixels, 1 to 4, each with the
-    // positions at which it left one.
-    std::array<TTrailPath, 5> paths_{};
+    // The positions at which each body left a pixel, for --svg.
+    TSvgTrails svg_;
     int plottedBody_ = 0;  // its vertex waits for the read-out that follows
     std::int64_t framesWritten_ = 0, lastFramePass_ = 0;
     std::string frameError_;

@@ -28,3 +28,13 @@ void CatchStopSignals()
 }
 
 int CaughtStopSignal() { return caughtSignal; }
+
+const char* StopSignalName(int signal)
+{
+    switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "";
+    }
+}

@@ -10,3 +10,6 @@ void CatchStopSignals();
 
 // The number of the first of them caught, or 0.
 int CaughtStopSignal();
+
+// "SIGINT", "SIGTERM" or "SIGHUP", for the summary.
+const char* StopSignalName(int signal);

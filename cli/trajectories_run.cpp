@@ -1,5 +1,9 @@
 // trajectories-run: the run engine on the command line, for batch runs,
 // tests and benchmarks.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -11,10 +15,12 @@
 #include "cli/exit_status.h"
 #include "cli/headless_front_end.h"
 #include "cli/output.h"
+#include "cli/output_targets.h"
 #include "cli/picture_front_end.h"
 #include "cli/run_help.h"
 #include "cli/run_options.h"
 #include "cli/stop_signals.h"
+#include "files/atomic_file.h"
 #include "system/decimal_separator.h"
 
 namespace {
@@ -42,9 +48,10 @@ int Run(TRunOptions& options)
     TRunFrontEnd& drawn = options.Keep.Active() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd;
     std::unique_ptr<TAnalysedFrontEnd> analysed;
     try {
+        RemoveEarlierFrames(options);
         analysed = AnalysedFrontEnd(drawn, options, stdout);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "trajectories-run: %s\n", e.what());
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         return ExitOutputLost;
     }
 
@@ -62,24 +69,45 @@ int Run(TRunOptions& options)
 
     if (!failure.empty()) std::fprintf(stderr, "%s.\n", failure.c_str());
     const bool picturesKept = !options.Keep.Active() || pictures.WritePictures(stderr);
-    const int analysis = analysed ? analysed->Finish(stderr) : ExitCompleted;
-    if (out.Lost()) {
-        std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
-        return ExitOutputLost;
-    }
+    const TAnalysedFrontEnd::TFinish analysis = analysed ? analysed->Finish(stderr) : TAnalysedFrontEnd::TFinish{};
+    if (out.Lost()) std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
+    // A lost output outranks every other ending, so that a caller who reads
+    // only the status never takes an incomplete file for a finished run.
+    if (out.Lost() || !picturesKept || analysis.Lost) return ExitOutputLost;
     if (!failure.empty()) return ExitRunFailed;
-    if (!picturesKept || analysis == ExitOutputLost) return ExitOutputLost;
     if (const int signal = CaughtStopSignal()) return ExitInterruptedBy(signal);
-    return analysis;
+    if (analysis.Stopped) return ExitStoppedByEvent;
+    return ExitCompleted;
+}
+
+// A descriptor 0, 1 or 2 that the program was started without would be
+// taken by the first file it opens, and the rows meant for standard output
+// would land in that file. /dev/null opened for reading fills the gap:
+// a write to it still fails as on a closed descriptor.
+void FillMissingStandardDescriptors()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int opened = open("/dev/null", O_RDONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    FillMissingStandardDescriptors();
+    // Beyond a file-size limit a write fails with "File too large", and the
+    // output is reported lost, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     TRunOptions options;
     try {
         options = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (!options.Help) CheckOutputTargets(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "trajectories-run: %s\n%s\n", e.what(), RunUsage().c_str());
         return ExitUsage;

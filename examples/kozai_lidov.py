@@ -20,7 +20,7 @@ passes = int(sys.argv[1]) if len(sys.argv) > 1 else 40_000_000
 samples = 400
 
 # The pair table every passes/samples passes, as the runner's --pairs.
-run = trajectories.run(preset="kozai-lidov", passes=passes, every=passes // samples, pairs=True, summary=False,
+run = trajectories.run(preset="kozai-lidov", passes=passes, every=max(1, passes // samples), pairs=True, summary=False,
                        check=True)
 inner = run.pairs[(run.pairs["i"] == 1) & (run.pairs["j"] == 2)]
 t = inner["t"].astype(np.float64)  # Matplotlib plots doubles

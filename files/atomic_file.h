@@ -17,9 +17,9 @@ public:
 };
 
 // Writes `content` to a new temporary file in the folder of `path`, flushes
-// it to the disk and renames it over `path`. On any failure the old file, if
-// any, stays as it was, no temporary file is left behind, and FileError
-// carries `verb` and the system's reason ("cannot save: No space left on
-// device"). A new file gets the permissions the umask allows of read and
-// write.
+// it to the disk and renames it over `path` (a device or pipe is written in
+// place, as TStreamedFile does). On any failure the old file, if any, stays
+// as it was, no temporary file is left behind, and FileError carries `verb`
+// and the system's reason ("cannot save: No space left on device"). A new
+// file gets the permissions the umask allows of read and write.
 void WriteFileAtomically(const std::string& path, std::string_view content, const std::string& verb = "cannot write");

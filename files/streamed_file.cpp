@@ -10,9 +10,17 @@
 #include <cstring>
 
 #include "files/atomic_file.h"
-#include "files/new_file_mode.h"
 
 namespace {
+
+// Everything the process's umask allows of read and write, as a file made
+// with open() would get; a temporary from mkstemp has 0600.
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
 
 // Devices, pipes and the kernel's own files cannot be renamed into, and a
 // temporary beside them would land in /dev or /proc.
@@ -51,13 +59,13 @@ TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(pat
             fd = -1;
         }
     }
-    if (fd < 0) throw FileError(path, std::string("cannot write: ") + std::strerror(errno));
+    if (fd < 0) throw FileError(path, std::strerror(errno));
     file_ = fdopen(fd, "w");
     if (!file_) {
         const int error = errno;
         close(fd);
         if (!temporary_.empty()) unlink(temporary_.c_str());
-        throw FileError(path, std::string("cannot write: ") + std::strerror(error));
+        throw FileError(path, std::strerror(error));
     }
     owned_ = true;
 }
@@ -107,5 +115,5 @@ void WriteOutputFile(const std::string& path, std::string_view content)
 {
     TStreamedFile file(path);
     file.Write(content);
-    if (!file.Finish()) throw FileError(path, "cannot write: " + file.Reason());
+    if (!file.Finish()) throw FileError(path, file.Reason());
 }

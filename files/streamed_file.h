@@ -11,8 +11,8 @@
 
 class TStreamedFile {
 public:
-    // Throws FileError ("cannot write: <reason>") when the file cannot be
-    // started.
+    // Throws FileError with the system's reason ("No such file or
+    // directory") when the file cannot be started.
     explicit TStreamedFile(const std::string& path);
     // Writes to a stream the caller owns, such as standard output; Finish
     // flushes it.
@@ -45,6 +45,6 @@ private:
     int error_ = 0;
 };
 
-// The whole of `content` into `path` the same way; throws FileError
-// ("cannot write: <reason>").
+// The whole of `content` into `path` the same way; throws FileError with
+// the system's reason.
 void WriteOutputFile(const std::string& path, std::string_view content);

@@ -20,6 +20,7 @@
 #include "gui/file_names.h"
 #include "gui/remembered.h"
 #include "gui/plot_widget.h"
+#include "gui/setup_undo.h"
 #include "gui/unit2.h"
 #include "inputs/run_inputs.h"
 #include "numeric/x87.h"
@@ -135,6 +136,12 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     windowAction(viewMenu_->addAction(tr("Fit all bodies"), this, [this] { TApplication::RunHandler([this] { FitBodies(); }); }),
                  QKeySequence(Qt::CTRL | Qt::Key_9));
 
+    undo_ = new TSetupUndo(form, [this](const TSetupUndo::TFields& before) {
+        for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(before.Texts[n - 1]));
+        if (TAnalysisWindows* analysis = form_.Analysis()) analysis->NewtonianAction()->setChecked(before.Newtonian);
+        current_ = before.LoadedFrom;
+    });
+
     connect(&form, &Tf_Form2::FieldsEdited, this, &TKeepMenus::ChoicesChanged);
     form.installEventFilter(this);
 }
@@ -230,22 +237,39 @@ void TKeepMenus::OpenSetup(const std::string& path)
     }
 }
 
+// The Newtonian switch travels with the set-up: a set-up that says
+// "newtonian" is run without the pseudo-Newtonian radius, and one that does
+// not turns the switch off.
 void TKeepMenus::UseSetup(const TSetup& setup)
 {
+    TAnalysisWindows* analysis = form_.Analysis();
+    undo_->Keep({form_.FieldTextsNow(), analysis && analysis->Newtonian(), current_});
     const FieldTexts texts = TextsForSeparator(setup, form_.DecimalSeparator().toStdString());
     for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(texts[n - 1]));
-    if (TAnalysisWindows* analysis = form_.Analysis()) analysis->NewtonianAction()->setChecked(setup.Newtonian);
+    if (analysis) analysis->NewtonianAction()->setChecked(setup.Newtonian);
     current_ = setup;
     currentPath_.clear();
     emit ChoicesChanged();
 }
 
+// Fields edited since the set-up was loaded make a set-up of their own: it
+// is named after its file, and says which set-up it was edited from.
 void TKeepMenus::SaveSetup(const std::string& path)
 {
+    const std::string separator = form_.DecimalSeparator().toStdString();
     TSetup setup = current_;
     setup.Texts = form_.FieldTextsNow();
-    setup.DecimalSeparator = form_.DecimalSeparator().toStdString();
+    setup.DecimalSeparator = separator;
     if (const TAnalysisWindows* analysis = form_.Analysis()) setup.Newtonian = analysis->Newtonian();
+    const bool edited = !current_.Name.empty() &&
+                        (setup.Texts != TextsForSeparator(current_, separator) || setup.Newtonian != current_.Newtonian);
+    if (edited) {
+        setup.Source = "edited from the set-up '" + current_.Name + "'" +
+                       (current_.Source.empty() ? std::string() : " (" + current_.Source + ")");
+        setup.Description.clear();
+        setup.Note = current_.Note.empty() ? std::string() : "Before editing: " + current_.Note;
+        setup.Name.clear();
+    }
     if (setup.Name.empty()) setup.Name = QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
     try {
         SaveSetupFile(path, setup);

@@ -18,6 +18,7 @@
 class QAction;
 class QMenu;
 class Tf_Form2;
+class TSetupUndo;
 
 class TKeepMenus : public QObject {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     void OpenSetup(const std::string& path);
     void SaveSetup(const std::string& path);
     void UseSetup(const TSetup& setup);
+    // Brings back the fields as they were before the latest load.
+    TSetupUndo& LoadUndo() const { return *undo_; }
 
     // The set-up last opened, chosen or saved; its name is empty before.
     const TSetup& CurrentSetup() const { return current_; }
@@ -102,9 +105,10 @@ private:
     QAction* copyPicture_;
     // Where the set-up was last opened or saved: Save writes there again.
     QString currentPath_;
-    // The set-up last opened or saved: its name, description and note go
-    // with the texts when it is saved again.
+    // The set-up last opened or saved: its name, description, source and
+    // note go with the texts when it is saved again unchanged.
     TSetup current_;
+    TSetupUndo* undo_;
 };
 
 // The plot area as the window shows it now: columns 190 to width - 141 and

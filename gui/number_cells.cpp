@@ -6,13 +6,24 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
+
+namespace {
+
+// Room beside the text for the grid line and rounding.
+constexpr int CellSlack = 4;
+
+}  // namespace
 
 void ShowCellsWhole(QTableWidget& table)
 {
     table.setWordWrap(false);
     table.setTextElideMode(Qt::ElideNone);
-    table.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Each column starts as wide as its heading and grows with its texts
+    // (SetCellText): measuring only the text that changed keeps a table that
+    // changes many times a second cheap.
+    table.resizeColumnsToContents();
     auto* copy = new QAction(QObject::tr("Copy"), &table);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -29,6 +40,9 @@ void SetCellText(QTableWidget& table, int row, int column, const QString& text)
     if (item->text() == text) return;
     item->setText(text);
     item->setToolTip(text);
+    const int margins = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+    const int needed = table.fontMetrics().horizontalAdvance(text) + margins + CellSlack;
+    if (needed > table.columnWidth(column)) table.setColumnWidth(column, needed);
 }
 
 QString SelectedCellsText(const QTableWidget& table)

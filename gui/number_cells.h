@@ -1,5 +1,5 @@
-// Table cells that show numbers whole: no wrapping, no eliding, columns as
-// wide as their texts, the full text on hover and on copy (Ctrl+C or the
+// Table cells that show numbers whole: no wrapping, no eliding, columns at
+// least as wide as their texts, the full text on hover and on copy (Ctrl+C or the
 // table's context menu), so that a value such as 1,97033415635833E-8 is
 // never read as "1," or without its exponent.
 #pragma once

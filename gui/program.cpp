@@ -19,6 +19,7 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     new TPlotNavigation(*f_Form2, *keep);    // owned by the menus
     analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
     f_Form2->FollowRunsWith(analysis_.get());
+    QObject::connect(f_Form2, &Tf_Form2::HiddenRunsChanged, Form1, &TForm1::ShowHiddenRuns);
     window_ = new TTrajectoryWindow(*f_Form2, *keep, *analysis_);
     popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal) {
         keys_->SetOwnedByPopup(popupOrModal);

@@ -24,15 +24,20 @@ namespace {
 
 constexpr int TickCount = 5;
 
-// Significant digits enough to tell the ticks of [lo, hi] apart, and no
-// more: values near 1,3 that vary in the eighth digit get eight or nine.
+// Digits enough to tell the ticks of [lo, hi] apart, and no more: fixed
+// decimals for values of ordinary size (values near 1,3 that vary in the
+// eighth digit get nine decimals), scientific notation for the very large
+// and the very small.
 QString LinearLabelFormat(double lo, double hi)
 {
     const double step = (hi - lo) / (TickCount - 1);
     const double largest = std::max(std::fabs(lo), std::fabs(hi));
-    if (!(step > 0) || !(largest > 0)) return QStringLiteral("%.3g");
-    const int digits = static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step))) + 2;
-    return QStringLiteral("%.%1g").arg(std::clamp(digits, 2, 17));
+    if (!(step > 0) || !(largest > 0)) return QStringLiteral("%.2f");
+    const int largestDigit = static_cast<int>(std::floor(std::log10(largest)));
+    const int stepDigit = static_cast<int>(std::floor(std::log10(step)));
+    if (largestDigit < -3 || largestDigit > 6)
+        return QStringLiteral("%.%1e").arg(std::clamp((largestDigit - stepDigit) + 1, 1, 16));
+    return QStringLiteral("%.%1f").arg(std::clamp(1 - stepDigit, 0, 17));
 }
 
 }  // namespace
@@ -76,6 +81,7 @@ void TTimeSeriesWindow::RunBegan()
 {
     kept_.clear();
     changed_ = true;
+    gapAdded_ = true;  // nothing of the last run stays
     Redraw();
 }
 
@@ -83,7 +89,10 @@ void TTimeSeriesWindow::RunBegan()
 void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
 {
     for (TCurve& c : curves_)
-        for (QLineSeries* piece : c.Pieces) delete piece;
+        for (QLineSeries* piece : c.Pieces) {
+            chart_->removeSeries(piece);
+            delete piece;
+        }
     curves_.clear();
     list_->clear();
     curves_.push_back({QStringLiteral("dE"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dE; }, true, {}});
@@ -115,6 +124,8 @@ void TTimeSeriesWindow::AddSample(const TAnalysisSnapshot& sample, bool afterGap
     kept_.push_back({sample, afterGap && !kept_.empty()});
     if (static_cast<int>(kept_.size()) > KeptSamples) kept_.pop_front();
     changed_ = true;
+    ++added_;
+    gapAdded_ = gapAdded_ || kept_.back().AfterGap;
 }
 
 void TTimeSeriesWindow::Redraw()
@@ -122,8 +133,33 @@ void TTimeSeriesWindow::Redraw()
     if (!changed_) return;
     changed_ = false;
     for (TCurve& c : curves_)
-        if (shown_.contains(c.Name)) DrawCurve(c);
+        if (shown_.contains(c.Name) && !ExtendCurve(c)) DrawCurve(c);
+    added_ = 0;
+    gapAdded_ = false;
     SetAxes();
+}
+
+// Most redraws add a few samples at the end and drop as many at the start:
+// only those points change.
+bool TTimeSeriesWindow::ExtendCurve(TCurve& curve)
+{
+    if (curve.Pieces.empty() || kept_.empty() || gapAdded_ || added_ > static_cast<int>(kept_.size())) return false;
+    TQuietFlags quiet;
+    QList<QPointF> points;
+    for (auto s = kept_.end() - added_; s != kept_.end(); ++s) {
+        const Extended v = curve.Value(s->Snapshot);
+        const Extended shown = curve.Logarithmic ? std::fabs(v) : v;
+        if (!IsFormed(shown) || (curve.Logarithmic && !(shown > 0))) continue;
+        points.append(QPointF(static_cast<double>(s->Snapshot.T), static_cast<double>(shown)));
+    }
+    QLineSeries* first = curve.Pieces.front();
+    const double oldest = static_cast<double>(kept_.front().Snapshot.T);
+    int dropped = 0;
+    while (dropped < first->count() && first->at(dropped).x() < oldest) ++dropped;
+    if (dropped == first->count() && curve.Pieces.size() > 1) return false;
+    if (dropped > 0) first->removePoints(0, dropped);
+    if (!points.isEmpty()) curve.Pieces.back()->append(points);
+    return true;
 }
 
 // One piece from each gap to the next, all in the colour of the first.
@@ -158,39 +194,43 @@ void TTimeSeriesWindow::DrawCurve(TCurve& curve)
     for (std::size_t n = 0; n < pieces.size(); ++n) curve.Pieces[n]->replace(pieces[n]);
 }
 
-// The time axis spans the kept samples; each value axis what its shown
-// curves hold, and is hidden while it has none.
+// The axes span what the shown curves hold, with room to grow: a new range
+// or label format lays the whole chart out again, so it is set only when
+// the data leave the axes or fill a small part of them.
 void TTimeSeriesWindow::SetAxes()
 {
+    const auto setFormat = [](QValueAxis* axis, const QString& format) {
+        if (axis->labelFormat() != format) axis->setLabelFormat(format);
+    };
     if (!kept_.empty()) {
         const double first = static_cast<double>(kept_.front().Snapshot.T);
         const double last = static_cast<double>(kept_.back().Snapshot.T);
-        if (last > first) {
-            axisT_->setRange(first, last);
-            axisT_->setLabelFormat(LinearLabelFormat(first, last));
+        const double span = axisT_->max() - axisT_->min();
+        if (last > first && (last > axisT_->max() || first < axisT_->min() || (last - first) < span / 2)) {
+            axisT_->setRange(first, last + ((last - first) / 4));
+            setFormat(axisT_, LinearLabelFormat(first, last + ((last - first) / 4)));
         }
     }
     double lo = INFINITY, hi = -INFINITY, logLo = INFINITY, logHi = -INFINITY;
-    bool linear = false, logarithmic = false;
     for (const TCurve& c : curves_)
-        for (const QLineSeries* piece : c.Pieces) {
-            (c.Logarithmic ? logarithmic : linear) = true;
+        for (const QLineSeries* piece : c.Pieces)
             for (const QPointF& p : piece->points()) {
                 if (c.Logarithmic)
                     logLo = std::min(logLo, p.y()), logHi = std::max(logHi, p.y());
                 else
                     lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
             }
-        }
-    axisY_->setVisible(linear);
-    axisLog_->setVisible(logarithmic);
     if (lo <= hi) {
         const double span = std::max(hi - lo, std::max(std::fabs(hi), 1e-300) * 1e-12);
-        const double from = lo - (span / 10), to = hi + (span / 10);
-        axisY_->setRange(from, to);
-        axisY_->setLabelFormat(LinearLabelFormat(from, to));
+        if (lo < axisY_->min() || hi > axisY_->max() || span < (axisY_->max() - axisY_->min()) / 4) {
+            const double from = lo - (span / 10), to = hi + (span / 10);
+            axisY_->setRange(from, to);
+            setFormat(axisY_, LinearLabelFormat(from, to));
+        }
     }
-    if (logLo <= logHi) axisLog_->setRange(logLo / 2, logHi * 2);
+    if (logLo <= logHi &&
+        (logLo < axisLog_->min() || logHi > axisLog_->max() || logHi * 1e3 < axisLog_->max()))
+        axisLog_->setRange(logLo / 2, logHi * 2);
 }
 
 QStringList TTimeSeriesWindow::CurveNames() const
@@ -204,6 +244,11 @@ void TTimeSeriesWindow::ShowCurve(const QString& name, bool shown)
 {
     shown_.removeAll(name);
     if (shown) shown_ << name;
+    {
+        const QSignalBlocker quiet(list_);
+        for (QListWidgetItem* item : list_->findItems(name, Qt::MatchExactly))
+            item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
     for (TCurve& c : curves_) {
         if (c.Name != name) continue;
         if (shown) {

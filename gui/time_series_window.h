@@ -58,11 +58,18 @@ private:
     };
     void MakeCurves(const TAnalysisSnapshot& first);
     void DrawCurve(TCurve& curve);
+    // Adds the latest samples to a drawn curve and drops what scrolled out;
+    // false when the curve has to be drawn anew.
+    bool ExtendCurve(TCurve& curve);
     void SetAxes();
     void Export();
 
     std::deque<TSample> kept_;
     bool changed_ = false;
+    // Since the last redraw: samples added, and whether one of them came
+    // after a gap (which needs the curves drawn anew).
+    int added_ = 0;
+    bool gapAdded_ = false;
     std::vector<TCurve> curves_;
     QStringList shown_{QStringLiteral("dE")};
     QChart* chart_;

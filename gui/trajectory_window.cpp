@@ -1,5 +1,6 @@
 #include "gui/trajectory_window.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenuBar>
@@ -12,7 +13,7 @@
 #include "gui/unit2.h"
 
 TTrajectoryWindow::TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TAnalysisWindows& analysis)
-    : keep_(keep), status_(new TStatusLine(client, keep, this))
+    : client_(client), keep_(keep), status_(new TStatusLine(client, keep, this))
 {
     setAcceptDrops(true);
     setObjectName(QStringLiteral("TrajectoryWindow"));
@@ -56,4 +57,10 @@ void TTrajectoryWindow::dropEvent(QDropEvent* event)
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     keep_.OpenChosen(path);
+}
+
+void TTrajectoryWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    client_.close();
 }

@@ -28,8 +28,12 @@ protected:
     // A set-up file dropped on the window opens as if chosen.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The close box does what "To main menu" does: the client area hides,
+    // and the window with it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    Tf_Form2& client_;
     TKeepMenus& keep_;
     TStatusLine* status_;
 };

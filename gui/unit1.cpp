@@ -43,6 +43,16 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click() { close(); }
 
+void TForm1::ShowHiddenRuns(int runs)
+{
+    QString title = QStringLiteral("Основное меню");
+    if (runs == 1)
+        title += QStringLiteral(" — a run goes on in the hidden trajectory window");
+    else if (runs > 1)
+        title += QStringLiteral(" — %1 runs go on in the hidden trajectory window").arg(runs);
+    setWindowTitle(title);
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     event->ignore();

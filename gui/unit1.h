@@ -18,6 +18,10 @@ public:
     void Button1Click();
     void Button2Click();
 
+    // Runs that go on in the hidden trajectory window are named in the
+    // title, so that nothing of the window moves.
+    void ShowHiddenRuns(int runs);
+
 protected:
     // The main window: closing it, by "Exit Program" or its close box, asks
     // the program to end; the window stays on screen until the loop has

@@ -228,6 +228,20 @@ void Tf_Form2::ShowRunStatus()
     setWindowTitle(title);
     plot_->ShowBusy(runDepth_ > 0 && !paused_);
     emit RunStatusChanged();
+    const int hiddenRuns = isHidden() ? runDepth_ : 0;
+    if (hiddenRuns != hiddenRuns_) emit HiddenRunsChanged(hiddenRuns_ = hiddenRuns);
+}
+
+void Tf_Form2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    ShowRunStatus();
+}
+
+void Tf_Form2::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    ShowRunStatus();
 }
 
 TStatus Tf_Form2::Status() const
@@ -237,6 +251,7 @@ TStatus Tf_Form2::Status() const
                       : paused_      ? TStatus::TActivity::Paused
                                      : TStatus::TActivity::Running;
     status.Depth = runDepth_;
+    status.WaitingForDialog = heldByDialog_;
     status.Progress = progress_;
     status.NewtonianNow = runNewtonian_;
     status.NewtonianNext = newtonian_;

@@ -115,9 +115,14 @@ signals:
     void RunStatusChanged();
     // The user changed the text of a field.
     void FieldsEdited();
+    // The runs in progress while the window is hidden ("To main menu"), so
+    // that the main menu can say so; 0 when none or the window is shown.
+    void HiddenRunsChanged(int runs);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void RunBegins();
@@ -134,6 +139,7 @@ private:
     QString pauseReason_;
     bool heldByDialog_ = false;
     TAnalysisWindows* analysisWindows_ = nullptr;
+    int hiddenRuns_ = 0;
     TRunChoices next_;
     // The choices of the innermost run in progress.
     TView runView_;

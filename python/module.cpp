@@ -137,11 +137,18 @@ TAnalysisOptions AnalysisOf(const py::dict& a)
     std::vector<std::string> args;
     if (a.contains("escape_radius")) args.insert(args.end(), {"--escape-radius", a["escape_radius"].cast<std::string>()});
     if (a.contains("stop_on")) args.insert(args.end(), {"--stop-on", a["stop_on"].cast<std::string>()});
+    if (wanted("meter_error")) {
+        // The runner's rule on what the meter's error needs, with a stand-in
+        // for the run's passes, which it always has.
+        args.push_back("--meter-error");
+        if (options.Precession) args.insert(args.end(), {"--precession", "-", "--passes", "1"});
+    }
     if (args.empty()) return options;
     try {
         const TAnalysisOptions parsed = ParseRunOptions(args).Analysis;
         options.EscapeRadius = parsed.EscapeRadius;
         options.StopOn = parsed.StopOn;
+        options.MeterError = parsed.MeterError;
     } catch (const OptionError& e) {
         throw py::value_error(e.what());
     }
@@ -301,6 +308,7 @@ PYBIND11_MODULE(_trajectories, m)
         for (const TPreset& p : Presets()) {
             py::dict d = SetupDict(p.Setup);
             d["id"] = p.Id;
+            d["bodies"] = TextToInt(p.Setup.Texts[FieldOf(0, TQuantity::Count).Number - 1]);
             list.append(d);
         }
         return list;

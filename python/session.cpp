@@ -41,7 +41,7 @@ std::string TSession::ContentsOf(const TMemoryFile& file)
 }
 
 TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> analysis)
-    : capture_(std::move(capture))
+    : endsAtTarget_(capture.EndsAtTarget), capture_(std::move(capture))
 {
     if (analysis) {
         runOptions_.Analysis = *analysis;
@@ -85,8 +85,14 @@ void TSession::Start()
 
 bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted)
 {
+    // The summary's passes asked for, as the runner's --passes; set before
+    // the run may see the target.
+    if (endsAtTarget_) runOptions_.Passes = target;
     capture_.SetTarget(target);
-    if (!thread_.joinable()) Start();
+    if (!thread_.joinable()) {
+        runOptions_.Passes = target;  // a run's passes, which the meter's error runs first without the term
+        Start();
+    }
     bool stopped = false;
     while (!capture_.WaitUntilStill(kSignalPatience)) {
         if (!stopped && interrupted()) {

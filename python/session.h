@@ -3,7 +3,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +47,7 @@ private:
     static TMemoryFile MemoryFile(const char* name);
     static std::string ContentsOf(const TMemoryFile& file);
 
+    bool endsAtTarget_;  // a run, not a simulation: its target is its --passes
     TCaptureFrontEnd capture_;
     TRunOptions runOptions_;  // the analysis front end's options, by reference
     std::unique_ptr<TAnalysedFrontEnd> analysed_;

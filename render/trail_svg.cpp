@@ -19,7 +19,7 @@ std::string CssColour(TColour colour)
 
 }  // namespace
 
-std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& trails)
+std::string TrailSvgHead(const TPlotFrame& frame)
 {
     const TPixelRect area = PlotAreaRect(frame);
     const std::string width = Whole(area.Right - area.Left), height = Whole(area.Bottom - area.Top);
@@ -32,17 +32,32 @@ std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& tra
            "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
     svg += "  <rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#000000\"/>\n";
     svg += "  <g transform=\"" + transform + "\" fill=\"none\" stroke-width=\"1\">\n";
-    for (const TTrailPath& trail : trails) {
-        svg += "    <polyline id=\"body" + Whole(trail.Body) + "\" stroke=\"" + CssColour(trail.Colour) +
-               "\" vector-effect=\"non-scaling-stroke\" points=\"";
-        for (std::size_t i = 0; i < trail.Points.size(); ++i) {
-            if (i > 0) svg += ' ';
-            svg += ExtendedText(trail.Points[i].X, 12) + ',' + ExtendedText(trail.Points[i].Y, 12);
-        }
-        svg += "\"/>\n";
-    }
-    svg += "  </g>\n</svg>\n";
     return svg;
+}
+
+std::string TrailSvgPolylineHead(int body, TColour colour)
+{
+    return "    <polyline id=\"body" + Whole(body) + "\" stroke=\"" + CssColour(colour) +
+           "\" vector-effect=\"non-scaling-stroke\" points=\"";
+}
+
+std::string TrailSvgPoint(const TModelPoint& point, bool first)
+{
+    return (first ? "" : " ") + ExtendedText(point.X, 12) + ',' + ExtendedText(point.Y, 12);
+}
+
+const char* const TrailSvgPolylineTail = "\"/>\n";
+const char* const TrailSvgTail = "  </g>\n</svg>\n";
+
+std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& trails)
+{
+    std::string svg = TrailSvgHead(frame);
+    for (const TTrailPath& trail : trails) {
+        svg += TrailSvgPolylineHead(trail.Body, trail.Colour);
+        for (std::size_t i = 0; i < trail.Points.size(); ++i) svg += TrailSvgPoint(trail.Points[i], i == 0);
+        svg += TrailSvgPolylineTail;
+    }
+    return svg + TrailSvgTail;
 }
 
 void SaveSvg(const std::string& svg, const std::string& path)

@@ -143,11 +143,13 @@ class Run:
         return f"<trajectories.Run: {passes} passes, ended {self.ended}>"
 
 
-def _analysis_keywords(diagnostics, pairs, precession, events, summary, stop_on, escape_radius, newtonian):
+def _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on, escape_radius,
+                       newtonian):
     analysis = {
         "diagnostics": _flag("diagnostics", diagnostics),
         "pairs": _flag("pairs", pairs),
         "precession": _flag("precession", precession),
+        "meter_error": _flag("meter_error", meter_error),
         "events": _flag("events", events),
         "summary": _flag("summary", summary),
         "newtonian": newtonian,
@@ -166,27 +168,30 @@ def _analysis_keywords(diagnostics, pairs, precession, events, summary, stop_on,
 
 def _option_message(error):
     message = str(error)
-    for option, keyword in (("--stop-on", "stop_on"), ("--escape-radius", "escape_radius")):
+    for option, keyword in (("--stop-on", "stop_on"), ("--escape-radius", "escape_radius"),
+                            ("--meter-error", "meter_error"), ("--precession", "precession=True")):
         message = message.replace(option, keyword)
     return message
 
 
 def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_separator=".", newtonian=False,
-        hold_after=None, diagnostics=False, pairs=False, precession=False, events=False, pixels=False,
-        stop_on=(), escape_radius=100, summary=True, check=False):
+        hold_after=None, diagnostics=False, pairs=False, precession=False, meter_error=False, events=False,
+        pixels=False, stop_on=(), escape_radius=100, summary=True, check=False):
     """One run of `passes` passes, exactly as ``trajectories-run`` runs it
     with the same options. Bad field texts or set-ups raise InputError; a
     run that fails later keeps everything up to its last completed pass,
     unless `check` asks for RunError. Ctrl+C ends the run at the end of a
-    pass and raises KeyboardInterrupt with what it has as its ``run``."""
+    pass and raises KeyboardInterrupt with what it has as its ``run``.
+    `meter_error` adds the runner's ``--meter-error`` column to `precession`
+    (the set-up runs twice, the Newtonian run first)."""
     texts, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
     passes = _whole("passes", passes)
     every = _whole("every", 1 if every is None else every)
     hold_after = _whole("hold_after", hold_after, optional=True)
     pixels = _flag("pixels", pixels)
     check = _flag("check", check)
-    analysis = _analysis_keywords(diagnostics, pairs, precession, events, summary, stop_on, escape_radius,
-                                  newtonian)
+    analysis = _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on,
+                                  escape_radius, newtonian)
     try:
         session = _engine.Session(texts, decimal_separator, newtonian, False, every, hold_after, pixels, False,
                                   None, analysis)
@@ -325,7 +330,8 @@ class Simulation:
 
 
 def presets():
-    """The built-in set-ups: id, name, description, source and their fields."""
+    """The built-in set-ups as dicts: id, name, bodies, description, source,
+    note, decimal_separator, newtonian and the field texts by name."""
     return _engine.presets()
 
 

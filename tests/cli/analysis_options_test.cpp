@@ -267,8 +267,10 @@ TEST(AnalysisOptions, StandardOutputForOneOutputOnly)
     EXPECT_EQ(endless.Status, 2);
     EXPECT_EQ(endless.Err.rfind("trajectories-run: --meter-error needs --passes", 0), 0u) << endless.Err;
     const TProcessResult unwritable = RunCli({"--passes", "3", "--pairs", "/nonexistent/dir/pairs.csv"});
-    EXPECT_EQ(unwritable.Status, 4);
-    EXPECT_NE(unwritable.Err.find("cannot write '/nonexistent/dir/pairs.csv'"), std::string::npos) << unwritable.Err;
+    EXPECT_EQ(unwritable.Status, 2);
+    EXPECT_EQ(unwritable.Out, "");
+    EXPECT_EQ(unwritable.Err.substr(0, unwritable.Err.find('\n')),
+              "trajectories-run: --pairs '/nonexistent/dir/pairs.csv': there is no folder '/nonexistent/dir'");
 }
 
 // Mercury at step parameter 1: the meter reads 14 % low, and the Newtonian

@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadOption,
                                          OptionCase{"FractionalHoldAfter", {"--hold-after", "1.5"}},
                                          OptionCase{"SizeWithoutHeight", {"--size", "100"}},
                                          OptionCase{"SizeZeroWidth", {"--size", "0x10"}},
-                                         OptionCase{"SizeBeyond32Bits", {"--size", "3000000000x10"}}),
+                                         OptionCase{"SizeBeyond32Bits", {"--size", "3000000000x10"}},
+                                         OptionCase{"EmptyPictureName", {"--png", ""}},
+                                         OptionCase{"EmptyFilmFolder", {"--frames", ""}}),
                          CaseName<OptionCase>);
 
 // A separator must be one character that no number can contain (the rule's

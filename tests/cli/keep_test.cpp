@@ -390,22 +390,34 @@ TEST_F(KeepRun, APictureThatCannotBeWrittenEndsWithStatusFour)
 {
     const Args run = {"--passes", "500", "--decimal-separator", ","};
     const TProcessResult plain = RunCli(run);
-    const TProcessResult png = RunCli(Joined(run, {"--png", Path("missing/plot.png")}));
-    EXPECT_EQ(png.Status, 4);
-    EXPECT_EQ(png.Out, plain.Out);
-    EXPECT_EQ(png.Err.rfind("trajectories-run: cannot write '" + Path("missing/plot.png") + "': ", 0), 0u) << png.Err;
     const TProcessResult svg = RunCli(Joined(run, {"--svg", dir_.string()}));
     EXPECT_EQ(svg.Status, 4);
+    EXPECT_EQ(svg.Out, plain.Out);
     EXPECT_EQ(svg.Err, "trajectories-run: cannot write '" + dir_.string() + "': Is a directory\n");
-    // A film whose folder cannot be made ends the run at once.
+    // A frame that cannot be written ends the run at once: here a file
+    // stands where the film's folder goes.
+    std::ofstream(Path("film")) << "not a folder";
     const TProcessResult frames = RunCli({"--passes", "5000", "--decimal-separator", ",", "--every", "1000", "--frames",
-                                       Path("missing/film"), "--frame-every", "2000"});
+                                       Path("film"), "--frame-every", "2000"});
     EXPECT_EQ(frames.Status, 4);
-    EXPECT_EQ(frames.Err, "trajectories-run: cannot make the folder '" + Path("missing/film") +
-                              "': No such file or directory\n");
+    EXPECT_EQ(frames.Err, "trajectories-run: cannot write '" + Path("film/frame-000001.png") + "': Not a directory\n");
     // The first frame was due at the end of pass 2000: the run ends there.
     EXPECT_NE(frames.Out.find("\n2000,"), std::string::npos);
     EXPECT_EQ(frames.Out.find("\n3000,"), std::string::npos);
+}
+
+// A picture or film whose folder is not there is refused before the run,
+// not found out after it.
+TEST_F(KeepRun, AMissingFolderIsRefusedBeforeTheRun)
+{
+    const Args run = {"--passes", "500", "--decimal-separator", ","};
+    for (const char* option : {"--png", "--svg", "--frames"}) {
+        const TProcessResult r = RunCli(Joined(run, {option, Path("missing/picture")}));
+        EXPECT_EQ(r.Status, 2) << option;
+        EXPECT_EQ(r.Out, "") << option;
+        EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), "trajectories-run: " + std::string(option) + " '" + Path("missing/picture") +
+                                          "': there is no folder '" + Path("missing") + "'");
+    }
 }
 
 }  // namespace

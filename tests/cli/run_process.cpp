@@ -48,7 +48,7 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings)
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (setup.IgnoreHangUp) ::signal(SIGHUP, SIG_IGN);
     if (setup.FileSizeLimit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
+        if (setup.FileSizeSignalIgnored) ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{static_cast<rlim_t>(setup.FileSizeLimit), static_cast<rlim_t>(setup.FileSizeLimit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }

@@ -180,22 +180,27 @@ private slots:
         QCOMPARE(f_Form2->Edit3->text(), QStringLiteral("  0,25 "));
     }
 
+    void aBadFileLeavesEveryFieldAsItWas_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
+        // The system's reason in the user's language, as the C library gives it in the window's locale.
+        QTest::newRow("missing file") << QString::fromStdString(Path("none.json"))
+                                      << QString::fromStdString("Cannot open the set-up '" + Path("none.json") +
+                                                                "': cannot open: " + std::strerror(ENOENT));
+        QTest::newRow("cut short") << QString::fromStdString(Path("cut.json"))
+                                   << QString::fromStdString("Cannot open the set-up '" + Path("cut.json") +
+                                                             "': not valid JSON: line 1, column 59: the text ends inside an object");
+    }
     void aBadFileLeavesEveryFieldAsItWas()
     {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
         f_Form2->Edit5->setText(QStringLiteral("0,5"));
         const FieldTexts before = FieldsShown();
-        std::ofstream(Path("cut.json")) << "{\"format\": \"trajectories-setup\", \"version\": 1, \"fields\": {";
-        const std::pair<std::string, std::string> cases[] = {
-            // The system's reason in the user's language, as the C library gives it in the window's locale.
-            {Path("none.json"),
-             "Cannot open the set-up '" + Path("none.json") + "': cannot open: " + std::strerror(ENOENT)},
-            {Path("cut.json"), "Cannot open the set-up '" + Path("cut.json") +
-                                   "': not valid JSON: line 1, column 59: the text ends inside an object"},
-        };
-        for (const auto& [path, message] : cases) {
-            QCOMPARE(Message([&] { menus_->OpenSetup(path); }), message);
-            QCOMPARE(FieldsShown(), before);
-        }
+        QCOMPARE(QString::fromStdString(Message([&] { menus_->OpenSetup(file.toStdString()); })), message);
+        QCOMPARE(FieldsShown(), before);
     }
 
     // The Newtonian switch travels with a set-up: opened, it is switched as
@@ -214,6 +219,55 @@ private slots:
         menus_->SaveSetup(Path("saved.json"));
         QVERIFY(!ReadSetupFile(Path("saved.json")).Newtonian);
         QVERIFY(reports_.isEmpty());
+    }
+
+    // Ctrl+Z after a load brings back every field and the switch as they
+    // were, even from a field the load filled; a field's own typing keeps
+    // its own Ctrl+Z.
+    void undoBringsBackTheFieldsBeforeALoad()
+    {
+        f_Form2->show();
+        QVERIFY(QTest::qWaitForWindowActive(f_Form2));
+        f_Form2->Edit3->setText(QStringLiteral("0,7"));
+        f_Form2->Edit27->setText(QStringLiteral("5"));
+        fixture_.Analysis().NewtonianAction()->setChecked(true);
+        const FieldTexts edited = FieldsShown();
+        const TPreset& figureEight = *FindPreset("figure-eight");
+        menus_->UseSetup(figureEight.Setup);
+        QCOMPARE(FieldsShown(), TextsForSeparator(figureEight.Setup, ","));
+        QVERIFY(!fixture_.Analysis().Newtonian());
+
+        f_Form2->Edit5->setFocus();
+        QTest::keySequence(f_Form2->Edit5, QKeySequence::Undo);
+        QCOMPARE(FieldsShown(), edited);
+        QVERIFY(fixture_.Analysis().Newtonian());
+
+        menus_->UseSetup(figureEight.Setup);
+        f_Form2->Edit5->end(false);
+        QTest::keyClicks(f_Form2->Edit5, QStringLiteral("9"));
+        QTest::keySequence(f_Form2->Edit5, QKeySequence::Undo);
+        QCOMPARE(FieldsShown(), TextsForSeparator(figureEight.Setup, ","));
+    }
+
+    // Saved unchanged, a loaded set-up keeps its name and source; saved
+    // after an edit, it is a set-up of its own that says where it came from.
+    void savingEditedFieldsMakesASetUpOfItsOwn()
+    {
+        const TSetup& figureEight = FindPreset("figure-eight")->Setup;
+        menus_->UseSetup(figureEight);
+        menus_->SaveSetup(Path("same.json"));
+        const TSetup same = ReadSetupFile(Path("same.json"));
+        QCOMPARE(same.Name, figureEight.Name);
+        QCOMPARE(same.Source, figureEight.Source);
+        QCOMPARE(same.Description, figureEight.Description);
+
+        f_Form2->Edit3->setText(QStringLiteral("1,1"));
+        menus_->SaveSetup(Path("mine.json"));
+        const TSetup mine = ReadSetupFile(Path("mine.json"));
+        QCOMPARE(mine.Name, std::string("mine"));
+        QCOMPARE(mine.Source, "edited from the set-up 'Figure-eight (Moore)' (" + figureEight.Source + ")");
+        QCOMPARE(mine.Description, std::string());
+        QCOMPARE(mine.Texts[2], std::string("1,1"));
     }
 
     // With fading trails each body's trail keeps only its last pixels; the

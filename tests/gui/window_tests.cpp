@@ -700,6 +700,31 @@ private slots:
         QCOMPARE(f_Form2->Edit1->text(), QString());
     }
 
+    // "To main menu" during a run hides the window, not the run: the main
+    // menu's title says it goes on, until it ends or the window is back.
+    void aRunInTheHiddenWindowIsNamedInTheMainMenu()
+    {
+        Form1->show();
+        f_Form2->show();
+        QString whileHidden, whileShownAgain;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys_->Passes == 100) QTest::mouseClick(f_Form2->Button1, Qt::LeftButton);
+            if (keys_->Passes == 200) {
+                whileHidden = Form1->windowTitle();
+                QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+            }
+            if (keys_->Passes == 300) whileShownAgain = Form1->windowTitle();
+            return keys_->Passes >= 400;
+        };
+        Draw();
+        QCOMPARE(whileHidden, QStringLiteral("Основное меню — a run goes on in the hidden trajectory window"));
+        QCOMPARE(whileShownAgain, QStringLiteral("Основное меню"));
+        f_Form2->hide();
+        QCOMPARE(Form1->windowTitle(), QStringLiteral("Основное меню"));
+    }
+
     // Escape pressed to close a popup menu is the menu's: the run goes on
     // until an Escape in the trajectory window ends it.
     void escapeClosingAPopupMenuKeepsTheRun()

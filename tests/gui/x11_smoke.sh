@@ -2,32 +2,59 @@
 # The program in a real X server, driven with real mouse and key events:
 # open the trajectory window, press Escape and Space, start a run with a real
 # click (those earlier keys must not steer it), find the trails on a
-# screenshot; then, while another client holds a keyboard grab, pause with
+# screenshot; close a context menu with Escape, which must not end the run;
+# then, while another client holds a keyboard grab, pause with
 # Backspace, resume with Space and end the run with Escape; end the program
 # with "Exit Program", which ends it only when no run is in progress.
 #
+# With --openbox the same runs under a real window manager, Debian's openbox,
+# which the script starts: the windows get frames, and the shots are taken
+# where the client area really is.
+#
 # Every wait looks for a state, a bounded number of times.
 # Usage (DISPLAY set, as by xvfb_run.sh):
-#   x11_smoke.sh PATH/TO/trajectories PATH/TO/grab_keyboard
-# Exits 77 (skipped) without xdotool or ImageMagick.
+#   x11_smoke.sh PATH/TO/trajectories PATH/TO/grab_keyboard [--openbox]
+# Exits 77 (skipped) without xdotool, xwininfo or ImageMagick (or openbox and
+# xprop, when asked for).
 set -euo pipefail
-program="$1" grabber="$2"
-for tool in xdotool import convert; do
+program="$1" grabber="$2" manager="${3:-}"
+tools="xdotool xwininfo import convert"
+[ "$manager" = --openbox ] && tools="$tools openbox xprop"
+for tool in $tools; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: DISPLAY is not set"; exit 1; }
 export QT_QPA_PLATFORM=xcb
 
 work=$(mktemp -d)
-program_pid="" grabber_pid=""
+program_pid="" grabber_pid="" manager_pid=""
 cleanup() {
   [ -n "$grabber_pid" ] && kill "$grabber_pid" 2>/dev/null || true
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; cat "$work/program.log" 2>/dev/null || true; exit 1; }
+fail() {  # with the program's windows as they stand, and its output
+  echo "FAIL: $*"
+  for w in $(xdotool search --onlyvisible --class trajectories 2>/dev/null); do
+    echo "window: $(xdotool getwindowname "$w")"
+  done
+  cat "$work/program.log" 2>/dev/null || true
+  exit 1
+}
 tries=100  # each try takes one look (a screenshot, a window search), and at most a short pause
+
+if [ "$manager" = --openbox ]; then
+  # Its own configuration folder, so that no user's settings take part.
+  XDG_CONFIG_HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  manager_pid=$!
+  for _ in $(seq $tries); do  # it manages the screen once it names itself on the root window
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+fi
 
 LC_ALL=de_DE.UTF-8 "$program" >"$work/program.log" 2>&1 &  # a decimal comma, as the default texts have
 program_pid=$!
@@ -41,15 +68,17 @@ window() {  # the id of the program's visible window with the given caption
   done
   fail "no window \"$1\""
 }
-# The read-out's time line, and the plot area, of the trajectory window
-# moved to x = 250, whose client area begins $top rows down (beneath the
-# menu bar).
-time_shot() { import -window root -crop "135x16+$((250 + 885))+$((top + 220))" +repage "$1"; }
-plot_shot() { import -window root -crop "689x694+$((250 + 191))+$top" +repage "$1"; }
-# The first white row of the window's left edge: the client area's
-# background, beneath the grey menu bar.
-client_top() {
-  import -window root -crop "1x120+252+0" +repage txt:- | awk -F'[,:]' '/#FFFFFF/ && !found { print $2; found = 1 }'
+# The read-out's time line, and the plot area, of the trajectory window,
+# whose client area starts at (left, top) of the screen, $rows rows beneath
+# the top of the window's own area (under the menu bar).
+left=0 top=0 rows=0
+time_shot() { import -window root -crop "135x16+$((left + 885))+$((top + 220))" +repage "$1"; }
+plot_shot() { import -window root -crop "689x694+$((left + 191))+$((top + 0))" +repage "$1"; }
+# The first white row at the window's left edge, from its top: the client
+# area's background, beneath the grey menu bar.
+client_rows() {
+  import -window root -crop "1x120+$((left + 2))+$top" +repage txt:- |
+    awk -F'[,:]' '/#FFFFFF/ && !found { print $2; found = 1 }'
 }
 
 wait_for_trails() {  # bodies 1 and 2, blue and yellow, in the plot area
@@ -95,16 +124,34 @@ menu=$(window "Основное меню")
 xdotool mousemove --sync --window "$menu" 90 28 click 1  # Program Launch
 trajectory=$(window "Расчет траекторий")
 xdotool windowmove --sync "$trajectory" 250 0
-top=$(client_top)
-[ -n "$top" ] || fail "no client area in the trajectory window"
+# Without a window manager the client area is where the window was moved;
+# with one, the frame may be, and the client area lies inside it. (xwininfo
+# gives the window's place on the screen; xdotool adds the offset in the
+# frame once more.)
+left=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left X: *//p')
+top=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left Y: *//p')
+rows=$(client_rows)
+[ -n "$rows" ] || fail "no client area in the trajectory window"
+top=$((top + rows))
 
 # Keys pressed before the run, with the pointer, and so the focus, outside
 # the program's windows: an Escape closing some box, a Space elsewhere.
 xdotool mousemove --sync 1275 795
 xdotool key Escape space
-xdotool mousemove --sync --window "$trajectory" 40 $((top + 14)) click 1  # Draw
+xdotool mousemove --sync --window "$trajectory" 40 $((rows + 14)) click 1  # Draw
 wait_for_trails
 wait_until_running "the run does not go on after keys pressed before it"
+
+# The Escape that closes a context menu is the menu's: the run goes on.
+visible_windows() { xdotool search --onlyvisible --class trajectories 2>/dev/null | wc -l; }
+before=$(visible_windows)
+xdotool mousemove --sync --window "$trajectory" 960 $((rows + 100)) click 3  # the read-out column's menu
+for _ in $(seq $tries); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.05; done
+[ "$(visible_windows)" -gt "$before" ] || fail "no context menu on the read-out column"
+xdotool key Escape
+for _ in $(seq $tries); do [ "$(visible_windows)" -eq "$before" ] && break; sleep 0.05; done
+[ "$(visible_windows)" -eq "$before" ] || fail "Escape did not close the context menu"
+wait_until_running "the Escape that closed a context menu ended the run"
 
 # Another client grabs the keyboard; the run's keys still reach it.
 mkfifo "$work/grabber.in" "$work/grabber.out"
@@ -124,7 +171,16 @@ exec 4>&-
 wait "$grabber_pid" || fail "the grabbing client failed"
 grabber_pid=""
 
-# "Exit Program" ends the program only once no run is in progress.
+# The run has ended once the title no longer says it is running.
+for _ in $(seq $tries); do
+  [[ "$(xdotool getwindowname "$trajectory")" != *running* ]] && break
+  sleep 0.05
+done
+[[ "$(xdotool getwindowname "$trajectory")" != *running* ]] || fail "Escape did not end the run"
+
+# "Exit Program" ends the program only once no run is in progress. A window
+# manager may have stacked the trajectory window over the main menu.
+[ "$manager" = --openbox ] && xdotool windowactivate --sync "$menu"
 xdotool mousemove --sync --window "$menu" 176 140 click 1
 wait_for_exit "the run went on after Escape, or Exit Program did not end the program"
 echo "ok"

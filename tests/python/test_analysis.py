@@ -62,6 +62,18 @@ def test_the_rosette_has_periods_and_the_pythagorean_events():
     assert len(trajectories.run(preset="pythagorean", passes=130000, every=130000, events=True).events) >= 2
 
 
+def test_the_meter_error_column_is_the_runners(tmp_path):
+    path = tmp_path / "precession.csv"
+    options = ["--preset", "pseudo-newtonian-rosette", "--passes", "300000", "--every", "300000"]
+    run_runner(*options, "--precession", str(path), "--meter-error")
+    run = trajectories.run(preset="pseudo-newtonian-rosette", passes=300000, every=300000, precession=True,
+                           meter_error=True)
+    assert run.precession.dtype.names[-1] == "newtonian_deg"
+    assert_same_table(run.precession, path.read_text())
+    with pytest.raises(ValueError, match="meter_error needs precession"):
+        trajectories.run(passes=10, meter_error=True)
+
+
 def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
     options = field_options(DRIFTS_OUT_OF_RANGE)
     out, err, status, texts, _ = runner_files(tmp_path, options, 100, 4)

@@ -13,10 +13,12 @@ from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, assert_same_t
                       json_lines, run_runner, table_of)
 
 PIECES = {
-    "two halves": (None, [500, 500]),
-    "a pass, nothing, then the rest": (None, [1, 0, 299, 200]),
-    "kozai-lidov in uneven pieces": ("kozai-lidov", [7, 93, 400]),
-    "figure-eight in one piece": ("figure-eight", [500]),
+    "two halves": ({}, [500, 500]),
+    "a pass, nothing, then the rest": ({}, [1, 0, 299, 200]),
+    "kozai-lidov in uneven pieces": ({"preset": "kozai-lidov"}, [7, 93, 400]),
+    "figure-eight in one piece": ({"preset": "figure-eight"}, [500]),
+    "newtonian rosette": ({"preset": "pseudo-newtonian-rosette", "newtonian": True}, [250, 250]),
+    "decimal comma": ({"fields": {"x1": "0,25", "vy3": np.longdouble("0.9")}, "decimal_separator": ","}, [120, 80]),
 }
 
 
@@ -25,12 +27,13 @@ def last_rows(run):
     return states[states["pass"] == states["pass"][-1]]
 
 
-@pytest.mark.parametrize("preset, pieces", PIECES.values(), ids=PIECES.keys())
-def test_pieces_end_where_one_run_ends(preset, pieces):
-    simulation = trajectories.Simulation(preset=preset)
+@pytest.mark.parametrize("keywords, pieces", PIECES.values(), ids=PIECES.keys())
+def test_pieces_end_where_one_run_ends(keywords, pieces):
+    simulation = trajectories.Simulation(**keywords)
     for passes in pieces:
         simulation.advance(passes)
-    whole = trajectories.run(preset=preset, passes=sum(pieces), every=sum(pieces))
+    whole = trajectories.run(**keywords, passes=sum(pieces), every=sum(pieces))
+    assert whole.states["pass"][0] == sum(pieces)
     assert simulation.passes == sum(pieces)
     state = simulation.state
     assert state.dtype == whole.states.dtype

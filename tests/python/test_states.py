@@ -1,5 +1,7 @@
 """A run's state rows are the runner's CSV rows, bit for bit."""
 
+import re
+
 import numpy as np
 import pytest
 import trajectories
@@ -64,11 +66,11 @@ def test_set_up_files_keep_their_texts(tmp_path):
 
 def test_presets_are_the_runners():
     out, _, _ = run_runner("--list-presets")
-    listed = [line.split()[0] for line in out.splitlines()]
+    listed = [re.fullmatch(r"(\S+) +(\d+) bodies  (.*?): (.*) \[(.*)\]", line).groups() for line in out.splitlines()]
     presets = trajectories.presets()
-    assert [p["id"] for p in presets] == listed
+    assert [(p["id"], str(p["bodies"]), p["name"], p["description"], p["source"]) for p in presets] == listed
     figure_eight = next(p for p in presets if p["id"] == "figure-eight")
-    assert figure_eight["fields"]["count"] == "3" and figure_eight["source"]
+    assert figure_eight["fields"]["count"] == "3" and figure_eight["bodies"] == 3
 
 
 def test_version_is_the_projects():
