@@ -1,6 +1,10 @@
 #include "cli/keep_options.h"
 
 #include <charconv>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "cli/exit_status.h"
 #include "cli/option_table.h"
@@ -8,6 +12,7 @@
 #include "display/plot.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
+#include "text/number_format.h"
 
 namespace {
 
@@ -22,6 +27,26 @@ TView ParseView(const std::string& text)
         return {TView::TKind::Body, body};
     throw UsageError("--view needs centre-of-mass or body:K with K from 1 to " + std::to_string(MaxBodies) + ", not '" +
                      text + "'");
+}
+
+// A positive finite factor, written with a full stop.
+Extended ParseScale(const std::string& text)
+{
+    const std::optional<Extended> scale = ParseExtended(text);
+    if (!scale || !(*scale > 0)) throw UsageError("--scale needs a positive number such as 2 or 0.25, not '" + text + "'");
+    return *scale;
+}
+
+// "X,Y": two numbers written with a full stop, separated by a comma.
+std::pair<Extended, Extended> ParseCentre(const std::string& text)
+{
+    const std::size_t comma = text.find(',');
+    const std::optional<Extended> x =
+        comma == std::string::npos ? std::nullopt : ParseExtended(std::string_view(text).substr(0, comma));
+    const std::optional<Extended> y =
+        comma == std::string::npos ? std::nullopt : ParseExtended(std::string_view(text).substr(comma + 1));
+    if (!x || !y) throw UsageError("--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '" + text + "'");
+    return {*x, *y};
 }
 
 void ListPresets(std::FILE* out)
@@ -84,7 +109,23 @@ TRunOptionTable KeepOptionRows()
         ValueOption("--view centre-of-mass|body:K",
                     "for `--pixels` and the pictures: draw the trails relative to the centre of mass or to body K "
                     "instead of the origin",
-                    [](TRunOptions& o, const std::string&, const std::string& v) { o.Keep.View = ParseView(v); }),
+                    [](TRunOptions& o, const std::string&, const std::string& v) {
+                        const TZoom zoom = o.Keep.View.Zoom;  // --scale and --centre may come first
+                        o.Keep.View = ParseView(v);
+                        o.Keep.View.Zoom = zoom;
+                    }),
+        ValueOption("--scale K",
+                    "for `--pixels` and the pictures: K times as large (200 K pixels per unit in x, 175 K in y); K a "
+                    "positive number with a full stop, as the window's zoom (powers of two)",
+                    [](TRunOptions& o, const std::string&, const std::string& v) {
+                        o.Keep.View.Zoom.Scale = ParseScale(v);
+                    }),
+        ValueOption("--centre X,Y",
+                    "for `--pixels` and the pictures: the point X,Y (full stops; relative to the `--view` reference) "
+                    "at the plot's centre instead of the origin",
+                    [](TRunOptions& o, const std::string&, const std::string& v) {
+                        std::tie(o.Keep.View.Zoom.CentreX, o.Keep.View.Zoom.CentreY) = ParseCentre(v);
+                    }),
     };
 }
 
@@ -96,6 +137,8 @@ void CheckKeepOptions(const TRunOptions& options)
     if (keep.ReplaceFrames && !keep.FramesDir) throw UsageError("--replace-frames needs --frames");
     if (keep.View.Kind != TView::TKind::None && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())
         throw UsageError("--view needs --pixels, --png, --svg or --frames");
+    if (!keep.View.Zoom.IsDesign() && options.Mode != TOutputMode::Pixels && !keep.WantsPictures())
+        throw UsageError("--scale and --centre need --pixels, --png, --svg or --frames");
     const TPixelRect area = PlotAreaRect(PlotFrameFor(options.Width, options.Height));
     if (keep.WantsPictures() && area.Right <= area.Left)
         throw UsageError("pictures need a plot area: --size must be wider than " +

@@ -39,7 +39,7 @@ public:
 
 private:
     void WriteFrame(std::int64_t pass);
-    bool Viewed() const { return keep_.View.Kind != TView::TKind::None; }
+    bool Viewed() const { return !keep_.View.IsDesign(); }
     void Draw(const TTrailPixel& pixel);
     void KeepVertex(int body, Extended x, Extended y);
     void KeepPlottedVertex(const TBodyState& state);

@@ -39,3 +39,9 @@ std::optional<TTrailPixel> PlotBody(const TPlotFrame& frame, const TScreenPoints
     if (!(PlotLeftMargin < p.PixX[k] && p.PixX[k] < frame.Right - PlotRightMargin)) return std::nullopt;
     return TTrailPixel{k, p.PixX[k], p.PixY[k], TrailColour[k]};
 }
+
+std::optional<TColour> TrailColourOf(int k)
+{
+    if (k < 1 || k > ColouredBodies) return std::nullopt;
+    return TrailColour[k];
+}

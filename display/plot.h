@@ -98,3 +98,6 @@ struct TTrailPixel {
 // The pixel a moved body leaves: inside the column bounds (both strict), and
 // only bodies 1 to 4 have a colour. No test on the row.
 std::optional<TTrailPixel> PlotBody(const TPlotFrame& frame, const TScreenPoints& points, int k);
+
+// The colour of body k's trail; bodies beyond the fourth leave none.
+std::optional<TColour> TrailColourOf(int k);

@@ -1,17 +1,34 @@
 // Views of the plot: the trails drawn relative to a moving reference, the
-// centre of mass or one body, rather than to the origin. No view is on by
-// default; without one the plot is exactly as designed.
+// centre of mass or one body, rather than to the origin, and at a zoom. No
+// view is on by default; without one the plot is exactly as designed.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "display/plot.h"
+#include "display/zoom.h"
 
 struct TView {
     enum class TKind { None, CentreOfMass, Body };
+    TView() = default;
+    TView(TKind kind, int body, TZoom zoom = {}) : Kind(kind), Body(body), Zoom(zoom) {}
+
     TKind Kind = TKind::None;
     int Body = 0;  // the reference body of TKind::Body, 1..MaxBodies
+    TZoom Zoom;
+
+    // The run's own pixels, with no view in their place.
+    bool IsDesign() const { return Kind == TKind::None && Zoom.IsDesign(); }
 };
+
+// "as designed", "centre of mass", "body 2", each followed by the zoom when
+// it is not the design's: " ×4 about (0.5, -1)".
+std::string ViewName(const TView& view);
+
+// Each body's position relative to the view's reference, before its zoom.
+// Throws FloatError where a position cannot be formed.
+std::vector<TPosition> RelativePositions(const TView& view, const TBodyState& state);
 
 // A pixel of a view's trail, with the relative position it maps.
 struct TViewedPixel {

@@ -17,12 +17,17 @@
 #include "display/readout.h"
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
+#include "gui/file_names.h"
+#include "gui/remembered.h"
 #include "gui/plot_widget.h"
 #include "gui/setup_undo.h"
 #include "gui/unit2.h"
+#include "inputs/run_inputs.h"
+#include "numeric/x87.h"
 #include "render/trail_image.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
+#include "sim/setup.h"
 
 namespace {
 
@@ -35,6 +40,9 @@ QImage CanvasPart(const Tf_Form2& form, int left, int right)
 }
 
 QString FileFilter() { return QStringLiteral("Set-ups (*.json);;All files (*)"); }
+
+const QString SetupFolder = QStringLiteral("setups");
+const QString PictureFolder = QStringLiteral("pictures");
 
 }  // namespace
 
@@ -50,13 +58,22 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     : QObject(&form), form_(form), inputMenu_(new QMenu(&form)), setupsMenu_(new QMenu(tr("Set-ups"), &form)),
       plotMenu_(new QMenu(&form)), viewMenu_(new QMenu(tr("View"), &form))
 {
-    openSetup_ = inputMenu_->addAction(tr("Open set-up…"), this, &TKeepMenus::ChooseAndOpen);
-    openSetup_->setShortcut(QKeySequence::Open);
-    saveSetup_ = inputMenu_->addAction(tr("Save set-up…"), this, &TKeepMenus::ChooseAndSave);
-    saveSetup_->setShortcut(QKeySequence::Save);
-    // Shortcuts of the window, shown in the menu.
-    form.addAction(openSetup_);
-    form.addAction(saveSetup_);
+    // Shortcuts of the window, shown in the menus.
+    const auto windowAction = [&form](QAction* action, const QKeySequence& key) {
+        action->setShortcut(key);
+        form.addAction(action);
+        return action;
+    };
+    openSetup_ = windowAction(inputMenu_->addAction(tr("Open set-up…"), this, &TKeepMenus::ChooseAndOpen),
+                              QKeySequence::Open);
+    saveSetup_ = windowAction(inputMenu_->addAction(tr("Save set-up…"), this, [this] { ChooseAndSave(false); }),
+                              QKeySequence::Save);
+    saveSetupAs_ = windowAction(new QAction(tr("Save set-up as…"), this), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    connect(saveSetupAs_, &QAction::triggered, this, [this] { ChooseAndSave(true); });
+
+    recentMenu_ = new QMenu(tr("Recent set-ups"), &form);
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TKeepMenus::ListRecent);
+    ListRecent();
 
     inputMenu_->addMenu(setupsMenu_);
     setupsMenu_->setToolTipsVisible(true);
@@ -66,25 +83,32 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
             TApplication::RunHandler([&] { UseSetup(setup); });
         });
         use->setToolTip(QString::fromStdString(setup.Description + " (" + setup.Source + ")"));
+        use->setStatusTip(use->toolTip());
         use->setObjectName(QString::fromStdString(preset.Id));
     }
 
-    plotMenu_->addAction(tr("Save picture…"), this, [this] { ChooseAndSavePicture(PlotPicture(form_)); });
-    plotMenu_->addAction(tr("Save window picture…"), this, [this] { ChooseAndSavePicture(WindowPicture(form_)); });
-    plotMenu_->addAction(tr("Copy picture"), this, [this] { QGuiApplication::clipboard()->setImage(PlotPicture(form_)); });
+    savePicture_ = plotMenu_->addAction(tr("Save picture…"), this, [this] { ChooseAndSavePicture(PlotPicture(form_)); });
+    saveWindowPicture_ = plotMenu_->addAction(tr("Save window picture…"), this,
+                                              [this] { ChooseAndSavePicture(WindowPicture(form_)); });
+    copyPicture_ = windowAction(plotMenu_->addAction(tr("Copy picture"), this, &TKeepMenus::CopyPicture),
+                                QKeySequence(QStringLiteral("Ctrl+Shift+C")));
 
     // Views apply from the next Draw on, so that one run's trails are all
     // drawn alike.
     plotMenu_->addMenu(viewMenu_);
     auto* views = new QActionGroup(this);
     const auto addView = [&](const QString& text, TView view, QKeySequence key) {
-        QAction* action = viewMenu_->addAction(text, this, [this, view] { SetView(view); });
+        QAction* action = viewMenu_->addAction(text, this, [this, view] {
+            if (view.Kind == TView::TKind::None) return SetView(view);  // the design: no zoom either
+            TView kept = view;
+            kept.Zoom = View().Zoom;
+            SetView(kept);
+        });
         action->setCheckable(true);
         action->setChecked(view.Kind == TView::TKind::None);
-        action->setShortcut(key);
         action->setObjectName(text);
         views->addAction(action);
-        form.addAction(action);
+        windowAction(action, key);
     };
     addView(tr("As designed"), {}, QKeySequence(Qt::CTRL | Qt::Key_0));
     addView(tr("Centre of mass"), {TView::TKind::CentreOfMass, 0}, QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -93,18 +117,24 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     viewMenu_->addSeparator();
     fadeAction_ = viewMenu_->addAction(tr("Fading trails…"), this, [this] {
         bool chosen = false;
-        const int length = fade_ > 0 ? 0
-                                     : QInputDialog::getInt(&form_, tr("Fading trails"),
-                                                            tr("Pixels each body's trail keeps:"), 2000, 1,
-                                                            100000000, 100, &chosen);
+        const int length = Fade() > 0 ? 0
+                                      : QInputDialog::getInt(&form_, tr("Fading trails"),
+                                                             tr("Pixels each body's trail keeps:"), 2000, 1,
+                                                             100000000, 100, &chosen);
         SetFade(chosen ? length : 0);
     });
     fadeAction_->setCheckable(true);
-    fadeAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    form.addAction(fadeAction_);
-    QAction* clear = viewMenu_->addAction(tr("Clear trails"), this, &TKeepMenus::ClearTrails);
-    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    form.addAction(clear);
+    windowAction(fadeAction_, QKeySequence(Qt::CTRL | Qt::Key_F));
+    windowAction(viewMenu_->addAction(tr("Clear trails"), this, &TKeepMenus::ClearTrails),
+                 QKeySequence(Qt::CTRL | Qt::Key_L));
+    viewMenu_->addSeparator();
+    QAction* zoomIn = viewMenu_->addAction(tr("Zoom in (×2)"), this, [this] { SetZoom(ZoomedIn(View().Zoom)); });
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    form.addAction(zoomIn);
+    windowAction(viewMenu_->addAction(tr("Zoom out (÷2)"), this, [this] { SetZoom(ZoomedOut(View().Zoom)); }),
+                 QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    windowAction(viewMenu_->addAction(tr("Fit all bodies"), this, [this] { TApplication::RunHandler([this] { FitBodies(); }); }),
+                 QKeySequence(Qt::CTRL | Qt::Key_9));
 
     undo_ = new TSetupUndo(form, [this](const TSetupUndo::TFields& before) {
         for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(before.Texts[n - 1]));
@@ -112,6 +142,7 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
         current_ = before.LoadedFrom;
     });
 
+    connect(&form, &Tf_Form2::FieldsEdited, this, &TKeepMenus::ChoicesChanged);
     form.installEventFilter(this);
 }
 
@@ -128,31 +159,65 @@ bool TKeepMenus::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-TView ChosenView(const Tf_Form2& form)
-{
-    const TKeepMenus* menus = form.findChild<TKeepMenus*>();
-    return menus ? menus->View() : TView{};
-}
+const TView& TKeepMenus::View() const { return form_.NextRunChoices().View; }
 
-int ChosenFade(const Tf_Form2& form)
-{
-    const TKeepMenus* menus = form.findChild<TKeepMenus*>();
-    return menus ? menus->Fade() : 0;
-}
+int TKeepMenus::Fade() const { return form_.NextRunChoices().Fade; }
 
 void TKeepMenus::SetFade(int length)
 {
-    fade_ = length;
+    form_.NextRunChoices().Fade = length;
     fadeAction_->setChecked(length > 0);
+    emit ChoicesChanged();
 }
 
 void TKeepMenus::SetView(const TView& view)
 {
-    view_ = view;
+    form_.NextRunChoices().View = view;
     for (QAction* action : viewMenu_->actions())
         if (action->isCheckable() && action != fadeAction_) action->setChecked(false);
     const int index = view.Kind == TView::TKind::None ? 0 : view.Kind == TView::TKind::CentreOfMass ? 1 : 1 + view.Body;
     viewMenu_->actions()[index]->setChecked(true);
+    emit ChoicesChanged();
+}
+
+void TKeepMenus::SetZoom(const TZoom& zoom)
+{
+    TView view = View();
+    view.Zoom = zoom;
+    SetView(view);
+}
+
+// The positions are those the run starts from, as the fields give them; a
+// field that does not convert says so as Draw would.
+void TKeepMenus::FitBodies()
+{
+    const TRunInputs inputs = ReadRunInputs(form_.FieldTextsNow(), form_.DecimalSeparator().toStdString());
+    TBodyState state{};
+    Extended divisor = 0;
+    PlaceInputs(inputs, state, divisor);
+    const TPixelRect area = PlotAreaRect(PlotFrameFor(form_.width(), form_.height()));
+    std::vector<TPosition> positions;
+    const bool flagsBefore = FaultFlagRaised();
+    try {
+        positions = RelativePositions(View(), state);
+    } catch (const FloatError&) {
+        positions.clear();  // no reference to fit around: the design's zoom
+    }
+    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
+    SetZoom(FittingZoom(positions, area.Right - area.Left, area.Bottom - area.Top));
+}
+
+void TKeepMenus::CopyPicture()
+{
+    const QImage picture = PlotPicture(form_);
+    QGuiApplication::clipboard()->setImage(picture);
+    emit Told(tr("Copied the plot (%1 × %2 pixels) to the clipboard").arg(picture.width()).arg(picture.height()));
+}
+
+bool TKeepMenus::FieldsEqualSetup() const
+{
+    return !current_.Name.empty() &&
+           TextsForSeparator(current_, form_.DecimalSeparator().toStdString()) == form_.FieldTextsNow();
 }
 
 void TKeepMenus::ClearTrails()
@@ -164,6 +229,7 @@ void TKeepMenus::OpenSetup(const std::string& path)
 {
     try {
         UseSetup(ReadSetupFile(path));
+        currentPath_ = QString::fromStdString(path);
     } catch (const SetupFileError& e) {
         throw std::runtime_error("Cannot open the set-up " + std::string(e.what()));
     } catch (const SetupError& e) {
@@ -182,6 +248,8 @@ void TKeepMenus::UseSetup(const TSetup& setup)
     for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(texts[n - 1]));
     if (analysis) analysis->NewtonianAction()->setChecked(setup.Newtonian);
     current_ = setup;
+    currentPath_.clear();
+    emit ChoicesChanged();
 }
 
 // Fields edited since the set-up was loaded make a set-up of their own: it
@@ -209,30 +277,69 @@ void TKeepMenus::SaveSetup(const std::string& path)
         throw std::runtime_error("Cannot save the set-up " + std::string(e.what()));
     }
     current_ = setup;
+    currentPath_ = QString::fromStdString(path);
+    emit ChoicesChanged();
 }
 
 void TKeepMenus::ChooseAndOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(&form_, tr("Open set-up"), lastFolder_, FileFilter());
-    if (path.isEmpty()) return;
-    lastFolder_ = QFileInfo(path).absolutePath();
-    TApplication::RunHandler([&] { OpenSetup(path.toStdString()); });
+    const QString path =
+        QFileDialog::getOpenFileName(&form_, tr("Open set-up"), RememberedFolder(SetupFolder), FileFilter());
+    if (!path.isEmpty()) OpenChosen(path);
 }
 
-void TKeepMenus::ChooseAndSave()
+void TKeepMenus::OpenChosen(const QString& path)
 {
-    QString path = QFileDialog::getSaveFileName(&form_, tr("Save set-up"), lastFolder_, FileFilter());
+    RememberFolder(SetupFolder, path);
+    TApplication::RunHandler([&] {
+        try {
+            OpenSetup(path.toStdString());
+        } catch (...) {
+            if (!QFileInfo::exists(path)) ForgetSetup(path);
+            throw;
+        }
+        RememberSetup(path);
+    });
+}
+
+void TKeepMenus::ListRecent()
+{
+    recentMenu_->clear();
+    const QStringList recent = RecentSetups();
+    for (const QString& path : recent)
+        recentMenu_->addAction(QFileInfo(path).fileName(), this, [this, path] { OpenChosen(path); })->setToolTip(path);
+    recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+// Save writes the file the fields came from or went to last; Save as, and
+// Save before there is such a file, ask for one.
+void TKeepMenus::ChooseAndSave(bool askName)
+{
+    if (!askName && !currentPath_.isEmpty()) {
+        TApplication::RunHandler([&] { SaveSetup(currentPath_.toStdString()); });
+        return;
+    }
+    const QString path = WithExtension(
+        QFileDialog::getSaveFileName(&form_, tr("Save set-up"), RememberedFolder(SetupFolder), FileFilter()),
+        QStringLiteral("json"));
     if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".json");
-    lastFolder_ = QFileInfo(path).absolutePath();
-    TApplication::RunHandler([&] { SaveSetup(path.toStdString()); });
+    RememberFolder(SetupFolder, path);
+    TApplication::RunHandler([&] {
+        SaveSetup(path.toStdString());
+        RememberSetup(path);
+    });
 }
 
 void TKeepMenus::ChooseAndSavePicture(const QImage& picture)
 {
-    QString path = QFileDialog::getSaveFileName(&form_, tr("Save picture"), lastFolder_,
-                                                QStringLiteral("PNG images (*.png)"));
+    const QString path = WithExtension(QFileDialog::getSaveFileName(&form_, tr("Save picture"),
+                                                                    RememberedFolder(PictureFolder),
+                                                                    QStringLiteral("PNG images (*.png)")),
+                                       QStringLiteral("png"));
     if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
-    TApplication::RunHandler([&] { SavePng(picture, path.toStdString()); });
+    RememberFolder(PictureFolder, path);
+    TApplication::RunHandler([&] {
+        SavePng(picture, path.toStdString());
+        emit Told(tr("Saved %1").arg(path));
+    });
 }

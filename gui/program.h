@@ -7,8 +7,10 @@
 
 class TAnalysisWindows;
 class TPopupWatcher;
+class TTrajectoryWindow;
 
-// Creates Form1 (the main window) and f_Form2 (hidden), with the given key
+// Creates Form1 (the main window) and f_Form2 (hidden, the client area of
+// the trajectory window), with the given key
 // source or, when null, the best one for the platform. The windows live
 // until the object is destroyed.
 class TProgramWindows {
@@ -23,5 +25,6 @@ public:
 private:
     std::unique_ptr<TKeySource> keys_;
     std::unique_ptr<TAnalysisWindows> analysis_;
+    TTrajectoryWindow* window_;
     std::unique_ptr<TPopupWatcher> popups_;
 };

@@ -3,16 +3,15 @@
 #include <QCoreApplication>
 
 #include "gui/drop_clicks.h"
-#include "gui/keep_menus.h"
 #include "gui/key_source.h"
 #include "gui/plot_widget.h"
 #include "gui/unit2.h"
 
 TQtFrontEnd::TQtFrontEnd(Tf_Form2& form)
     : form_(form), plot_(form.Plot()), separator_(form.DecimalSeparator().toStdString()),
-      viewed_(ChosenView(form).Kind != TView::TKind::None), view_(ChosenView(form))
+      viewed_(!form.NextRunChoices().View.IsDesign()), view_(form.NextRunChoices().View)
 {
-    if (const int length = ChosenFade(form)) fading_.emplace(length);
+    if (const int length = form.NextRunChoices().Fade) fading_.emplace(length);
 }
 
 // The client area of the trajectory window is the whole widget.
@@ -32,6 +31,7 @@ bool TQtFrontEnd::KeyPressed(TKey key) { return form_.Keys().KeyPressed(key); }
 void TQtFrontEnd::PassEnded(const TPassReport& report)
 {
     form_.Keys().PassEnded();
+    form_.Progress() = TRunProgress{report.Pass, report.Run.SimTime, report.Run.Dt, {}};
     if (!viewed_) return;
     for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) Draw(p.Pixel);
 }

@@ -93,6 +93,7 @@ Tf_Form2::Tf_Form2(QWidget* parent)
         e->setMaxLength(std::numeric_limits<int>::max());  // texts of any length
         e->setText(QString::fromStdString(defaults[editCount]));
         e->setToolTip(QString::fromStdString(FieldDescription(FieldNumbered(number))));
+        connect(e, &QLineEdit::textChanged, this, &Tf_Form2::FieldsEdited);
         edits_[editCount++] = e;
         return e;
     };
@@ -146,10 +147,25 @@ void Tf_Form2::Button1Click() { close(); }
 void Tf_Form2::Button2Click()
 {
     if (runDepth_ >= MaxNestedRuns) throw std::runtime_error(TooManyRunsMessage);
+    // An inner run's view and switch are shown while it lasts; the outer
+    // run's come back when it ends.
     struct TRunInProgress {
         Tf_Form2& form;
-        explicit TRunInProgress(Tf_Form2& f) : form(f) { form.RunBegins(); }
-        ~TRunInProgress() { form.RunEnds(); }
+        TView outerView;
+        bool outerNewtonian;
+        explicit TRunInProgress(Tf_Form2& f) : form(f), outerView(f.runView_), outerNewtonian(f.runNewtonian_)
+        {
+            form.runView_ = form.next_.View;
+            form.runNewtonian_ = form.newtonian_;
+            form.progress_.reset();
+            form.RunBegins();
+        }
+        ~TRunInProgress()
+        {
+            form.runView_ = outerView;
+            form.runNewtonian_ = outerNewtonian;
+            form.RunEnds();
+        }
     } inProgress(*this);
     TQtFrontEnd frontEnd(*this);
     try {
@@ -211,6 +227,7 @@ void Tf_Form2::ShowRunStatus()
     if (runDepth_ > 0 && heldByDialog_) title += QStringLiteral(" — waiting for a dialog");
     setWindowTitle(title);
     plot_->ShowBusy(runDepth_ > 0 && !paused_);
+    emit RunStatusChanged();
     const int hiddenRuns = isHidden() ? runDepth_ : 0;
     if (hiddenRuns != hiddenRuns_) emit HiddenRunsChanged(hiddenRuns_ = hiddenRuns);
 }
@@ -225,6 +242,28 @@ void Tf_Form2::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     ShowRunStatus();
+}
+
+TStatus Tf_Form2::Status() const
+{
+    TStatus status;
+    status.Activity = runDepth_ == 0 ? TStatus::TActivity::Idle
+                      : paused_      ? TStatus::TActivity::Paused
+                                     : TStatus::TActivity::Running;
+    status.Depth = runDepth_;
+    status.WaitingForDialog = heldByDialog_;
+    status.Progress = progress_;
+    status.NewtonianNow = runNewtonian_;
+    status.NewtonianNext = newtonian_;
+    status.ViewNow = runView_;
+    status.ViewNext = next_.View;
+    return status;
+}
+
+void Tf_Form2::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (!isWindow()) window()->setVisible(visible);
 }
 
 // The message names the field's text; the field itself is found as the

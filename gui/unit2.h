@@ -3,11 +3,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include <QString>
 #include <QWidget>
 
+#include "display/status_text.h"
+#include "display/view.h"
 #include "inputs/fields.h"
 
 class QLabel;
@@ -16,6 +19,12 @@ class QPushButton;
 class TAnalysisWindows;
 class TKeySource;
 class TPlotWidget;
+
+// What the next run draws with, chosen in the window's menus.
+struct TRunChoices {
+    TView View;
+    int Fade = 0;  // pixels each body's trail keeps; 0: every one
+};
 
 // Runs nest: a "Draw" during a run starts a run of its own inside it. A
 // "Draw" at this depth starts no run and reports TooManyRunsMessage instead.
@@ -89,7 +98,23 @@ public:
     void FollowRunsWith(TAnalysisWindows* windows) { analysisWindows_ = windows; }
     TAnalysisWindows* Analysis() const { return analysisWindows_; }
 
+    TRunChoices& NextRunChoices() { return next_; }
+    const TRunChoices& NextRunChoices() const { return next_; }
+
+    // Where the run in progress stands, kept by its front end after each
+    // pass; after a run, where it ended.
+    std::optional<TRunProgress>& Progress() { return progress_; }
+    // The state the status line shows, but for the set-up and the speed.
+    TStatus Status() const;
+
+    // The window the client area sits in shows and hides with it.
+    void setVisible(bool visible) override;
+
 signals:
+    // Runs began, ended, paused or resumed, or the choices changed.
+    void RunStatusChanged();
+    // The user changed the text of a field.
+    void FieldsEdited();
     // The runs in progress while the window is hidden ("To main menu"), so
     // that the main menu can say so; 0 when none or the window is shown.
     void HiddenRunsChanged(int runs);
@@ -115,6 +140,11 @@ private:
     bool heldByDialog_ = false;
     TAnalysisWindows* analysisWindows_ = nullptr;
     int hiddenRuns_ = 0;
+    TRunChoices next_;
+    // The choices of the innermost run in progress.
+    TView runView_;
+    bool runNewtonian_ = false;
+    std::optional<TRunProgress> progress_;
 };
 
 extern Tf_Form2* f_Form2;

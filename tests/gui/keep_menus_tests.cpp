@@ -345,7 +345,8 @@ private slots:
             if (!a->isSeparator()) texts << a->text() + u' ' + a->shortcut().toString() + (a->isChecked() ? u'*' : u' ');
         QCOMPARE(texts, QStringList({"As designed Ctrl+0*", "Centre of mass Ctrl+M ", "Body 1 Ctrl+1 ", "Body 2 Ctrl+2 ",
                                      "Body 3 Ctrl+3 ", "Body 4 Ctrl+4 ", "Fading trails… Ctrl+F ",
-                                     "Clear trails Ctrl+L "}));
+                                     "Clear trails Ctrl+L ", "Zoom in (×2) Ctrl++ ", "Zoom out (÷2) Ctrl+- ",
+                                     "Fit all bodies Ctrl+9 "}));
         menus_->ViewMenu()->actions()[3]->trigger();
         QCOMPARE(menus_->View().Kind, TView::TKind::Body);
         QCOMPARE(menus_->View().Body, 2);

@@ -49,6 +49,14 @@ std::string SeparatorText() { return Separator().toStdString(); }
 
 const QString Caption = QStringLiteral("Расчет траекторий");
 
+// The user resizes the trajectory window so that its client area has the
+// given size; the menu bar and status line keep theirs.
+void ResizeClient(int width, int height)
+{
+    QWidget* window = f_Form2->window();
+    window->resize(window->size() + (QSize(width, height) - f_Form2->size()));
+}
+
 
 // The program's own key events with a script over them: a key counts as
 // pressed when either says so. Counts passes and the waits of a pause.
@@ -239,7 +247,7 @@ private slots:
         QCOMPARE(nextFocusable(chain.back()), chain.front());
 
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
+        WaitFor([] { return QApplication::activeWindow() == f_Form2->window(); });
         QCOMPARE(QApplication::focusWidget(), f_Form2->Button2);
     }
 
@@ -259,7 +267,7 @@ private slots:
     {
         f_Form2->show();
         QCOMPARE(f_Form2->Button1->geometry(), QRect(921, 640, 107, 23));
-        f_Form2->resize(1200, 800);
+        ResizeClient(1200, 800);
         QCOMPARE(f_Form2->Button1->geometry(), QRect(1101, 746, 107, 23));
         QCOMPARE(f_Form2->Button2->geometry(), QRect(14, 7, 73, 16));
     }
@@ -267,7 +275,7 @@ private slots:
     void programLaunchTwice()
     {
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
+        WaitFor([] { return QApplication::activeWindow() == f_Form2->window(); });
         Form1->activateWindow();
         WaitFor([] { return QApplication::activeWindow() == Form1; });
 
@@ -626,8 +634,8 @@ private slots:
         TOwnKeysAndScript keys;
         f_Form2->SetKeySource(&keys);
         f_Form2->show();
-        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
-        QWindow* window = f_Form2->windowHandle();
+        WaitFor([] { return QApplication::activeWindow() == f_Form2->window(); });
+        QWindow* window = f_Form2->window()->windowHandle();
         QString textAfterPause;
         keys.Script = [&](TKey key) {
             if (key == TKey::Backspace && keys.Passes == 5) QTest::keyClick(window, Qt::Key_Backspace);
@@ -660,7 +668,7 @@ private slots:
     {
         f_Form2->show();
         QVERIFY(QTest::qWaitForWindowActive(f_Form2));
-        QWindow* window = f_Form2->windowHandle();
+        QWindow* window = f_Form2->window()->windowHandle();
         int depthAfterKeys = 0, deepest = 0;
         QString textAfterKeys;
         keys_->Passes = 0;
@@ -724,7 +732,7 @@ private slots:
         TOwnKeysAndScript keys;
         f_Form2->SetKeySource(&keys);
         f_Form2->show();
-        WaitFor([] { return QApplication::activeWindow() == f_Form2; });
+        WaitFor([] { return QApplication::activeWindow() == f_Form2->window(); });
         QMenu* menu = fixture_.Analysis().Menu();
         bool menuClosed = false;
         keys.Script = [&](TKey key) {
@@ -734,7 +742,7 @@ private slots:
                 QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
                 menuClosed = !menu->isVisible();
             }
-            if (keys.Passes == 10) QTest::keyClick(f_Form2->windowHandle(), Qt::Key_Escape);
+            if (keys.Passes == 10) QTest::keyClick(f_Form2->window()->windowHandle(), Qt::Key_Escape);
             return keys.Passes >= 100000;  // the end of a run that missed both
         };
         f_Form2->Button2Click();
@@ -819,7 +827,7 @@ private slots:
             if (keys.Waits == waitsBeforeSpace) {
                 cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID);
                 wall += Seconds(CLOCK_MONOTONIC);
-                PostKeystroke(f_Form2->windowHandle(), Qt::Key_Space);
+                PostKeystroke(f_Form2->window()->windowHandle(), Qt::Key_Space);
             }
         };
         f_Form2->Button2Click();
@@ -836,7 +844,7 @@ private slots:
         f_Form2->SetKeySource(&keys);
         f_Form2->show();
         QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
-        QWindow* window = f_Form2->windowHandle();
+        QWindow* window = f_Form2->window()->windowHandle();
         f_Form2->Edit1->setText(QStringLiteral("0"));
         constexpr std::int64_t endlessPasses = 200'000'000;  // the keys were lost: fail, but end
         keys.Script = [&](TKey key) {
@@ -958,7 +966,7 @@ private slots:
         keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
             if (key != TKey::Escape) return false;
-            if (keys_->Passes == 100) f_Form2->resize(1300, 800);
+            if (keys_->Passes == 100) ResizeClient(1300, 800);
             return keys_->Passes >= passes;
         };
         Draw();
@@ -978,14 +986,14 @@ private slots:
     void shrinkRunGrowShowsTheBackground()
     {
         f_Form2->show();
-        f_Form2->resize(1300, 850);
+        ResizeClient(1300, 850);
         EscapeAfter(20000);
         Draw();
-        f_Form2->resize(900, 600);
+        ResizeClient(900, 600);
         QCOMPARE(Canvas().Size(), QSize(900, 600));
         EscapeAfter(20000);
         Draw();
-        f_Form2->resize(1300, 850);
+        ResizeClient(1300, 850);
         QCOMPARE(Canvas().Size(), QSize(1300, 850));
 
         for (const QRect& uncovered : {QRect(900, 0, 400, 850), QRect(0, 600, 900, 250)}) {
@@ -1012,7 +1020,7 @@ private slots:
             QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(control->objectName()));
         }
         QCOMPARE(f_Form2->Plot().geometry(), f_Form2->rect());
-        f_Form2->resize(700, 500);
+        ResizeClient(700, 500);
         QCOMPARE(f_Form2->Plot().geometry(), QRect(0, 0, 700, 500));
     }
 };

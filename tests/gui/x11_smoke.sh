@@ -70,10 +70,17 @@ window() {  # the id of the program's visible window with the given caption
   fail "no window \"$1\""
 }
 # The read-out's time line, and the plot area, of the trajectory window,
-# whose client area starts at (left, top) of the screen.
-left=0 top=0
+# whose client area starts at (left, top) of the screen, $rows rows beneath
+# the top of the window's own area (under the menu bar).
+left=0 top=0 rows=0
 time_shot() { import -window root -crop "135x16+$((left + 885))+$((top + 220))" +repage "$1"; }
 plot_shot() { import -window root -crop "689x694+$((left + 191))+$((top + 0))" +repage "$1"; }
+# The first white row at the window's left edge, from its top: the client
+# area's background, beneath the grey menu bar.
+client_rows() {
+  import -window root -crop "1x120+$((left + 2))+$top" +repage txt:- |
+    awk -F'[,:]' '/#FFFFFF/ && !found { print $2; found = 1 }'
+}
 
 wait_for_trails() {  # bodies 1 and 2, blue and yellow, in the plot area
   for _ in $(seq $tries); do
@@ -120,23 +127,26 @@ trajectory=$(window "Расчет траекторий")
 xdotool windowmove --sync "$trajectory" 250 0
 # Without a window manager the client area is where the window was moved;
 # with one, the frame may be, and the client area lies inside it. (xwininfo
-# gives the client area's place on the screen; xdotool adds the offset in
-# the frame once more.)
+# gives the window's place on the screen; xdotool adds the offset in the
+# frame once more.)
 left=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left X: *//p')
 top=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left Y: *//p')
+rows=$(client_rows)
+[ -n "$rows" ] || fail "no client area in the trajectory window"
+top=$((top + rows))
 
 # Keys pressed before the run, with the pointer, and so the focus, outside
 # the program's windows: an Escape closing some box, a Space elsewhere.
 xdotool mousemove --sync 1275 795
 xdotool key Escape space
-xdotool mousemove --sync --window "$trajectory" 40 14 click 1  # Draw
+xdotool mousemove --sync --window "$trajectory" 40 $((rows + 14)) click 1  # Draw
 wait_for_trails
 wait_until_running "the run does not go on after keys pressed before it"
 
 # The Escape that closes a context menu is the menu's: the run goes on.
 visible_windows() { xdotool search --onlyvisible --class trajectories 2>/dev/null | wc -l; }
 before=$(visible_windows)
-xdotool mousemove --sync --window "$trajectory" 960 100 click 3  # the read-out column's menu
+xdotool mousemove --sync --window "$trajectory" 960 $((rows + 100)) click 3  # the read-out column's menu
 for _ in $(seq $tries); do [ "$(visible_windows)" -gt "$before" ] && break; sleep 0.05; done
 [ "$(visible_windows)" -gt "$before" ] || fail "no context menu on the read-out column"
 xdotool key Escape

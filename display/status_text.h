@@ -1,0 +1,36 @@
+// The trajectory window's status line as data: what the program is doing,
+// where the run stands, what the next run will use and which set-up the
+// fields hold. Digits are the program's own, whatever the user's locale.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "display/view.h"
+#include "numeric/extended.h"
+
+struct TRunProgress {
+    std::int64_t Pass = 0;
+    Extended T = 0;
+    Extended Step = 0;
+    std::optional<double> PassesPerSecond;  // none until it has been measured
+};
+
+struct TStatus {
+    enum class TActivity { Idle, Running, Paused };
+    TActivity Activity = TActivity::Idle;
+    int Depth = 0;  // runs in progress, nested ones included
+    bool WaitingForDialog = false;
+    // The run in progress, or the last one when idle.
+    std::optional<TRunProgress> Progress;
+    // The switch and the view of the run in progress (when there is one)
+    // and of the next run.
+    bool NewtonianNow = false, NewtonianNext = false;
+    TView ViewNow, ViewNext;
+    std::string SetupName;  // empty: no set-up loaded
+    bool SetupEdited = false;
+};
+
+// One line, its parts separated by "  |  ".
+std::string StatusText(const TStatus& status);

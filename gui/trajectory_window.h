@@ -1,0 +1,39 @@
+// The trajectory window as the desktop shows it: the specified client area
+// (Tf_Form2), with a menu bar (and the scale bar and colour legend at its
+// right) above and a status line beneath it, outside
+// the client area as a platform's menu bar is, so that the client area, its
+// controls and every pixel a run draws stay where they are. The window
+// takes the client area's title.
+#pragma once
+
+#include <QMainWindow>
+
+class Tf_Form2;
+class TKeepMenus;
+class TAnalysisWindows;
+class TStatusLine;
+
+class TTrajectoryWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Takes the client area as its own; the menus act on it.
+    TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TAnalysisWindows& analysis);
+
+    TStatusLine& StatusLine() const { return *status_; }
+
+    // The window's size for a client area of the given size.
+    QSize SizeForClient(QSize client) const;
+
+protected:
+    // A set-up file dropped on the window opens as if chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // The close box does what "To main menu" does: the client area hides,
+    // and the window with it.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Tf_Form2& client_;
+    TKeepMenus& keep_;
+    TStatusLine* status_;
+};
