@@ -35,17 +35,19 @@ if "$sweep" --out "$work/serial" "${grid[@]}" --passes 4000 2>"$work/other.log";
 grep -q 'holds another sweep' "$work/other.log" || fail "refusal: $(cat "$work/other.log")"
 
 # Killed once three jobs have finished, as a machine that stops would kill it.
-setsid "$sweep" --out "$work/killed" "${grid[@]}" --passes 400000 --jobs 2 2>/dev/null &
+setsid "$sweep" --out "$work/killed" "${grid[@]}" --passes 1000000 --jobs 2 2>/dev/null &
 pid=$!
 finished() { find "$work/killed/jobs" -name summary.json 2>/dev/null | wc -l; }
 for _ in $(seq 6000); do [ "$(finished)" -ge 3 ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+# Frozen at once, so that no further job finishes between the look and the kill.
+pkill -STOP -s "$pid" 2>/dev/null || true
 kill_session "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
 done_before=$(finished)
 [ "$done_before" -ge 3 ] && [ "$done_before" -lt 9 ] || fail "$done_before jobs had finished when the sweep was killed"
 kept=$(for f in "$work/killed"/jobs/*/summary.json; do stat -c '%n %i %Y' "$f"; done)
-"$sweep" --out "$work/killed" "${grid[@]}" --passes 400000 --jobs 2 2>"$work/resume.log" || fail "resumed sweep: $(cat "$work/resume.log")"
+"$sweep" --out "$work/killed" "${grid[@]}" --passes 1000000 --jobs 2 2>"$work/resume.log" || fail "resumed sweep: $(cat "$work/resume.log")"
 grep -q "9 jobs in .*, $((9 - done_before)) to run" "$work/resume.log" || fail "resume: $(cat "$work/resume.log")"
 while read -r name inode mtime; do
   [ "$(stat -c '%i %Y' "$name")" = "$inode $mtime" ] || fail "$name was run again"

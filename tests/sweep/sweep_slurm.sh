@@ -84,7 +84,10 @@ out="$work/slurm %a%j 'it\"s' \$(touch pwned)"
 "$sweep" --out "$out" "${grid[@]}" --slurm --chunk 2 --sbatch-option "--comment=a \"hostile\" folder #1" --submit --wait \
   2>"$work/log/sweep.log" || fail "Slurm sweep"
 # The option reached sbatch as one word, quotes and '#' included.
-scontrol show job -o | grep -q 'Comment=a "hostile" folder #1' || fail "the comment: $(scontrol show job -o)"
+# (Read whole first: grep -q would stop reading early, and pipefail would take
+# scontrol's broken pipe for a failure.)
+jobs_shown=$(scontrol show job -o)
+grep -q 'Comment=a "hostile" folder #1' <<<"$jobs_shown" || fail "the comment: $jobs_shown"
 grep -q -- '--array=0-4' "$out/sweep.sbatch" || fail "nine jobs in chunks of two are not five array tasks"
 cmp "$work/serial/results.csv" "$out/results.csv" || fail "Slurm and serial results differ"
 # Each task's output stands in the sweep's own folder, under its own name.
