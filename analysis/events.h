@@ -16,9 +16,8 @@ enum class TEventType {
     Escape,         // eps > 0, moving apart, beyond the escape radius; once until bound or back inside
 };
 constexpr int EventTypeCount = 5;
-constexpr std::array<TEventType, EventTypeCount> EventTypes{TEventType::CloseApproach, TEventType::Isco,
-                                                           TEventType::Capture, TEventType::Plunge,
-                                                           TEventType::Escape};
+constexpr std::array<TEventType, EventTypeCount> EventTypes{
+    TEventType::CloseApproach, TEventType::Isco, TEventType::Capture, TEventType::Plunge, TEventType::Escape};
 
 // "close_approach", "isco", "capture", "plunge", "escape".
 const char* EventTypeName(TEventType type);

@@ -13,10 +13,10 @@ struct TPairPhysics {
     Extended Isco = 0;             // 3 rs, the innermost stable circular orbit
     Extended MarginallyBound = 0;  // 2 rs
     Extended R = 0, ROverRs = 0;
-    Extended Eps = 0;              // |v|^2 / 2 - mu / (r - rs)
-    Extended Ell = 0;              // |x cross v|
-    Extended Rp = 0, Ra = 0;       // turning points of a pair bound in its potential well
-    Extended ApsA = 0, ApsE = 0;   // (rp + ra) / 2 and (ra - rp) / (ra + rp)
+    Extended Eps = 0;                                    // |v|^2 / 2 - mu / (r - rs)
+    Extended Ell = 0;                                    // |x cross v|
+    Extended Rp = 0, Ra = 0;                             // turning points of a pair bound in its potential well
+    Extended ApsA = 0, ApsE = 0;                         // (rp + ra) / 2 and (ra - rp) / (ra + rp)
     Extended KeplerA = 0, KeplerE = 0, Inclination = 0;  // as the read-out computes them
 };
 

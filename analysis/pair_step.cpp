@@ -36,7 +36,8 @@ TRelative RelativeNow(const TBodyState& s, int i, int j)
 TRelative RelativeWithin(const TStepStart& b, const TBodyState& s, int i, int j, Extended tau)
 {
     auto x = [&](const TBodyArray& X, const TBodyArray& V, const TBodyArray& A, const TBodyArray& J) {
-        return AdvancePosition<Extended>(X[j], V[j], A[j], J[j], tau) - AdvancePosition<Extended>(X[i], V[i], A[i], J[i], tau);
+        return AdvancePosition<Extended>(X[j], V[j], A[j], J[j], tau) -
+               AdvancePosition<Extended>(X[i], V[i], A[i], J[i], tau);
     };
     auto v = [&](const TBodyArray& V, const TBodyArray& A, const TBodyArray& J) {
         return AdvanceVelocity<Extended>(V[j], A[j], J[j], tau) - AdvanceVelocity<Extended>(V[i], A[i], J[i], tau);

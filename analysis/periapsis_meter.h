@@ -8,9 +8,9 @@
 #include "analysis/pair_step.h"
 
 struct TMeasuredAdvance {
-    std::int64_t N;   // radial periods completed so far
-    Extended T;       // the least distance that completed this one
-    Extended Angle;   // radians
+    std::int64_t N;  // radial periods completed so far
+    Extended T;      // the least distance that completed this one
+    Extended Angle;  // radians
     Extended Period;
 };
 
@@ -32,7 +32,7 @@ private:
     // costs one dot product and angles stay below a half turn.
     TRelative reference_{};
     double quickX_ = 0, quickY_ = 0, quickZ_ = 0;  // the reference in double, for the test of every pass
-    Extended referenceAngle_ = 0;  // of the reference, from the last least distance
+    Extended referenceAngle_ = 0;                  // of the reference, from the last least distance
     bool passed_ = false;
     Extended lastT_ = 0;
     std::int64_t periods_ = 0;

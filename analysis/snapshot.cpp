@@ -2,8 +2,7 @@
 
 #include "analysis/quiet_flags.h"
 
-TAnalysisSnapshot SnapshotOf(std::int64_t pass, Extended t, const TBodyState& state,
-                             const TConservedBaseline& baseline)
+TAnalysisSnapshot SnapshotOf(std::int64_t pass, Extended t, const TBodyState& state, const TConservedBaseline& baseline)
 {
     TQuietFlags quiet;
     TAnalysisSnapshot s{pass, t, SampleConserved(state, baseline), {}};

@@ -21,8 +21,7 @@ constexpr std::int64_t kPassesPerRun = 20000;
 struct FollowedRun : TScriptedFrontEnd {
     explicit FollowedRun(const TAnalysisSwitches& switches)
         : TScriptedFrontEnd(kPassesPerRun), analysis(switches), following(switches.Events || switches.Meter)
-    {
-    }
+    {}
     void RunBegan(const TPassReport& report) override
     {
         if (following) analysis.Begin(report.Run.State);

@@ -64,8 +64,8 @@ std::map<std::string, double> rates;
 
 void Rate(benchmark::State& state)
 {
-    state.counters["passes/s"] = benchmark::Counter(double(kPassesPerRun) * state.iterations(),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["passes/s"] =
+        benchmark::Counter(double(kPassesPerRun) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_HeadlessAnalysed(benchmark::State& state)
@@ -96,7 +96,11 @@ void BM_WindowWithAnalysisWindows(benchmark::State& state)
 // the least disturbed one.
 double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_HeadlessAnalysed)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(8)->ComputeStatistics("min", Least);
+BENCHMARK(BM_HeadlessAnalysed)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(8)
+    ->ComputeStatistics("min", Least);
 BENCHMARK(BM_WindowWithAnalysisWindows)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
@@ -131,9 +135,10 @@ int main(int argc, char** argv)
 
     const double headless = rates["BM_HeadlessAnalysed"], window = rates["BM_WindowWithAnalysisWindows"];
     if (headless > 0 && window > 0)
-        std::printf("\nleast CPU times: headless with the analysis %s passes/s, window with its three analysis windows "
-                    "%s passes/s: %s %% (goal: at least 85 %%)\n",
-                    DoubleFixed(headless, 0).c_str(), DoubleFixed(window, 0).c_str(),
-                    DoubleFixed(100.0 * window / headless, 1).c_str());
+        std::printf(
+            "\nleast CPU times: headless with the analysis %s passes/s, window with its three analysis windows "
+            "%s passes/s: %s %% (goal: at least 85 %%)\n",
+            DoubleFixed(headless, 0).c_str(), DoubleFixed(window, 0).c_str(),
+            DoubleFixed(100.0 * window / headless, 1).c_str());
     return 0;
 }

@@ -13,8 +13,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "inputs/run_inputs.h"
@@ -80,8 +80,9 @@ void EngineRun(TOutcome* outcome)
             TScriptedFrontEnd::RunEnded(ending);
             if (Outcome == nullptr) return;
             const TRunState& run = ending.Run;
-            *Outcome = {run.State, run.SimTime, run.Dt, run.Pairs.SemiMajor, run.Pairs.Eccentricity,
-                        run.Pairs.Inclination, run.Pairs.Drift};
+            *Outcome = {
+                run.State,      run.SimTime, run.Dt, run.Pairs.SemiMajor, run.Pairs.Eccentricity, run.Pairs.Inclination,
+                run.Pairs.Drift};
         }
     } fe(outcome);
     RunTrajectories(fe);
@@ -121,10 +122,10 @@ struct TLeanPair {
                 s.AX[i] = dx * ca + s.AX[i];
                 s.AY[i] = dy * ca + s.AY[i];
                 s.AZ[i] = dz * ca + s.AZ[i];
-                const Extended rdot = (((s.X[j] - s.X[i]) * (s.VX[j] - s.VX[i]) +
-                                        (s.Y[j] - s.Y[i]) * (s.VY[j] - s.VY[i])) +
-                                       (s.Z[j] - s.Z[i]) * (s.VZ[j] - s.VZ[i])) /
-                                      r;
+                const Extended rdot =
+                    (((s.X[j] - s.X[i]) * (s.VX[j] - s.VX[i]) + (s.Y[j] - s.Y[i]) * (s.VY[j] - s.VY[i])) +
+                     (s.Z[j] - s.Z[i]) * (s.VZ[j] - s.VZ[i])) /
+                    r;
                 s.JX[i] = ((((s.VX[i] - s.VX[j]) * r) * (r - rs)) - ((dx * (r * 3 - rs)) * rdot)) * cj + s.JX[i];
                 s.JY[i] = ((((s.VY[i] - s.VY[j]) * r) * (r - rs)) - ((dy * (r * 3 - rs)) * rdot)) * cj + s.JY[i];
                 s.JZ[i] = ((((s.VZ[i] - s.VZ[j]) * r) * (r - rs)) - ((dz * (r * 3 - rs)) * rdot)) * cj + s.JZ[i];
@@ -237,11 +238,11 @@ public:
         ConsoleReporter::Finalize();
         const double checked = seconds_["BM_CheckedEngine"], lean = seconds_["BM_LeanLoop"];
         if (checked > 0 && lean > 0)
-            std::printf("checked engine %s ms, lean loop %s ms per run of %lld passes (CPU time)\n"
-                        "checked engine / lean loop: %s (goal: at most %s)\n",
-                        DoubleFixed(checked, 3).c_str(), DoubleFixed(lean, 3).c_str(),
-                        static_cast<long long>(kPassesPerRun), DoubleFixed(checked / lean, 3).c_str(),
-                        DoubleFixed(kGoal, 2).c_str());
+            std::printf(
+                "checked engine %s ms, lean loop %s ms per run of %lld passes (CPU time)\n"
+                "checked engine / lean loop: %s (goal: at most %s)\n",
+                DoubleFixed(checked, 3).c_str(), DoubleFixed(lean, 3).c_str(), static_cast<long long>(kPassesPerRun),
+                DoubleFixed(checked / lean, 3).c_str(), DoubleFixed(kGoal, 2).c_str());
     }
 
 private:

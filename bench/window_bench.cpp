@@ -34,8 +34,8 @@ void BM_HeadlessPasses(benchmark::State& state)
         TScriptedFrontEnd frontEnd(kPassesPerRun);
         RunTrajectories(frontEnd);
     }
-    state.counters["passes/s"] = benchmark::Counter(double(kPassesPerRun) * state.iterations(),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["passes/s"] =
+        benchmark::Counter(double(kPassesPerRun) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_WindowPasses(benchmark::State& state)
@@ -46,8 +46,8 @@ void BM_WindowPasses(benchmark::State& state)
         keys.Reset();
         f_Form2->Button2Click();
     }
-    state.counters["passes/s"] = benchmark::Counter(double(kPassesPerRun) * state.iterations(),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["passes/s"] =
+        benchmark::Counter(double(kPassesPerRun) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // Medians of several repetitions, so that a busy machine disturbs less.
@@ -85,9 +85,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     if (headlessRate > 0 && windowRate > 0)
-        std::printf("\nmedians: headless %s passes/s, window %s passes/s: "
-                    "the window keeps %s %% (goal: at least 90 %%)\n",
-                    DoubleFixed(headlessRate, 0).c_str(), DoubleFixed(windowRate, 0).c_str(),
-                    DoubleFixed(100.0 * windowRate / headlessRate, 1).c_str());
+        std::printf(
+            "\nmedians: headless %s passes/s, window %s passes/s: "
+            "the window keeps %s %% (goal: at least 90 %%)\n",
+            DoubleFixed(headlessRate, 0).c_str(), DoubleFixed(windowRate, 0).c_str(),
+            DoubleFixed(100.0 * windowRate / headlessRate, 1).c_str());
     return 0;
 }

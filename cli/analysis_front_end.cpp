@@ -58,8 +58,8 @@ TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::stri
                                                    const char* header)
 {
     if (!name) return nullptr;
-    TOutput o = *name == "-" ? std::make_unique<TStreamedFile>(standardOutput, *name)
-                             : std::make_unique<TStreamedFile>(*name);
+    TOutput o =
+        *name == "-" ? std::make_unique<TStreamedFile>(standardOutput, *name) : std::make_unique<TStreamedFile>(*name);
     if (header) o->Write(header);
     return o;
 }
@@ -86,7 +86,8 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     analysis_.Begin(report.Run.State);
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
-    if (options_.Analysis.MeterError) twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes);
+    if (options_.Analysis.MeterError)
+        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes);
     Sample(0, report.Run);
 }
 

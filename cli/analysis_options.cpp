@@ -19,8 +19,7 @@ Extended PositiveLength(const std::string& option, const std::string& text)
     try {
         const Extended value = TextToExtended(text, ".");
         if (value > 0 && std::isfinite(value)) return value;
-    } catch (const ConversionError&) {
-    }
+    } catch (const ConversionError&) {}
     throw UsageError(option + " needs a positive number, not '" + text + "'");
 }
 
@@ -82,7 +81,8 @@ TRunOptionTable AnalysisOptionRows()
                     }),
         ValueOption("--summary FILE",
                     "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes "
-                    "done and asked for, final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| (over the sampled "
+                    "done and asked for, final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| "
+                    "(over the sampled "
                     "passes), events by type, how the run ended (normally, by an error, a stop event or a signal), "
                     "wall time",
                     file(&TAnalysisOptions::Summary)),

@@ -11,7 +11,6 @@
 #include "analysis/run_analysis.h"
 #include "inputs/fields.h"
 
-
 struct TRunSummary {
     FieldTexts Fields{};
     std::string Separator;

@@ -2,11 +2,11 @@
 #pragma once
 
 enum TExitStatus : int {
-    ExitCompleted = 0,   // the run reached --passes
-    ExitRunFailed = 1,   // the run's message is on standard error
-    ExitUsage = 2,       // a bad option: nothing was run
+    ExitCompleted = 0,       // the run reached --passes
+    ExitRunFailed = 1,       // the run's message is on standard error
+    ExitUsage = 2,           // a bad option: nothing was run
     ExitStoppedByEvent = 3,  // --stop-on: an event of the run ended it; its line is on standard error
-    ExitOutputLost = 4,  // the output could not be written in full
+    ExitOutputLost = 4,      // the output could not be written in full
 };
 
 // A run that a signal ended at the end of a pass exits with 128 + the

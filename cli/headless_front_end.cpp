@@ -51,8 +51,7 @@ bool THeadlessFrontEnd::KeyPressed(TKey key)
     case TKey::Backspace:
         // Tested once per pass, after the pass has ended.
         return options_.HoldAfter && passesEnded_ == *options_.HoldAfter;
-    case TKey::Space:
-        return true;
+    case TKey::Space: return true;
     case TKey::Escape:
         return CaughtStopSignal() != 0 || out_.Lost() || (options_.Passes && passesEnded_ >= *options_.Passes);
     }
@@ -99,9 +98,10 @@ void THeadlessFrontEnd::WriteRows(const TPassRows& rows)
     // 21 significant digits read back to the same Extended value.
     for (int k = 1; k <= rows.BodyCount; ++k) {
         out_.Print("%lld,%s,%s,%d,%s,%s,%s,%s,%s,%s\n", static_cast<long long>(rows.Pass),
-                   ExtendedText(rows.SimTime).c_str(), ExtendedText(rows.Dt).c_str(), k, ExtendedText(rows.X[k]).c_str(),
-                   ExtendedText(rows.Y[k]).c_str(), ExtendedText(rows.Z[k]).c_str(), ExtendedText(rows.VX[k]).c_str(),
-                   ExtendedText(rows.VY[k]).c_str(), ExtendedText(rows.VZ[k]).c_str());
+                   ExtendedText(rows.SimTime).c_str(), ExtendedText(rows.Dt).c_str(), k,
+                   ExtendedText(rows.X[k]).c_str(), ExtendedText(rows.Y[k]).c_str(), ExtendedText(rows.Z[k]).c_str(),
+                   ExtendedText(rows.VX[k]).c_str(), ExtendedText(rows.VY[k]).c_str(),
+                   ExtendedText(rows.VZ[k]).c_str());
     }
 }
 
@@ -119,8 +119,7 @@ void THeadlessFrontEnd::ShowProgress(std::int64_t pass)
     if (options_.Passes)
         std::fprintf(progress_, "\rpass %lld of %lld", static_cast<long long>(pass),
                      static_cast<long long>(*options_.Passes));
-    else
-        std::fprintf(progress_, "\rpass %lld (Ctrl+C ends the run)", static_cast<long long>(pass));
+    else std::fprintf(progress_, "\rpass %lld (Ctrl+C ends the run)", static_cast<long long>(pass));
     std::fflush(progress_);
 }
 

@@ -52,7 +52,7 @@ private:
     std::FILE* progress_;  // null when quiet or not a terminal
     std::int64_t passesEnded_ = 0;
     std::int64_t passesToRows_;  // counts down to the next pass that --every writes
-    TPassRows lastUnwritten_;  // with --every, the last pass it skipped
+    TPassRows lastUnwritten_;    // with --every, the last pass it skipped
     std::vector<TReadoutLine> readout_;
     std::chrono::steady_clock::time_point nextProgress_{};
 };

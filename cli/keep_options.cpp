@@ -33,7 +33,8 @@ TView ParseView(const std::string& text)
 Extended ParseScale(const std::string& text)
 {
     const std::optional<Extended> scale = ParseExtended(text);
-    if (!scale || !(*scale > 0)) throw UsageError("--scale needs a positive number such as 2 or 0.25, not '" + text + "'");
+    if (!scale || !(*scale > 0))
+        throw UsageError("--scale needs a positive number such as 2 or 0.25, not '" + text + "'");
     return *scale;
 }
 
@@ -45,7 +46,8 @@ std::pair<Extended, Extended> ParseCentre(const std::string& text)
         comma == std::string::npos ? std::nullopt : ParseExtended(std::string_view(text).substr(0, comma));
     const std::optional<Extended> y =
         comma == std::string::npos ? std::nullopt : ParseExtended(std::string_view(text).substr(comma + 1));
-    if (!x || !y) throw UsageError("--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '" + text + "'");
+    if (!x || !y)
+        throw UsageError("--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '" + text + "'");
     return {*x, *y};
 }
 
@@ -91,8 +93,7 @@ TRunOptionTable KeepOptionRows()
                     "after the run, write the plot area as a PNG: exactly the pixels the window shows after the "
                     "same passes",
                     file(&TKeepOptions::Png)),
-        ValueOption("--svg FILE",
-                    "after the run, write each body's trail as an SVG polyline in model coordinates",
+        ValueOption("--svg FILE", "after the run, write each body's trail as an SVG polyline in model coordinates",
                     file(&TKeepOptions::Svg)),
         ValueOption("--frames DIR",
                     "write the plot area as `DIR/frame-000001.png`, `frame-000002.png`, ... every `--frame-every` "
@@ -114,12 +115,11 @@ TRunOptionTable KeepOptionRows()
                         o.Keep.View = ParseView(v);
                         o.Keep.View.Zoom = zoom;
                     }),
-        ValueOption("--scale K",
-                    "for `--pixels` and the pictures: K times as large (200 K pixels per unit in x, 175 K in y); K a "
-                    "positive number with a full stop, as the window's zoom (powers of two)",
-                    [](TRunOptions& o, const std::string&, const std::string& v) {
-                        o.Keep.View.Zoom.Scale = ParseScale(v);
-                    }),
+        ValueOption(
+            "--scale K",
+            "for `--pixels` and the pictures: K times as large (200 K pixels per unit in x, 175 K in y); K a "
+            "positive number with a full stop, as the window's zoom (powers of two)",
+            [](TRunOptions& o, const std::string&, const std::string& v) { o.Keep.View.Zoom.Scale = ParseScale(v); }),
         ValueOption("--centre X,Y",
                     "for `--pixels` and the pictures: the point X,Y (full stops; relative to the `--view` reference) "
                     "at the plot's centre instead of the origin",

@@ -21,7 +21,7 @@ struct TKeepOptions {
     std::optional<std::string> Png, Svg, FramesDir;
     std::optional<std::int64_t> FrameEvery;
     bool ReplaceFrames = false;  // older frames in the film's folder may go
-    TView View;  // of --pixels and the pictures: --view, --scale, --centre
+    TView View;                  // of --pixels and the pictures: --view, --scale, --centre
 
     // The texts of the set-up file or preset, in the run's separator, once
     // PrepareKept has read them; field options override them.

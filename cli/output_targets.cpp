@@ -59,9 +59,9 @@ std::vector<TTarget> Targets(const TRunOptions& options)
     const TKeepOptions& k = options.Keep;
     const TAnalysisOptions& a = options.Analysis;
     const std::pair<const char*, const std::optional<std::string>*> named[] = {
-        {"--setup", &k.SetupFile},     {"--png", &k.Png},       {"--svg", &k.Svg},
-        {"--diagnostics", &a.Diagnostics}, {"--pairs", &a.Pairs}, {"--precession", &a.Precession},
-        {"--events", &a.Events},       {"--summary", &a.Summary}};
+        {"--setup", &k.SetupFile},         {"--png", &k.Png},        {"--svg", &k.Svg},
+        {"--diagnostics", &a.Diagnostics}, {"--pairs", &a.Pairs},    {"--precession", &a.Precession},
+        {"--events", &a.Events},           {"--summary", &a.Summary}};
     for (const auto& [option, path] : named) {
         if (!*path || **path == "-") continue;
         struct stat s = {};

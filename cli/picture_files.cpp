@@ -36,4 +36,3 @@ void WritePng(const QImage& image, const std::string& path)
     if (!writer.write(image)) throw FileError(path, writer.errorString().toStdString());
     WriteWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
-

@@ -10,17 +10,16 @@
 #include <string>
 
 #include "cli/keep_options.h"
-#include "render/trail_image.h"
-#include "display/view.h"
 #include "cli/svg_trails.h"
+#include "display/view.h"
+#include "render/trail_image.h"
 #include "run/forwarding_front_end.h"
 
 class TPictureFrontEnd : public TForwardingFrontEnd {
 public:
     TPictureFrontEnd(TRunFrontEnd& inner, const TKeepOptions& keep)
         : TForwardingFrontEnd(inner), keep_(keep), view_(keep.View)
-    {
-    }
+    {}
 
     // After the run, whichever way it ended: writes --png and --svg. False
     // when a picture or a film frame could not be written, with the

@@ -82,7 +82,8 @@ std::string RunHelp()
            StatusLine(std::to_string(ExitRunFailed),
                       "the run failed: its message is on standard error, the output up to the failure is kept") +
            StatusLine(std::to_string(ExitUsage), "a bad option or set-up file: nothing was run") +
-           StatusLine(std::to_string(ExitStoppedByEvent), "--stop-on: an event ended the run; standard error names it") +
+           StatusLine(std::to_string(ExitStoppedByEvent),
+                      "--stop-on: an event ended the run; standard error names it") +
            StatusLine(std::to_string(ExitOutputLost),
                       "an output could not be written in full (a full disk, a closed output, a file-size limit)") +
            StatusLine("128+N", "signal N ended the run: " + std::to_string(ExitInterruptedBy(SIGINT)) +

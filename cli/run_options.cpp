@@ -12,8 +12,7 @@ namespace {
 std::string DecimalSeparatorOption(const std::string& text)
 {
     if (!IsDecimalSeparator(text))
-        throw UsageError("--decimal-separator needs one character that cannot be part of a number, not '" + text +
-                         "'");
+        throw UsageError("--decimal-separator needs one character that cannot be part of a number, not '" + text + "'");
     return text;
 }
 
@@ -53,34 +52,34 @@ TRunOptionTable RunRows()
         FieldOption("--step TEXT", "the step parameter", false),
         FieldOption("--xB --yB --zB --vxB --vyB --vzB --mB TEXT",
                     "body B's (1..4) position, velocity and mass; a field left out takes the window's default", true),
-        ValueOption("--decimal-separator C",
-                    "the separator the texts use and the read-out writes: one UTF-8 character (no surrogate, no "
-                    "overlong form) that cannot be part of a number (not a digit, sign, blank, `e`/`E`, `$`, "
-                    "`x`/`X`, hexadecimal letter or control character), else status " +
-                        std::to_string(ExitUsage) + "; set-up files take the same "
-                    "rule; default: that of the locale named by `LC_ALL`, else `LC_NUMERIC`, else `LANG`, as in the "
-                    "window",
-                    [](TRunOptions& o, const std::string&, const std::string& v) {
-                        o.DecimalSeparator = DecimalSeparatorOption(v);
-                    }),
-        ValueOption("--passes N",
-                    "stop after N passes (stands in for Escape); without it the run goes on until Ctrl+C, which "
-                    "ends it at the end of a pass",
-                    [](TRunOptions& o, const std::string& n, const std::string& v) {
-                        o.Passes = PositiveWholeNumber(n, v);
-                    }),
+        ValueOption(
+            "--decimal-separator C",
+            "the separator the texts use and the read-out writes: one UTF-8 character (no surrogate, no "
+            "overlong form) that cannot be part of a number (not a digit, sign, blank, `e`/`E`, `$`, "
+            "`x`/`X`, hexadecimal letter or control character), else status " +
+                std::to_string(ExitUsage) +
+                "; set-up files take the same "
+                "rule; default: that of the locale named by `LC_ALL`, else `LC_NUMERIC`, else `LANG`, as in the "
+                "window",
+            [](TRunOptions& o, const std::string&, const std::string& v) {
+                o.DecimalSeparator = DecimalSeparatorOption(v);
+            }),
+        ValueOption(
+            "--passes N",
+            "stop after N passes (stands in for Escape); without it the run goes on until Ctrl+C, which "
+            "ends it at the end of a pass",
+            [](TRunOptions& o, const std::string& n, const std::string& v) { o.Passes = PositiveWholeNumber(n, v); }),
         ValueOption("--hold-after N",
                     "behave as if Backspace and Space were pressed at the end of pass N: from then on the drift is "
                     "measured against frozen references",
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.HoldAfter = PositiveWholeNumber(n, v);
                     }),
-        ValueOption("--every K",
-                    "CSV rows after every K-th pass and after the last completed one (also when the run fails: its "
-                    "rows come before the message)",
-                    [](TRunOptions& o, const std::string& n, const std::string& v) {
-                        o.Every = PositiveWholeNumber(n, v);
-                    }),
+        ValueOption(
+            "--every K",
+            "CSV rows after every K-th pass and after the last completed one (also when the run fails: its "
+            "rows come before the message)",
+            [](TRunOptions& o, const std::string& n, const std::string& v) { o.Every = PositiveWholeNumber(n, v); }),
         FlagOption("--pixels", "print `pass body x y` for every trail pixel set, instead of CSV rows",
                    [](TRunOptions& o) { o.Mode = TOutputMode::Pixels; }),
         FlagOption("--readout", "print the read-out panel after the run: `y-offset colour text` per line",
@@ -93,7 +92,8 @@ TRunOptionTable RunRows()
 
 TRunOption HelpOption()
 {
-    TRunOption row = FlagOption("--help, -h", "the options and the exit statuses", [](TRunOptions& o) { o.Help = true; });
+    TRunOption row =
+        FlagOption("--help, -h", "the options and the exit statuses", [](TRunOptions& o) { o.Help = true; });
     row.Names = {"--help", "-h"};
     return row;
 }
@@ -121,7 +121,10 @@ TRunOption ValueOption(std::string synopsis, std::string meaning,
 TRunOption FlagOption(std::string synopsis, std::string meaning, std::function<void(TRunOptions&)> take)
 {
     std::string name = FirstWord(synopsis);
-    return {std::move(synopsis), std::move(meaning), {std::move(name)}, false,
+    return {std::move(synopsis),
+            std::move(meaning),
+            {std::move(name)},
+            false,
             [take = std::move(take)](TRunOptions& o, const std::string&, const std::string&) { take(o); }};
 }
 

@@ -2,13 +2,13 @@
 // tests and benchmarks.
 #include <fcntl.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/analysis_front_end.h"

@@ -78,8 +78,10 @@ inline bool PlacePixel(const TPlotFrame& frame, TScreenPoints& p, int k, const T
 {
     p.PrevPixX[k] = p.PixX[k];
     p.PrevPixY[k] = p.PixY[k];
-    p.PixX[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset[0]) + static_cast<std::uint32_t>(frame.CenterX));
-    p.PixY[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.CenterY) - static_cast<std::uint32_t>(offset[1]));
+    p.PixX[k] =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(offset[0]) + static_cast<std::uint32_t>(frame.CenterX));
+    p.PixY[k] =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(frame.CenterY) - static_cast<std::uint32_t>(offset[1]));
     return p.PixX[k] != p.PrevPixX[k] || p.PixY[k] != p.PrevPixY[k];
 }
 

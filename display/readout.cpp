@@ -22,9 +22,7 @@ const TLayout* LayoutFor(std::int32_t BodyCount)
     static const TLayout two{{{1, 2, 1e-6L}}, 5, "    "};
     static const TLayout three{{{1, 2, 1e-5L}, {1, 3, 1e-6L}, {2, 3, 1e-6L}}, 11, "    "};
     static const TLayout four{
-        {{1, 2, 1e-6L}, {1, 3, 1e-6L}, {2, 3, 1e-6L}, {1, 4, 1e-6L}, {2, 4, 1e-6L}, {3, 4, 1e-6L}},
-        20,
-        "     "};
+        {{1, 2, 1e-6L}, {1, 3, 1e-6L}, {2, 3, 1e-6L}, {1, 4, 1e-6L}, {2, 4, 1e-6L}, {3, 4, 1e-6L}}, 20, "     "};
     switch (BodyCount) {
     case 2: return &two;
     case 3: return &three;

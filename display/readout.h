@@ -17,7 +17,7 @@ struct TReadoutSource {
 };
 
 struct TReadoutLine {
-    std::int32_t X, Y;  // top left of the first character cell, client coordinates
+    std::int32_t X, Y;     // top left of the first character cell, client coordinates
     std::int32_t YOffset;  // Y - Top
     TColour Colour;
     std::string Text;

@@ -66,9 +66,7 @@ std::string StatusText(const TStatus& s)
     if (s.Progress) text += "  |  " + ProgressText(*s.Progress, s.Activity);
     text += "  |  " + ChoicesText(s);
     text += "  |  ";
-    if (s.SetupName.empty())
-        text += "no set-up loaded";
-    else
-        text += "set-up \"" + s.SetupName + "\"" + (s.SetupEdited ? " (fields edited)" : "");
+    if (s.SetupName.empty()) text += "no set-up loaded";
+    else text += "set-up \"" + s.SetupName + "\"" + (s.SetupEdited ? " (fields edited)" : "");
     return text;
 }

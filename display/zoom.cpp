@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr Extended MaxScale = 1099511627776.0L;         // 2^40
-constexpr Extended MinScale = 1 / 1099511627776.0L;     // 2^-40
+constexpr Extended MaxScale = 1099511627776.0L;      // 2^40
+constexpr Extended MinScale = 1 / 1099511627776.0L;  // 2^-40
 
 // Zoom arithmetic happens between runs, on the user's request: a fault
 // leaves the zoom as it was and no flag behind for the next run's checks.
@@ -74,9 +74,7 @@ TZoom FittingZoom(const std::vector<TPosition>& positions, int areaWidth, int ar
         if (wide == 0 && high == 0) return fit;  // one point: any scale would fit it
         const Checked areaWide = Checked(Extended(areaWidth)) * PixelWidthX;
         const Checked areaHigh = (Checked(Extended(areaHeight)) * PixelHeightY) / PixelFactorY;
-        const auto fits = [&](Extended scale) {
-            return !(areaWide < (wide * scale)) && !(areaHigh < (high * scale));
-        };
+        const auto fits = [&](Extended scale) { return !(areaWide < (wide * scale)) && !(areaHigh < (high * scale)); };
         fit.Scale = 1;
         while (fit.Scale < MaxScale && fits(fit.Scale * 2)) fit.Scale = fit.Scale * 2;
         while (fit.Scale > MinScale && !fits(fit.Scale)) fit.Scale = fit.Scale / 2;

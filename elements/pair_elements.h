@@ -10,13 +10,13 @@ using TPairTable = std::array<TBodyArray, MaxBodies + 1>;
 
 // The pair tables of one run, all zero when it starts.
 struct TPairElements {
-    TPairTable DX{}, DY{}, DZ{};           // position of hi minus position of lo
-    TPairTable DVX{}, DVY{}, DVZ{};        // velocity of hi minus velocity of lo
+    TPairTable DX{}, DY{}, DZ{};     // position of hi minus position of lo
+    TPairTable DVX{}, DVY{}, DVZ{};  // velocity of hi minus velocity of lo
     TPairTable Dist{}, Speed{};
-    TPairTable SemiMajor{};                // negative for an unbound pair
-    TPairTable HX{}, HY{}, HZ{}, H2{};     // reduced mass times r x v, and its square
+    TPairTable SemiMajor{};             // negative for an unbound pair
+    TPairTable HX{}, HY{}, HZ{}, H2{};  // reduced mass times r x v, and its square
     TPairTable Eccentricity{};
-    TPairTable Inclination{};              // degrees, 0..180
+    TPairTable Inclination{};  // degrees, 0..180
     TPairTable SemiMajorRef{}, EccentricityRef{};
     TPairTable Drift{};
 };
@@ -75,8 +75,8 @@ TPairValues<T> ComputePairIn(TBodies<T> s, int lo, int hi, T aRef, T eRef)
     Drift = ((((Eccentricity - eRef) / (Eccentricity + eRef)) * (Eccentricity - eRef)) / (Eccentricity + eRef)) + Drift;
     if (Eccentricity > 1) Drift = 1;
 
-    return {DX, DY, DZ, DVX, DVY, DVZ, Dist, Speed, SemiMajor, HX, HY, HZ, H2, Eccentricity, Inclination,
-            aRef, eRef, Drift};
+    return {DX, DY, DZ, DVX, DVY,          DVZ,         Dist, Speed, SemiMajor,
+            HX, HY, HZ, H2,  Eccentricity, Inclination, aRef, eRef,  Drift};
 }
 
 void StorePairEntry(TPairElements& p, int lo, int hi, const TPairEntry& e);

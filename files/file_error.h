@@ -9,7 +9,6 @@ class FileError : public std::runtime_error {
 public:
     FileError(const std::string& path, const std::string& reason)
         : std::runtime_error("'" + path + "': " + reason), Path(path), Reason(reason)
-    {
-    }
+    {}
     std::string Path, Reason;
 };

@@ -16,15 +16,14 @@
 #include "numeric/extended.h"
 #include "text/number_format.h"
 
-#define FUZZ_CHECK(condition, ...)                                                  \
-    do {                                                                            \
-        if (!(condition)) {                                                         \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__,   \
-                         #condition);                                               \
-            std::fprintf(stderr, __VA_ARGS__);                                      \
-            std::fputc('\n', stderr);                                               \
-            std::abort();                                                           \
-        }                                                                           \
+#define FUZZ_CHECK(condition, ...)                                                             \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::fprintf(stderr, __VA_ARGS__);                                                 \
+            std::fputc('\n', stderr);                                                          \
+            std::abort();                                                                      \
+        }                                                                                      \
     } while (false)
 
 namespace fuzz {
@@ -147,8 +146,7 @@ inline std::optional<NumberForm> ReferenceNumberForm(const std::string& text, co
         ++i;
         bool exponentNegative = false;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponentNegative = text[i++] == '-';
-        for (; i < text.size() && IsDigit(text[i]); ++i)
-            exponent = std::min(exponent * 10 + (text[i] - '0'), kFar);
+        for (; i < text.size() && IsDigit(text[i]); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), kFar);
         if (exponentNegative) exponent = -exponent;
     }
     while (i < text.size() && text[i] == ' ') ++i;

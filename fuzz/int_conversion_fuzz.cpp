@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(value == *expected, "read %s as %d, not %d", fuzz::Shown(text).c_str(), value, *expected);
     } catch (const ConversionError& e) {
         FUZZ_CHECK(!expected, "refused %s, which reads as %d", fuzz::Shown(text).c_str(), *expected);
-        FUZZ_CHECK(e.what() == fuzz::Reported(fuzz::IntegerMessage(text)), "message %s for %s", fuzz::Shown(e.what()).c_str(),
-                   fuzz::Shown(text).c_str());
+        FUZZ_CHECK(e.what() == fuzz::Reported(fuzz::IntegerMessage(text)), "message %s for %s",
+                   fuzz::Shown(e.what()).c_str(), fuzz::Shown(text).c_str());
     }
     return 0;
 }

@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(form, "accepted %s as %s", shown.c_str(), fuzz::Shown(value).c_str());
     FUZZ_CHECK(fuzz::Finite(value), "read %s as %s", shown.c_str(), fuzz::Shown(value).c_str());
-    FUZZ_CHECK(form->zero || form->order < fuzz::kSmallestRefusedOrder, "accepted %s, beyond range",
-               shown.c_str());
+    FUZZ_CHECK(form->zero || form->order < fuzz::kSmallestRefusedOrder, "accepted %s, beyond range", shown.c_str());
     FUZZ_CHECK(std::signbit(value) == form->negative, "read %s with the wrong sign: %s", shown.c_str(),
                fuzz::Shown(value).c_str());
     if (form->zero) {
@@ -57,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ConversionError&) {
         FUZZ_CHECK(false, "%s prints as %s, which does not read back", shown.c_str(), printed.c_str());
     }
-    FUZZ_CHECK(fuzz::ReadsBackClose(value, back), "%s prints as %s, which reads back as %s",
-               fuzz::Shown(value).c_str(), printed.c_str(), fuzz::Shown(back).c_str());
+    FUZZ_CHECK(fuzz::ReadsBackClose(value, back), "%s prints as %s, which reads back as %s", fuzz::Shown(value).c_str(),
+               printed.c_str(), fuzz::Shown(back).c_str());
     return 0;
 }

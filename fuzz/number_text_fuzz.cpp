@@ -87,14 +87,13 @@ void CheckForm(const std::string& text, Extended v, const std::string& separator
         std::string exponent = body.substr(e + 1);
         const bool negative = !exponent.empty() && exponent[0] == '-';
         if (negative) exponent.erase(0, 1);
-        FUZZ_CHECK(!exponent.empty() && CountDigits(exponent) == exponent.size() &&
-                       (exponent == "0" || exponent[0] != '0'),
-                   "%s prints as %s: bad exponent", what, text.c_str());
+        FUZZ_CHECK(
+            !exponent.empty() && CountDigits(exponent) == exponent.size() && (exponent == "0" || exponent[0] != '0'),
+            "%s prints as %s: bad exponent", what, text.c_str());
         long x = 0;
         std::from_chars(exponent.data(), exponent.data() + exponent.size(), x);
         if (negative) x = -x;
-        FUZZ_CHECK(x + 1 < -3 || x + 1 > 15, "%s prints as %s: scientific within the fixed range", what,
-                   text.c_str());
+        FUZZ_CHECK(x + 1 < -3 || x + 1 > 15, "%s prints as %s: scientific within the fixed range", what, text.c_str());
     }
 }
 

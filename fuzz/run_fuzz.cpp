@@ -155,8 +155,8 @@ public:
         const TRunState& r = report.Run;
         const TBodyState& s = r.State;
         FUZZ_CHECK(s.BodyCount <= MaxBodies, "a run with %d bodies", s.BodyCount);
-        for (const TBodyArray* a : {&s.X, &s.Y, &s.Z, &s.VX, &s.VY, &s.VZ, &s.AX, &s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ,
-                                    &s.Mass, &s.NegMass})
+        for (const TBodyArray* a :
+             {&s.X, &s.Y, &s.Z, &s.VX, &s.VY, &s.VZ, &s.AX, &s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ, &s.Mass, &s.NegMass})
             FUZZ_CHECK(AllFinite(*a), "a body array holds a NaN or infinity after pass %lld",
                        static_cast<long long>(report.Pass));
         FUZZ_CHECK(std::isfinite(r.SimTime) && std::isfinite(r.Dt) && std::isfinite(r.StepDivisor),
@@ -170,9 +170,9 @@ public:
 private:
     static void CheckRun(const TPairElements& p, std::int32_t BodyCount, const char* where)
     {
-        for (const TPairTable* t : {&p.DX, &p.DY, &p.DZ, &p.DVX, &p.DVY, &p.DVZ, &p.Dist, &p.Speed, &p.SemiMajor,
-                                    &p.HX, &p.HY, &p.HZ, &p.H2, &p.Eccentricity, &p.Inclination, &p.SemiMajorRef,
-                                    &p.EccentricityRef, &p.Drift})
+        for (const TPairTable* t :
+             {&p.DX, &p.DY, &p.DZ, &p.DVX, &p.DVY, &p.DVZ, &p.Dist, &p.Speed, &p.SemiMajor, &p.HX, &p.HY, &p.HZ, &p.H2,
+              &p.Eccentricity, &p.Inclination, &p.SemiMajorRef, &p.EccentricityRef, &p.Drift})
             FUZZ_CHECK(TableSound(*t, BodyCount), "a pair table at the %s holds a NaN, an infinity or a stray entry",
                        where);
     }
@@ -223,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(conversion.empty(), "stopped with %s, not %s", e.what(), conversion.c_str());
         const std::int32_t count = TextToInt(run.Fields[0]);
         FUZZ_CHECK(count > MaxBodies, "refused a count of %d", count);
-        FUZZ_CHECK(e.what() == "A run can take at most 10 bodies, not " + std::to_string(count),
-                   "refused with %s", e.what());
+        FUZZ_CHECK(e.what() == "A run can take at most 10 bodies, not " + std::to_string(count), "refused with %s",
+                   e.what());
         FUZZ_CHECK(frontEnd.PassesEnded() == 0, "count refused after a pass");
     } catch (const FloatError& e) {
         FUZZ_CHECK(conversion.empty(), "stopped with %s, not %s", e.what(), conversion.c_str());

@@ -57,8 +57,8 @@ bool FitsAsSeparator(std::string_view s)
     if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
     if (code >= 0x80) return true;
     const bool control = code < 0x20 || code == 0x7F;
-    return !control && std::string_view("0123456789+- eE$xXabcdefABCDEF").find(static_cast<char>(code)) ==
-                           std::string_view::npos;
+    return !control &&
+           std::string_view("0123456789+- eE$xXabcdefABCDEF").find(static_cast<char>(code)) == std::string_view::npos;
 }
 
 bool SameSetup(const TSetup& a, const TSetup& b)
@@ -113,8 +113,9 @@ std::string SetupFileWith(const std::string& separator)
 {
     FieldTexts texts = DefaultFieldTexts(separator);
     texts[0] = "0x3";
-    std::string file = "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": " +
-                       Quoted(separator) + ", \"fields\": {";
+    std::string file =
+        "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": " + Quoted(separator) +
+        ", \"fields\": {";
     for (int n = 0; n < FieldCount; ++n) {
         file += n == 0 ? "\"Edit" : ", \"Edit";
         file += std::to_string(n + 1) + "\": {\"text\": " + Quoted(texts[n]) + "}";
@@ -137,8 +138,8 @@ void CheckSetupWithSeparator(const std::string& separator)
     } catch (const SetupError&) {
         opened = false;
     }
-    FUZZ_CHECK(opened == fits, "a set-up with the separator %s opens: %d, the rule: %d",
-               fuzz::Shown(separator).c_str(), opened, fits);
+    FUZZ_CHECK(opened == fits, "a set-up with the separator %s opens: %d, the rule: %d", fuzz::Shown(separator).c_str(),
+               opened, fits);
     if (opened) CheckValuesKept(setup);
 }
 

@@ -17,8 +17,7 @@ QString AnalysisNumber(Extended v, const std::string& decimalSeparator)
 }
 
 TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
-    : form_(form), menu_(std::make_unique<QMenu>()),
-      diagnostics_(std::make_unique<TDiagnosticsWindow>(meter_)),
+    : form_(form), menu_(std::make_unique<QMenu>()), diagnostics_(std::make_unique<TDiagnosticsWindow>(meter_)),
       events_(std::make_unique<TEventsWindow>(meter_)), timeSeries_(std::make_unique<TTimeSeriesWindow>(meter_))
 {
     auto entry = [this](const QString& text, const char* keys, QWidget* window) {

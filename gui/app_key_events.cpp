@@ -36,10 +36,8 @@ bool IsUserInput(QEvent::Type type)
     case QEvent::Wheel:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        return true;
-    default:
-        return false;
+    case QEvent::TouchEnd: return true;
+    default: return false;
     }
 }
 
@@ -66,10 +64,8 @@ bool TAppKeyEvents::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
         if (const auto key = KeyOf(keyEvent->key())) {
-            if (event->type() == QEvent::KeyPress)
-                state_.Press(*key);
-            else if (!keyEvent->isAutoRepeat())
-                state_.Release(*key);
+            if (event->type() == QEvent::KeyPress) state_.Press(*key);
+            else if (!keyEvent->isAutoRepeat()) state_.Release(*key);
             return holdingInput_;  // taken in for the run: the run's alone
         }
     }

@@ -25,10 +25,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     };
 }
 
-QString TApplication::Title() const
-{
-    return AppTitleFromFileName(QFileInfo(applicationFilePath()).fileName());
-}
+QString TApplication::Title() const { return AppTitleFromFileName(QFileInfo(applicationFilePath()).fileName()); }
 
 TApplication* App() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
 
@@ -37,10 +34,8 @@ void TApplication::RunHandler(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        if (TApplication* app = App())
-            app->pending_ = std::current_exception();
-        else
-            throw;
+        if (TApplication* app = App()) app->pending_ = std::current_exception();
+        else throw;
     }
 }
 
@@ -72,8 +67,7 @@ void TApplication::Report(std::exception_ptr error)
     ++reportDepth_;
     try {
         errorReport_(Title(), message + u'.');
-    } catch (...) {
-    }
+    } catch (...) {}
     --reportDepth_;
 }
 

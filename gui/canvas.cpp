@@ -34,11 +34,8 @@ QSize DeviceSize(QSize size, qreal dpr)
 }  // namespace
 
 TTrajectoryCanvas::TTrajectoryCanvas(QSize size, const QFont& textFont, qreal devicePixelRatio)
-    : image_(DeviceSize(size, devicePixelRatio), QImage::Format_RGB32),
-      size_(size),
-      dpr_(devicePixelRatio),
-      font_(Crisp(textFont)),
-      metrics_(font_)
+    : image_(DeviceSize(size, devicePixelRatio), QImage::Format_RGB32), size_(size), dpr_(devicePixelRatio),
+      font_(Crisp(textFont)), metrics_(font_)
 {
     image_.fill(Qt::white);
 }
@@ -70,10 +67,8 @@ void TTrajectoryCanvas::Resize(QSize size, qreal devicePixelRatio)
     if (!resized.isNull()) {
         resized.fill(Qt::white);
         QPainter p(&resized);
-        if (devicePixelRatio == dpr_)
-            p.drawImage(0, 0, image_);
-        else
-            p.drawImage(QRect(QPoint(0, 0), DeviceSize(size_, devicePixelRatio)), image_);
+        if (devicePixelRatio == dpr_) p.drawImage(0, 0, image_);
+        else p.drawImage(QRect(QPoint(0, 0), DeviceSize(size_, devicePixelRatio)), image_);
     }
     const QRect kept = QRect(QPoint(0, 0), size_) & QRect(QPoint(0, 0), size);
     if (devicePixelRatio != dpr_) glyphs_.clear();
@@ -87,8 +82,8 @@ void TTrajectoryCanvas::Resize(QSize size, qreal devicePixelRatio)
 
 QRect TTrajectoryCanvas::FillBlack(const TPixelRect& rect)
 {
-    const QRect r = QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)) &
-                    QRect(QPoint(0, 0), size_);
+    const QRect r =
+        QRect(QPoint(rect.Left, rect.Top), QPoint(rect.Right - 1, rect.Bottom - 1)) & QRect(QPoint(0, 0), size_);
     if (r.isEmpty()) return {};
     QPainter p(&image_);
     p.fillRect(DeviceRect(r), Qt::black);

@@ -11,10 +11,27 @@
 
 namespace {
 
-const char* const PairColumns[] = {
-    "pair", "r", "r / rs", "rs", "3 rs (ISCO)", "2 rs", "ε", "ℓ", "r_p", "r_a", "a (apsidal)", "e (apsidal)",
-    "a (Kepler)", "e (Kepler)", "i (°)", "Δϖ measured (°)", "Δϖ predicted (°)", "T_r measured", "T_r predicted",
-    "far-field (°)", "1st-order GR (°)"};
+const char* const PairColumns[] = {"pair",
+                                   "r",
+                                   "r / rs",
+                                   "rs",
+                                   "3 rs (ISCO)",
+                                   "2 rs",
+                                   "ε",
+                                   "ℓ",
+                                   "r_p",
+                                   "r_a",
+                                   "a (apsidal)",
+                                   "e (apsidal)",
+                                   "a (Kepler)",
+                                   "e (Kepler)",
+                                   "i (°)",
+                                   "Δϖ measured (°)",
+                                   "Δϖ predicted (°)",
+                                   "T_r measured",
+                                   "T_r predicted",
+                                   "far-field (°)",
+                                   "1st-order GR (°)"};
 constexpr int PairColumnCount = sizeof PairColumns / sizeof PairColumns[0];
 
 }  // namespace
@@ -61,25 +78,39 @@ void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
 {
     const TConserved& c = s.Conserved.Now;
     const TConservedErrors& e = s.Conserved.Errors;
-    conserved_->setText(tr("pass %1   t = %2\nE = %3   dE = %4\nP = (%5, %6, %7)   dP = %8\nL = (%9, %10, %11)   dL = %12")
-                            .arg(s.Pass)
-                            .arg(Number(s.T), Number(c.E), Number(e.dE), Number(c.PX), Number(c.PY), Number(c.PZ),
-                                 Number(e.dP), Number(c.LX), Number(c.LY))
-                            .arg(Number(c.LZ), Number(e.dL)));
+    conserved_->setText(
+        tr("pass %1   t = %2\nE = %3   dE = %4\nP = (%5, %6, %7)   dP = %8\nL = (%9, %10, %11)   dL = %12")
+            .arg(s.Pass)
+            .arg(Number(s.T), Number(c.E), Number(e.dE), Number(c.PX), Number(c.PY), Number(c.PZ), Number(e.dP),
+                 Number(c.LX), Number(c.LY))
+            .arg(Number(c.LZ), Number(e.dL)));
     pairs_->setRowCount(static_cast<int>(s.Pairs.size()));
     for (int row = 0; row < static_cast<int>(s.Pairs.size()); ++row) {
         const TPairPhysics& p = s.Pairs[row];
         const auto period = lastPeriods_.find({p.I, p.J});
         const bool measured = period != lastPeriods_.end();
         auto degrees = [&](Extended radians) { return measured ? Number(radians * DegreesPerRadianExact) : "—"; };
-        const QString cells[PairColumnCount] = {
-            QStringLiteral("%1-%2").arg(p.I).arg(p.J), Number(p.R), Number(p.ROverRs), Number(p.Rs), Number(p.Isco),
-            Number(p.MarginallyBound), Number(p.Eps), Number(p.Ell), Number(p.Rp), Number(p.Ra), Number(p.ApsA),
-            Number(p.ApsE), Number(p.KeplerA), Number(p.KeplerE), Number(p.Inclination),
-            degrees(measured ? period->second.Measured.Angle : 0), degrees(measured ? period->second.Predicted.Angle : 0),
-            measured ? Number(period->second.Measured.Period) : "—",
-            measured ? Number(period->second.Predicted.Period) : "—", degrees(measured ? period->second.FarField : 0),
-            degrees(measured ? period->second.FirstOrder : 0)};
+        const QString cells[PairColumnCount] = {QStringLiteral("%1-%2").arg(p.I).arg(p.J),
+                                                Number(p.R),
+                                                Number(p.ROverRs),
+                                                Number(p.Rs),
+                                                Number(p.Isco),
+                                                Number(p.MarginallyBound),
+                                                Number(p.Eps),
+                                                Number(p.Ell),
+                                                Number(p.Rp),
+                                                Number(p.Ra),
+                                                Number(p.ApsA),
+                                                Number(p.ApsE),
+                                                Number(p.KeplerA),
+                                                Number(p.KeplerE),
+                                                Number(p.Inclination),
+                                                degrees(measured ? period->second.Measured.Angle : 0),
+                                                degrees(measured ? period->second.Predicted.Angle : 0),
+                                                measured ? Number(period->second.Measured.Period) : "—",
+                                                measured ? Number(period->second.Predicted.Period) : "—",
+                                                degrees(measured ? period->second.FarField : 0),
+                                                degrees(measured ? period->second.FirstOrder : 0)};
         for (int column = 0; column < PairColumnCount; ++column) SetCellText(*pairs_, row, column, cells[column]);
     }
     shownPass_ = s.Pass;

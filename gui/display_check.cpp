@@ -48,9 +48,8 @@ std::vector<std::string> PlatformsToTry(int argc, char** argv)
     std::string list = OptionValue(argc, argv, "-platform");
     if (list.empty()) list = Env("QT_QPA_PLATFORM");
     if (list.empty()) {
-        const std::string desktops = QString::fromStdString(Env("XDG_CURRENT_DESKTOP") + Env("XDG_SESSION_DESKTOP"))
-                                         .toLower()
-                                         .toStdString();
+        const std::string desktops =
+            QString::fromStdString(Env("XDG_CURRENT_DESKTOP") + Env("XDG_SESSION_DESKTOP")).toLower().toStdString();
         const bool wayland = Env("XDG_SESSION_TYPE") == "wayland" && desktops.find("gnome") == std::string::npos;
         list = wayland ? "wayland;xcb" : "xcb";
     }
@@ -128,10 +127,8 @@ std::optional<std::string> NoDisplayReason(int argc, char** argv)
         std::optional<std::string> problem;
         if (!installed.contains(key))
             problem = "no platform \"" + name + "\" (installed: " + installed.join(u", ").toStdString() + ")";
-        else if (key == u"xcb")
-            problem = X11Problem(argc, argv);
-        else if (key.startsWith(u"wayland"))
-            problem = WaylandProblem();
+        else if (key == u"xcb") problem = X11Problem(argc, argv);
+        else if (key.startsWith(u"wayland")) problem = WaylandProblem();
         if (!problem) return std::nullopt;
         reasons += (reasons.empty() ? "" : "; ") + *problem;
     }

@@ -14,7 +14,8 @@ void TEventLog::Clear()
     file_ = std::make_unique<QTemporaryFile>();
     count_ = 0;
     lost_.clear();
-    if (!file_->open()) lost_ = "the temporary file of the events cannot be made: " + file_->errorString().toStdString();
+    if (!file_->open())
+        lost_ = "the temporary file of the events cannot be made: " + file_->errorString().toStdString();
 }
 
 void TEventLog::Add(const TEvent& event)

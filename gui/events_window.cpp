@@ -58,16 +58,17 @@ void TEventsWindow::AddEvents(const std::vector<TEvent>& events)
         if (table_->rowCount() == KeptRows) table_->removeRow(0);
         const int row = table_->rowCount();
         table_->insertRow(row);
-        const QString cells[ColumnCount] = {
-            AnalysisNumber(e.T, separator_),         QString::number(e.Pass),
-            QString::fromLatin1(EventTypeName(e.Type)), QStringLiteral("%1-%2").arg(e.I).arg(e.J),
-            AnalysisNumber(e.R, separator_),         AnalysisNumber(e.ROverRs, separator_)};
+        const QString cells[ColumnCount] = {AnalysisNumber(e.T, separator_),
+                                            QString::number(e.Pass),
+                                            QString::fromLatin1(EventTypeName(e.Type)),
+                                            QStringLiteral("%1-%2").arg(e.I).arg(e.J),
+                                            AnalysisNumber(e.R, separator_),
+                                            AnalysisNumber(e.ROverRs, separator_)};
         for (int column = 0; column < ColumnCount; ++column) SetCellText(*table_, row, column, cells[column]);
     }
     if (log_.Count() > KeptRows)
-        count_->setText(tr("The latest %1 of %2 events; Save as JSON lines… saves every one.")
-                            .arg(KeptRows)
-                            .arg(log_.Count()));
+        count_->setText(
+            tr("The latest %1 of %2 events; Save as JSON lines… saves every one.").arg(KeptRows).arg(log_.Count()));
 }
 
 bool TEventsWindow::PauseOnEvent() const { return pauseOnEvent_->isChecked(); }

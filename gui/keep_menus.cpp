@@ -7,9 +7,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -18,8 +18,8 @@
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
 #include "gui/file_names.h"
-#include "gui/remembered.h"
 #include "gui/plot_widget.h"
+#include "gui/remembered.h"
 #include "gui/setup_undo.h"
 #include "gui/unit2.h"
 #include "inputs/run_inputs.h"
@@ -64,8 +64,8 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
         form.addAction(action);
         return action;
     };
-    openSetup_ = windowAction(inputMenu_->addAction(tr("Open set-up…"), this, &TKeepMenus::ChooseAndOpen),
-                              QKeySequence::Open);
+    openSetup_ =
+        windowAction(inputMenu_->addAction(tr("Open set-up…"), this, &TKeepMenus::ChooseAndOpen), QKeySequence::Open);
     saveSetup_ = windowAction(inputMenu_->addAction(tr("Save set-up…"), this, [this] { ChooseAndSave(false); }),
                               QKeySequence::Save);
     saveSetupAs_ = windowAction(new QAction(tr("Save set-up as…"), this), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
@@ -79,17 +79,17 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     setupsMenu_->setToolTipsVisible(true);
     for (const TPreset& preset : Presets()) {
         const TSetup& setup = preset.Setup;
-        QAction* use = setupsMenu_->addAction(QString::fromStdString(setup.Name), this, [this, &setup] {
-            TApplication::RunHandler([&] { UseSetup(setup); });
-        });
+        QAction* use = setupsMenu_->addAction(QString::fromStdString(setup.Name), this,
+                                              [this, &setup] { TApplication::RunHandler([&] { UseSetup(setup); }); });
         use->setToolTip(QString::fromStdString(setup.Description + " (" + setup.Source + ")"));
         use->setStatusTip(use->toolTip());
         use->setObjectName(QString::fromStdString(preset.Id));
     }
 
-    savePicture_ = plotMenu_->addAction(tr("Save picture…"), this, [this] { ChooseAndSavePicture(PlotPicture(form_)); });
-    saveWindowPicture_ = plotMenu_->addAction(tr("Save window picture…"), this,
-                                              [this] { ChooseAndSavePicture(WindowPicture(form_)); });
+    savePicture_ =
+        plotMenu_->addAction(tr("Save picture…"), this, [this] { ChooseAndSavePicture(PlotPicture(form_)); });
+    saveWindowPicture_ =
+        plotMenu_->addAction(tr("Save window picture…"), this, [this] { ChooseAndSavePicture(WindowPicture(form_)); });
     copyPicture_ = windowAction(plotMenu_->addAction(tr("Copy picture"), this, &TKeepMenus::CopyPicture),
                                 QKeySequence(QStringLiteral("Ctrl+Shift+C")));
 
@@ -117,10 +117,10 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     viewMenu_->addSeparator();
     fadeAction_ = viewMenu_->addAction(tr("Fading trails…"), this, [this] {
         bool chosen = false;
-        const int length = Fade() > 0 ? 0
-                                      : QInputDialog::getInt(&form_, tr("Fading trails"),
-                                                             tr("Pixels each body's trail keeps:"), 2000, 1,
-                                                             100000000, 100, &chosen);
+        const int length =
+            Fade() > 0 ? 0
+                       : QInputDialog::getInt(&form_, tr("Fading trails"), tr("Pixels each body's trail keeps:"), 2000,
+                                              1, 100000000, 100, &chosen);
         SetFade(chosen ? length : 0);
     });
     fadeAction_->setCheckable(true);
@@ -133,8 +133,9 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
     form.addAction(zoomIn);
     windowAction(viewMenu_->addAction(tr("Zoom out (÷2)"), this, [this] { SetZoom(ZoomedOut(View().Zoom)); }),
                  QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    windowAction(viewMenu_->addAction(tr("Fit all bodies"), this, [this] { TApplication::RunHandler([this] { FitBodies(); }); }),
-                 QKeySequence(Qt::CTRL | Qt::Key_9));
+    windowAction(
+        viewMenu_->addAction(tr("Fit all bodies"), this, [this] { TApplication::RunHandler([this] { FitBodies(); }); }),
+        QKeySequence(Qt::CTRL | Qt::Key_9));
 
     undo_ = new TSetupUndo(form, [this](const TSetupUndo::TFields& before) {
         for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(before.Texts[n - 1]));
@@ -261,8 +262,8 @@ void TKeepMenus::SaveSetup(const std::string& path)
     setup.Texts = form_.FieldTextsNow();
     setup.DecimalSeparator = separator;
     if (const TAnalysisWindows* analysis = form_.Analysis()) setup.Newtonian = analysis->Newtonian();
-    const bool edited = !current_.Name.empty() &&
-                        (setup.Texts != TextsForSeparator(current_, separator) || setup.Newtonian != current_.Newtonian);
+    const bool edited = !current_.Name.empty() && (setup.Texts != TextsForSeparator(current_, separator) ||
+                                                   setup.Newtonian != current_.Newtonian);
     if (edited) {
         setup.Source = "edited from the set-up '" + current_.Name + "'" +
                        (current_.Source.empty() ? std::string() : " (" + current_.Source + ")");
@@ -332,10 +333,10 @@ void TKeepMenus::ChooseAndSave(bool askName)
 
 void TKeepMenus::ChooseAndSavePicture(const QImage& picture)
 {
-    const QString path = WithExtension(QFileDialog::getSaveFileName(&form_, tr("Save picture"),
-                                                                    RememberedFolder(PictureFolder),
-                                                                    QStringLiteral("PNG images (*.png)")),
-                                       QStringLiteral("png"));
+    const QString path =
+        WithExtension(QFileDialog::getSaveFileName(&form_, tr("Save picture"), RememberedFolder(PictureFolder),
+                                                   QStringLiteral("PNG images (*.png)")),
+                      QStringLiteral("png"));
     if (path.isEmpty()) return;
     RememberFolder(PictureFolder, path);
     TApplication::RunHandler([&] {

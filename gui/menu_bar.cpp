@@ -70,8 +70,10 @@ void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWind
     analysisMenu->addActions(analysis.Menu()->actions());
 
     QMenu* help = bar.addMenu(QObject::tr("&Help"));
-    help->addAction(QObject::tr("Keys of a run"), &window, [&window] { Tell(window, QObject::tr("Keys of a run"), KeysHelp); });
-    help->addAction(QObject::tr("Units and t"), &window, [&window] { Tell(window, QObject::tr("Units and t"), UnitsHelp); });
+    help->addAction(QObject::tr("Keys of a run"), &window,
+                    [&window] { Tell(window, QObject::tr("Keys of a run"), KeysHelp); });
+    help->addAction(QObject::tr("Units and t"), &window,
+                    [&window] { Tell(window, QObject::tr("Units and t"), UnitsHelp); });
     help->addAction(QObject::tr("Where rs comes from"), &window,
                     [&window] { Tell(window, QObject::tr("Where rs comes from"), RsHelp); });
     help->addAction(QObject::tr("About"), &window, [&window] {

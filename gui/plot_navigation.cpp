@@ -57,7 +57,6 @@ bool TPlotNavigation::eventFilter(QObject*, QEvent* event)
         if (!moved.isNull()) menus_.SetZoom(Panned(menus_.View().Zoom, moved.x(), moved.y()));
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

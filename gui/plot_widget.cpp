@@ -67,10 +67,8 @@ void TPlotWidget::RepaintNow()
 
 void TPlotWidget::ShowBusy(bool busy)
 {
-    if (busy)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+    if (busy) setCursor(Qt::BusyCursor);
+    else unsetCursor();
 }
 
 bool TPlotWidget::event(QEvent* event)

@@ -16,7 +16,7 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     f_Form2 = new Tf_Form2;
     f_Form2->SetKeySource(keys_.get());
     auto* keep = new TKeepMenus(*f_Form2);  // owned by the client area
-    new TPlotNavigation(*f_Form2, *keep);    // owned by the menus
+    new TPlotNavigation(*f_Form2, *keep);   // owned by the menus
     analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
     f_Form2->FollowRunsWith(analysis_.get());
     QObject::connect(f_Form2, &Tf_Form2::HiddenRunsChanged, Form1, &TForm1::ShowHiddenRuns);

@@ -33,7 +33,8 @@ TStatusLine::TStatusLine(Tf_Form2& form, TKeepMenus& menus, QWidget* parent)
     connect(&form, &Tf_Form2::RunStatusChanged, this, &TStatusLine::Refresh);
     connect(&form, &Tf_Form2::FieldsEdited, this, &TStatusLine::Refresh);
     connect(&menus, &TKeepMenus::ChoicesChanged, this, &TStatusLine::Refresh);
-    connect(&menus, &TKeepMenus::Told, this, [this](const QString& message) { showMessage(message, ToldForMilliseconds); });
+    connect(&menus, &TKeepMenus::Told, this,
+            [this](const QString& message) { showMessage(message, ToldForMilliseconds); });
     Refresh();
 }
 

@@ -14,8 +14,8 @@
 #include <QLogValueAxis>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
@@ -95,8 +95,10 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
         }
     curves_.clear();
     list_->clear();
-    curves_.push_back({QStringLiteral("dE"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dE; }, true, {}});
-    curves_.push_back({QStringLiteral("dL"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dL; }, true, {}});
+    curves_.push_back(
+        {QStringLiteral("dE"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dE; }, true, {}});
+    curves_.push_back(
+        {QStringLiteral("dL"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dL; }, true, {}});
     for (std::size_t n = 0; n < first.Pairs.size(); ++n) {
         const QString pair = QStringLiteral(" %1-%2").arg(first.Pairs[n].I).arg(first.Pairs[n].J);
         using Field = Extended TPairPhysics::*;
@@ -106,9 +108,12 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
                                                         {"a_aps", &TPairPhysics::ApsA},
                                                         {"e_aps", &TPairPhysics::ApsE}};
         for (const auto& [name, field] : fields)
-            curves_.push_back({QString::fromLatin1(name) + pair, [n, field = field](const TAnalysisSnapshot& s) {
+            curves_.push_back({QString::fromLatin1(name) + pair,
+                               [n, field = field](const TAnalysisSnapshot& s) {
                                    return n < s.Pairs.size() ? s.Pairs[n].*field : Absent;
-                               }, false, {}});
+                               },
+                               false,
+                               {}});
     }
     const QSignalBlocker quiet(list_);
     for (const TCurve& c : curves_) {
@@ -215,10 +220,8 @@ void TTimeSeriesWindow::SetAxes()
     for (const TCurve& c : curves_)
         for (const QLineSeries* piece : c.Pieces)
             for (const QPointF& p : piece->points()) {
-                if (c.Logarithmic)
-                    logLo = std::min(logLo, p.y()), logHi = std::max(logHi, p.y());
-                else
-                    lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
+                if (c.Logarithmic) logLo = std::min(logLo, p.y()), logHi = std::max(logHi, p.y());
+                else lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
             }
     if (lo <= hi) {
         const double span = std::max(hi - lo, std::max(std::fabs(hi), 1e-300) * 1e-12);
@@ -228,8 +231,7 @@ void TTimeSeriesWindow::SetAxes()
             setFormat(axisY_, LinearLabelFormat(from, to));
         }
     }
-    if (logLo <= logHi &&
-        (logLo < axisLog_->min() || logHi > axisLog_->max() || logHi * 1e3 < axisLog_->max()))
+    if (logLo <= logHi && (logLo < axisLog_->min() || logHi > axisLog_->max() || logHi * 1e3 < axisLog_->max()))
         axisLog_->setRange(logLo / 2, logHi * 2);
 }
 
@@ -309,5 +311,6 @@ bool TTimeSeriesWindow::ExportCsv(const QString& fileName) const
 void TTimeSeriesWindow::Export()
 {
     const QString name = QFileDialog::getSaveFileName(this, tr("Export CSV"), QString(), tr("CSV (*.csv)"));
-    if (!name.isEmpty() && !ExportCsv(name)) QMessageBox::warning(this, windowTitle(), tr("Cannot write %1.").arg(name));
+    if (!name.isEmpty() && !ExportCsv(name))
+        QMessageBox::warning(this, windowTitle(), tr("Cannot write %1.").arg(name));
 }

@@ -53,7 +53,7 @@ private:
     struct TCurve {
         QString Name;
         std::function<Extended(const TAnalysisSnapshot&)> Value;
-        bool Logarithmic = false;  // drawn as |value| on the right axis
+        bool Logarithmic = false;          // drawn as |value| on the right axis
         std::vector<QLineSeries*> Pieces;  // none while not shown
     };
     void MakeCurves(const TAnalysisSnapshot& first);

@@ -46,18 +46,14 @@ void TForm1::Button2Click() { close(); }
 void TForm1::ShowHiddenRuns(int runs)
 {
     QString title = QStringLiteral("Основное меню");
-    if (runs == 1)
-        title += QStringLiteral(" — a run goes on in the hidden trajectory window");
-    else if (runs > 1)
-        title += QStringLiteral(" — %1 runs go on in the hidden trajectory window").arg(runs);
+    if (runs == 1) title += QStringLiteral(" — a run goes on in the hidden trajectory window");
+    else if (runs > 1) title += QStringLiteral(" — %1 runs go on in the hidden trajectory window").arg(runs);
     setWindowTitle(title);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (TApplication* app = App())
-        app->RequestQuit();
-    else
-        QCoreApplication::exit(0);
+    if (TApplication* app = App()) app->RequestQuit();
+    else QCoreApplication::exit(0);
 }

@@ -12,11 +12,11 @@
 #include "gui/fonts.h"
 #include "gui/plot_widget.h"
 #include "gui/qt_front_end.h"
+#include "gui/watched_front_end.h"
 #include "inputs/convert.h"
 #include "inputs/run_inputs.h"
 #include "run/run.h"
 #include "system/decimal_separator.h"
-#include "gui/watched_front_end.h"
 
 Tf_Form2* f_Form2 = nullptr;
 
@@ -49,7 +49,7 @@ constexpr TLabelPlace LabelPlaces[14] = {
 
 // The top edges of Edit1 .. Edit30.
 constexpr int EditTops[FieldCount] = {
-    36, 58, 79, 101, 122, 144, 166, 187, 230, 252, 274, 295, 317, 338, 382,
+    36,  58,  79,  101, 122, 144, 166, 187, 230, 252, 274, 295, 317, 338, 382,
     403, 425, 446, 468, 490, 533, 554, 576, 598, 619, 641, 209, 359, 511, 662,
 };
 
@@ -220,10 +220,8 @@ void Tf_Form2::ShowRunStatus()
     if (newtonian_) title += QStringLiteral(" — Newtonian (rs = 0)");
     if (paused_ && !pauseReason_.isEmpty())
         title += QStringLiteral(" — paused on event: ") + pauseReason_ + QStringLiteral(" — Space resumes");
-    else if (paused_)
-        title += QStringLiteral(" — paused — Space resumes");
-    else if (runDepth_ > 0)
-        title += QStringLiteral(" — running");
+    else if (paused_) title += QStringLiteral(" — paused — Space resumes");
+    else if (runDepth_ > 0) title += QStringLiteral(" — running");
     if (runDepth_ > 0 && heldByDialog_) title += QStringLiteral(" — waiting for a dialog");
     setWindowTitle(title);
     plot_->ShowBusy(runDepth_ > 0 && !paused_);

@@ -23,15 +23,18 @@ std::chrono::steady_clock::duration ScreenFrame()
 
 QString EventReason(const TEvent& e)
 {
-    return QStringLiteral("%1 of %2-%3 at pass %4").arg(QString::fromLatin1(EventTypeName(e.Type))).arg(e.I).arg(e.J).arg(e.Pass);
+    return QStringLiteral("%1 of %2-%3 at pass %4")
+        .arg(QString::fromLatin1(EventTypeName(e.Type)))
+        .arg(e.I)
+        .arg(e.J)
+        .arg(e.Pass);
 }
 
 }  // namespace
 
 TWatchedFrontEnd::TWatchedFrontEnd(TRunFrontEnd& inner, TAnalysisWindows& windows)
     : TForwardingFrontEnd(inner), windows_(windows), interval_(ScreenFrame())
-{
-}
+{}
 
 bool TWatchedFrontEnd::KeyPressed(TKey key)
 {
@@ -55,10 +58,8 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
 void TWatchedFrontEnd::PassEnded(const TPassReport& report)
 {
     inner_.PassEnded(report);
-    if (windows_.Following())
-        Follow(report);
-    else
-        following_ = false;
+    if (windows_.Following()) Follow(report);
+    else following_ = false;
 }
 
 // A window opened during the run starts the events and the meter afresh,
@@ -114,10 +115,8 @@ void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 void TWatchedFrontEnd::Sample(std::int64_t pass, const TRunState& run, bool afterGap)
 {
     const TAnalysisSnapshot s = SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline());
-    if (pass == 0 || sampleClock_.Spacing() == 0)
-        sampleClock_.Begin(s);
-    else if (afterGap)
-        sampleClock_.Restart(run.SimTime);
+    if (pass == 0 || sampleClock_.Spacing() == 0) sampleClock_.Begin(s);
+    else if (afterGap) sampleClock_.Restart(run.SimTime);
     windows_.AddSample(s, afterGap);
 }
 

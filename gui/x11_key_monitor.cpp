@@ -97,10 +97,8 @@ void TX11KeyMonitor::Watch()
             if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
                 const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
                 if (const auto key = connection_->KeyOf(raw->detail)) {
-                    if (cookie->evtype == XI_RawKeyPress)
-                        state_.Press(*key);
-                    else
-                        state_.Release(*key);
+                    if (cookie->evtype == XI_RawKeyPress) state_.Press(*key);
+                    else state_.Release(*key);
                 }
             }
             XFreeEventData(display, cookie);

@@ -48,10 +48,8 @@ FieldTexts DefaultFieldTexts(std::string_view decimalSeparator)
     for (const TField& f : Fields) {
         std::string& text = texts[f.Number - 1];
         for (const char* c = f.Default; *c; ++c) {
-            if (*c == ',')
-                text += decimalSeparator;
-            else
-                text += *c;
+            if (*c == ',') text += decimalSeparator;
+            else text += *c;
         }
     }
     return texts;

@@ -23,12 +23,9 @@ Extended& BodySlot(TBodyInput& body, TQuantity quantity)
 
 void ReadField(const TField& field, const std::string& text, const std::string& decimalSeparator, TRunInputs& in)
 {
-    if (field.Quantity == TQuantity::Count)
-        in.BodyCount = TextToInt(text);
-    else if (field.Quantity == TQuantity::StepParameter)
-        in.StepParameter = TextToExtended(text, decimalSeparator);
-    else
-        BodySlot(in.Body[field.Body], field.Quantity) = TextToExtended(text, decimalSeparator);
+    if (field.Quantity == TQuantity::Count) in.BodyCount = TextToInt(text);
+    else if (field.Quantity == TQuantity::StepParameter) in.StepParameter = TextToExtended(text, decimalSeparator);
+    else BodySlot(in.Body[field.Body], field.Quantity) = TextToExtended(text, decimalSeparator);
 }
 
 }  // namespace

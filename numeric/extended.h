@@ -8,8 +8,7 @@
 // Every physical quantity is an 80-bit x87 extended value with a 64-bit
 // significand; some constants (1e500) exist only in this format.
 using Extended = long double;
-static_assert(LDBL_MANT_DIG == 64,
-              "Extended must be the x87 80-bit type with a 64-bit significand");
+static_assert(LDBL_MANT_DIG == 64, "Extended must be the x87 80-bit type with a 64-bit significand");
 
 enum class FloatFault { Invalid, DivideByZero, Overflow };
 

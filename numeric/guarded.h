@@ -67,7 +67,10 @@ struct TNumberView;
 // other type (a double, a bare array) is refused.
 template <class T, class Arg>
 concept NumberArgument = std::same_as<std::remove_cv_t<Arg>, Extended> || std::integral<std::remove_cv_t<Arg>> ||
-                         requires(Arg& arg) { TNumberView<T, Arg>::Of(arg); };
+    requires(Arg& arg)
+{
+    TNumberView<T, Arg>::Of(arg);
+};
 
 template <class T, class Arg>
     requires NumberArgument<T, Arg>
@@ -82,7 +85,8 @@ decltype(auto) AsNumber(Arg& arg)
 // A routine Guarded accepts: one that captures nothing (a captureless
 // lambda) and takes the arguments as numbers of either type.
 template <class Routine, class... Args>
-concept GuardedRoutine = std::is_empty_v<Routine> && requires(Routine routine, Args&... args) {
+concept GuardedRoutine = std::is_empty_v<Routine> && requires(Routine routine, Args&... args)
+{
     routine(AsNumber<Extended>(args)...);
     routine(AsNumber<Checked>(args)...);
 };
@@ -127,10 +131,12 @@ template <class Routine, class... Args>
     if constexpr (std::is_void_v<decltype(routine(AsNumber<Extended>(args)...))>) {
         routine(AsNumber<Extended>(args)...);
         asm volatile("" ::: "memory");  // the results are in memory before the flags are read
-        if (FaultFlagRaised()) [[unlikely]] Replay(routine, args...);
+        if (FaultFlagRaised()) [[unlikely]]
+            Replay(routine, args...);
     } else {
         const auto result = routine(AsNumber<Extended>(args)...);
-        if (FaultFlagRaisedAfter(result)) [[unlikely]] Replay(routine, args...);
+        if (FaultFlagRaisedAfter(result)) [[unlikely]]
+            Replay(routine, args...);
         return result;
     }
 }

@@ -16,9 +16,9 @@ public:
 };
 
 struct TChildSetup {
-    std::string Folder;       // the child's working folder; "" for ours
-    std::string OutputFile;   // its standard output, created or emptied; "" for ours
-    std::string ErrorFile;    // its standard error, likewise
+    std::string Folder;            // the child's working folder; "" for ours
+    std::string OutputFile;        // its standard output, created or emptied; "" for ours
+    std::string ErrorFile;         // its standard error, likewise
     bool OwnProcessGroup = false;  // a group of its own, which a signal can end whole
 };
 

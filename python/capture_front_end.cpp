@@ -80,8 +80,7 @@ bool TCaptureFrontEnd::KeyPressed(TKey key)
     case TKey::Backspace:
         // Tested once per pass, after the pass has ended.
         return options_.HoldAfter && last_.Pass == *options_.HoldAfter;
-    case TKey::Space:
-        return true;
+    case TKey::Space: return true;
     case TKey::Escape:
         // Also tested while the run sets up, before any pass.
         if (last_.Pass == 0 || (last_.Pass < target_ && !interrupted_)) return closing_;

@@ -44,7 +44,7 @@ struct TCaptureOptions {
     std::int64_t Every = 1;
     std::optional<std::int64_t> HoldAfter;
     bool KeepsPixels = false;
-    std::optional<TView> View;  // a picture drawn in this view too, as the runner's --view draws it
+    std::optional<TView> View;   // a picture drawn in this view too, as the runner's --view draws it
     bool FollowsEvents = false;  // events found pass by pass, kept as JSON lines (a cost on every pass)
 };
 
@@ -119,7 +119,7 @@ private:
     TRunAnalysis analysis_;
     TLastPass last_;
     const TRunState* run_ = nullptr;  // while the run lasts
-    TBodyState endedBodies_{};  // the set-up's quantities once it has ended
+    TBodyState endedBodies_{};        // the set-up's quantities once it has ended
     std::int64_t lastRowsPass_ = -1;
     std::int64_t rowsCountdown_;
 

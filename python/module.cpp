@@ -135,7 +135,8 @@ TAnalysisOptions AnalysisOf(const py::dict& a)
     options.Newtonian = wanted("newtonian");
     // The runner's own option rows read the values, so a bad one reads alike.
     std::vector<std::string> args;
-    if (a.contains("escape_radius")) args.insert(args.end(), {"--escape-radius", a["escape_radius"].cast<std::string>()});
+    if (a.contains("escape_radius"))
+        args.insert(args.end(), {"--escape-radius", a["escape_radius"].cast<std::string>()});
     if (a.contains("stop_on")) args.insert(args.end(), {"--stop-on", a["stop_on"].cast<std::string>()});
     if (wanted("meter_error")) {
         // The runner's rule on what the meter's error needs, with a stand-in
@@ -207,9 +208,9 @@ std::optional<TView> ViewOf(const std::optional<std::string>& text)
 }
 
 std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts, const std::string& separator,
-                                     bool newtonian, bool simulation, std::int64_t every,
-                                     std::optional<std::int64_t> holdAfter, bool pixels, bool events,
-                                     const std::optional<std::string>& view, std::optional<py::dict> analysis)
+                                           bool newtonian, bool simulation, std::int64_t every,
+                                           std::optional<std::int64_t> holdAfter, bool pixels, bool events,
+                                           const std::optional<std::string>& view, std::optional<py::dict> analysis)
 {
     TCaptureOptions o;
     o.Texts = TextsOf(texts);
@@ -226,8 +227,8 @@ std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts
     if (analysis) {
         a = AnalysisOf(*analysis);
         o.Newtonian = a->Newtonian;
-        if (!a->Any() || (!a->Diagnostics && !a->Pairs && !a->Precession && !a->Events && !a->Summary &&
-                          a->StopOn.empty()))
+        if (!a->Any() ||
+            (!a->Diagnostics && !a->Pairs && !a->Precession && !a->Events && !a->Summary && a->StopOn.empty()))
             a.reset();
     }
     return std::make_unique<TSessionHandle>(TSessionHandle{std::make_unique<TSession>(std::move(o), std::move(a))});
@@ -275,7 +276,8 @@ std::string PairsNow(const TSession& s)
     const TBodyState bodies = c.CurrentBodies();
     std::string text = PairsHeader;
     for (int i = 1; i <= bodies.BodyCount; ++i)
-        for (int j = i + 1; j <= bodies.BodyCount; ++j) text += PairRecord(c.Passes(), c.Time(), PairPhysicsOf(bodies, i, j));
+        for (int j = i + 1; j <= bodies.BodyCount; ++j)
+            text += PairRecord(c.Passes(), c.Time(), PairPhysicsOf(bodies, i, j));
     return text;
 }
 
@@ -290,8 +292,8 @@ py::bytes ExtendedBytes(Extended v)
 
 PYBIND11_MODULE(_trajectories, m)
 {
-    PYBIND11_NUMPY_DTYPE_EX(TStateRow, Pass, "pass", T, "t", Dt, "dt", Body, "body", X, "x", Y, "y", Z, "z", VX,
-                            "vx", VY, "vy", VZ, "vz");
+    PYBIND11_NUMPY_DTYPE_EX(TStateRow, Pass, "pass", T, "t", Dt, "dt", Body, "body", X, "x", Y, "y", Z, "z", VX, "vx",
+                            VY, "vy", VZ, "vz");
     PYBIND11_NUMPY_DTYPE_EX(TPixelRow, Pass, "pass", Body, "body", X, "x", Y, "y");
     py::register_exception<SetupError>(m, "_SetupError", PyExc_ValueError);
 
@@ -327,15 +329,16 @@ PYBIND11_MODULE(_trajectories, m)
         return [read](TSessionHandle& handle) { return read(static_cast<const TSession&>(handle.Still())); };
     };
     py::class_<TSessionHandle>(m, "Session")
-        .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"),
-             py::arg("simulation"), py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"),
-             py::arg("view"), py::arg("analysis"))
+        .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"), py::arg("simulation"),
+             py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"), py::arg("view"),
+             py::arg("analysis"))
         .def("advance", &Advance)
-        .def("end", [](TSessionHandle& handle) {
-            TSession& session = handle.Still();
-            py::gil_scoped_release release;
-            session.End();
-        })
+        .def("end",
+             [](TSessionHandle& handle) {
+                 TSession& session = handle.Still();
+                 py::gil_scoped_release release;
+                 session.End();
+             })
         .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))
         .def_property_readonly("ended", still([](const TSession& s) { return s.Capture().Ended(); }))
         .def_property_readonly("error", still(&ErrorMessage))
@@ -349,16 +352,17 @@ PYBIND11_MODULE(_trajectories, m)
         .def("diagnostics_now", still(&DiagnosticsNow))
         .def("pairs_now", still(&PairsNow))
         .def("analysis_texts", still([](const TSession& s) {
-            const TAnalysisTexts& a = s.Analysis();
-            py::dict d;
-            d["diagnostics"] = a.Diagnostics, d["pairs"] = a.Pairs, d["precession"] = a.Precession;
-            d["events"] = a.Events, d["summary"] = a.Summary, d["stop"] = a.Stop;
-            return d;
-        }))
-        .def("picture", [](TSessionHandle& handle, bool inView) {
-            const TCaptureFrontEnd& c = handle.Still().Capture();
-            return PictureArray((inView ? c.ViewPicture() : c.Picture()).Image());
-        })
+                 const TAnalysisTexts& a = s.Analysis();
+                 py::dict d;
+                 d["diagnostics"] = a.Diagnostics, d["pairs"] = a.Pairs, d["precession"] = a.Precession;
+                 d["events"] = a.Events, d["summary"] = a.Summary, d["stop"] = a.Stop;
+                 return d;
+             }))
+        .def("picture",
+             [](TSessionHandle& handle, bool inView) {
+                 const TCaptureFrontEnd& c = handle.Still().Capture();
+                 return PictureArray((inView ? c.ViewPicture() : c.Picture()).Image());
+             })
         .def("save_png", [](TSessionHandle& handle, const std::string& path, bool inView) {
             const TCaptureFrontEnd& c = handle.Still().Capture();
             try {

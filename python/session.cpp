@@ -121,6 +121,6 @@ void TSession::End()
     const std::string program = "trajectories-run: ";
     if (line.rfind(program, 0) == 0) line.erase(0, program.size());
     while (!line.empty() && line.back() == '\n') line.pop_back();
-    texts_ = {ContentsOf(diagnostics_), ContentsOf(pairs_), ContentsOf(precession_), ContentsOf(events_),
-              ContentsOf(summary_), line};
+    texts_ = {ContentsOf(diagnostics_), ContentsOf(pairs_),   ContentsOf(precession_),
+              ContentsOf(events_),      ContentsOf(summary_), line};
 }

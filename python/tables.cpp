@@ -26,7 +26,8 @@ void Append(TColumn& column, std::string_view text)
 {
     if (column.Whole) {
         const auto value = ParseInteger(text);
-        if (!value) throw std::runtime_error("not a whole number in column " + column.Name + ": '" + std::string(text) + "'");
+        if (!value)
+            throw std::runtime_error("not a whole number in column " + column.Name + ": '" + std::string(text) + "'");
         column.Integers.push_back(*value);
         return;
     }

@@ -4,7 +4,10 @@
 
 #include <QImageWriter>
 
-QRgb ScreenRgb(TColour colour) { return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)); }
+QRgb ScreenRgb(TColour colour)
+{
+    return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
 
 void TTrailImage::Begin(const TPixelRect& plotArea)
 {
@@ -26,6 +29,5 @@ void TTrailImage::Plot(const TTrailPixel& pixel)
 void SavePng(const QImage& image, const std::string& path)
 {
     QImageWriter writer(QString::fromStdString(path), "png");
-    if (!writer.write(image))
-        throw PictureError("cannot write '" + path + "': " + writer.errorString().toStdString());
+    if (!writer.write(image)) throw PictureError("cannot write '" + path + "': " + writer.errorString().toStdString());
 }

@@ -108,7 +108,8 @@ void MoveBodies(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
         bool changed = StepUnchecked(run, k, kept[k]);
         if (!changed && k < s.BodyCount) continue;
         asm volatile("" ::: "memory");  // the steps are stored before the flags are read
-        if (FaultFlagRaised()) [[unlikely]] changed = StepChecked(run, unread, k, kept);
+        if (FaultFlagRaised()) [[unlikely]]
+            changed = StepChecked(run, unread, k, kept);
         unread = k + 1;
         if (!changed) continue;
         fe.ProcessMessages();

@@ -45,10 +45,7 @@ struct TRunEnding {
 // that shows no read-out costs nothing.
 class TReadout {
 public:
-    TReadout(const TRunState& run, const std::string& decimalSeparator)
-        : run_(run), separator_(decimalSeparator)
-    {
-    }
+    TReadout(const TRunState& run, const std::string& decimalSeparator) : run_(run), separator_(decimalSeparator) {}
     const std::vector<TReadoutLine>& Lines() const;
     const TRunState& Run() const { return run_; }
 

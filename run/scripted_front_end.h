@@ -13,10 +13,8 @@ class TScriptedFrontEnd : public TRunFrontEnd {
 public:
     // Escape at the end of pass `passes`; Backspace at the end of pass
     // `holdAfter` (never when 0), and Space at once.
-    explicit TScriptedFrontEnd(std::int64_t passes, std::int64_t holdAfter = 0)
-        : passes_(passes), holdAfter_(holdAfter)
-    {
-    }
+    explicit TScriptedFrontEnd(std::int64_t passes, std::int64_t holdAfter = 0) : passes_(passes), holdAfter_(holdAfter)
+    {}
 
     // The run's inputs; set before the run.
     FieldTexts Texts = DefaultFieldTexts(",");

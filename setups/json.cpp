@@ -272,9 +272,7 @@ private:
             case 'r': string.Text += '\r'; break;
             case 't': string.Text += '\t'; break;
             case 'u': AppendUtf8(string.Text, EscapedCodePoint()); break;
-            default:
-                pos_ -= 2;
-                Fail("an unknown escape in a string");
+            default: pos_ -= 2; Fail("an unknown escape in a string");
             }
         }
         ++pos_;

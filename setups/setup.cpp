@@ -133,7 +133,8 @@ void CheckSetup(const TSetup& setup)
     CheckText("the source", setup.Source, MaxLineBytes, false);
     CheckText("the note", setup.Note, MaxNoteBytes, true);
     CheckSeparator(setup.DecimalSeparator);
-    for (const TField& f : Fields) CheckText("the text of " + FieldLabel(f), setup.Texts[f.Number - 1], MaxFieldTextBytes, false);
+    for (const TField& f : Fields)
+        CheckText("the text of " + FieldLabel(f), setup.Texts[f.Number - 1], MaxFieldTextBytes, false);
 }
 
 TSetup ParseSetup(std::string_view json)
@@ -147,10 +148,9 @@ TSetup ParseSetup(std::string_view json)
     }
     Expect(root, TJsonValue::TKind::Object, "a set-up");
     CheckVersion(root);
-    CheckKeys(root,
-              {"format", "version", "name", "description", "source", "note", "decimal_separator", "newtonian",
-               "fields"},
-              "");
+    CheckKeys(
+        root,
+        {"format", "version", "name", "description", "source", "note", "decimal_separator", "newtonian", "fields"}, "");
     TSetup setup;
     setup.Name = OptionalString(root, "name");
     setup.Description = OptionalString(root, "description");

@@ -33,14 +33,14 @@
 constexpr int SetupFormatVersion = 1;
 constexpr std::size_t MaxSetupBytes = 4 << 20;
 constexpr std::size_t MaxFieldTextBytes = 100000;
-constexpr std::size_t MaxLineBytes = 1000;   // name, description, source
+constexpr std::size_t MaxLineBytes = 1000;  // name, description, source
 constexpr std::size_t MaxNoteBytes = 100000;
 
 struct TSetup {
     std::string Name;
     std::string Description;  // one line
     std::string Source;
-    std::string Note;         // any number of lines
+    std::string Note;  // any number of lines
     std::string DecimalSeparator = ",";
     FieldTexts Texts = DefaultFieldTexts(",");
     bool Newtonian = false;

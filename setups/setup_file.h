@@ -11,8 +11,7 @@ class SetupFileError : public SetupError {
 public:
     SetupFileError(const std::string& path, const std::string& reason)
         : SetupError("'" + path + "': " + reason), Path(path), Reason(reason)
-    {
-    }
+    {}
     std::string Path, Reason;
 };
 

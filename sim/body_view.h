@@ -14,8 +14,7 @@ struct TBodyView {
     explicit TBodyView(State& s)
         : X(s.X), Y(s.Y), Z(s.Z), VX(s.VX), VY(s.VY), VZ(s.VZ), AX(s.AX), AY(s.AY), AZ(s.AZ), JX(s.JX), JY(s.JY),
           JZ(s.JZ), Mass(s.Mass), NegMass(s.NegMass), BodyCount(s.BodyCount), Newtonian(s.Newtonian)
-    {
-    }
+    {}
 
     Column X, Y, Z, VX, VY, VZ, AX, AY, AZ, JX, JY, JZ, Mass, NegMass;
     std::int32_t BodyCount;

@@ -9,8 +9,7 @@
 BodyCountError::BodyCountError(std::int32_t count)
     : std::runtime_error("A run can take at most " + std::to_string(MaxBodies) + " bodies, not " +
                          std::to_string(count))
-{
-}
+{}
 
 void PlaceInputs(const TRunInputs& in, TBodyState& state, Extended& StepDivisor)
 {
@@ -67,11 +66,10 @@ void ToCentreOfMassFrame(TBodyState& s)
     for (int k = 1; k <= s.BodyCount; ++k) s.NegMass[k] = -s.Mass[k];
     for (int k = 1; k <= s.BodyCount; ++k) {
         // Stored body by body, as each one is known to be sound.
-        const auto [VX, VY, VZ] = Guarded(
-            [](auto bodies, int body, auto PX, auto PY, auto PZ, auto M) {
-                return VelocityInCentreOfMassFrameIn(bodies, body, PX, PY, PZ, M);
-            },
-            std::as_const(s), k, P.X, P.Y, P.Z, P.Mass);
+        const auto [VX, VY, VZ] =
+            Guarded([](auto bodies, int body, auto PX, auto PY, auto PZ,
+                       auto M) { return VelocityInCentreOfMassFrameIn(bodies, body, PX, PY, PZ, M); },
+                    std::as_const(s), k, P.X, P.Y, P.Z, P.Mass);
         s.VX[k] = VX, s.VY[k] = VY, s.VZ[k] = VZ;
     }
 }

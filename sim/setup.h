@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "sim/body_state.h"
 #include "inputs/run_inputs.h"
+#include "sim/body_state.h"
 
 // A body count beyond the MaxBodies that a state can hold.
 class BodyCountError : public std::runtime_error {

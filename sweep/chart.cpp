@@ -141,7 +141,8 @@ void WriteLineChart(const std::string& path, const TChartAxis& x, const std::str
     p.drawText(QRect(plot.left(), Height - 40, plot.width(), 20), Qt::AlignCenter, QString::fromStdString(x.Name));
     p.drawText(QRect(4, plot.top() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.High));
     p.drawText(QRect(4, plot.bottom() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.Low));
-    if (scale.Logarithmic) p.drawText(QRect(4, plot.center().y(), Left - 10, 16), Qt::AlignRight, QStringLiteral("(log)"));
+    if (scale.Logarithmic)
+        p.drawText(QRect(4, plot.center().y(), Left - 10, 16), Qt::AlignRight, QStringLiteral("(log)"));
     p.end();
     Save(image, path);
 }
@@ -189,7 +190,8 @@ void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis
     p.drawRect(key);
     p.drawText(QRect(key.right() + 6, key.top() - 8, 90, 16), Qt::AlignLeft, Number(scale.High));
     p.drawText(QRect(key.right() + 6, key.bottom() - 8, 90, 16), Qt::AlignLeft, Number(scale.Low));
-    if (scale.Logarithmic) p.drawText(QRect(key.right() + 6, key.center().y(), 90, 16), Qt::AlignLeft, QStringLiteral("(log)"));
+    if (scale.Logarithmic)
+        p.drawText(QRect(key.right() + 6, key.center().y(), 90, 16), Qt::AlignLeft, QStringLiteral("(log)"));
     p.fillRect(QRect(key.left(), key.bottom() + 30, 20, 14), QColor(200, 200, 200));
     p.drawText(QRect(key.right() + 6, key.bottom() + 29, 90, 16), Qt::AlignLeft, QStringLiteral("none"));
     p.end();

@@ -119,11 +119,12 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
     // leaves some four commands a core for the load to even out.
     const std::size_t perCommand = std::max<std::size_t>(1, pending.size() / (static_cast<std::size_t>(jobs) * 4));
     // parallel hands each command to a shell and quotes {} itself.
-    const std::string command =
-        ShellQuoted(tools.Self) + " run-job --runner " + ShellQuoted(tools.Runner) + " {}";
-    std::vector<std::string> parallel = {"parallel", "--null", "--jobs", std::to_string(jobs),
-                                         "--max-args", std::to_string(perCommand), "--joblog",
-                                         (fs::path(outDir) / "joblog.txt").string(), "--arg-file", list.string()};
+    const std::string command = ShellQuoted(tools.Self) + " run-job --runner " + ShellQuoted(tools.Runner) + " {}";
+    std::vector<std::string> parallel = {"parallel",   "--null",
+                                         "--jobs",     std::to_string(jobs),
+                                         "--max-args", std::to_string(perCommand),
+                                         "--joblog",   (fs::path(outDir) / "joblog.txt").string(),
+                                         "--arg-file", list.string()};
     // A progress bar with the time left, where someone watches.
     if (::isatty(STDERR_FILENO)) parallel.insert(parallel.begin() + 1, {"--bar", "--eta"});
     parallel.push_back(command);
@@ -158,7 +159,8 @@ std::string WriteSlurmScript(const std::string& outDir, std::size_t jobCount, st
       << "exec " << ShellQuoted(fs::absolute(tools.Self).string()) << " run-chunk --runner "
       << ShellQuoted(tools.Runner) << " " << ShellQuoted(out.string()) << " \"$SLURM_ARRAY_TASK_ID\" " << chunk << "\n";
     WriteAtomically(script.string(), s.str());
-    fs::permissions(script, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(script, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
     return script.string();
 }
 
@@ -177,7 +179,8 @@ int RunChunk(const std::string& outDir, std::size_t task, std::size_t chunk, con
     for (std::size_t i = task * chunk; i < jobs.size() && i < (task + 1) * chunk; ++i) {
         // A job folder removed since the sweep was planned holds up no other.
         if (!fs::is_directory(jobs[i])) {
-            std::fprintf(stderr, "trajectories-sweep: %s is missing; running the sweep again makes it\n", jobs[i].c_str());
+            std::fprintf(stderr, "trajectories-sweep: %s is missing; running the sweep again makes it\n",
+                         jobs[i].c_str());
             worst = 1;
         } else if (const int status = RunJob(jobs[i], runner); status != 0) {
             worst = status;

@@ -15,12 +15,8 @@
 namespace fs = std::filesystem;
 
 const std::vector<std::string> SummaryFigures = {
-    "passes",         "final_t",
-    "largest_abs_dE", "largest_abs_dP",
-    "largest_abs_dL", "events_close_approach",
-    "events_isco",    "events_capture",
-    "events_plunge",  "events_escape",
-    "ended",          "message",
+    "passes",      "final_t",        "largest_abs_dE", "largest_abs_dP", "largest_abs_dL", "events_close_approach",
+    "events_isco", "events_capture", "events_plunge",  "events_escape",  "ended",          "message",
 };
 
 namespace {
@@ -126,7 +122,8 @@ TResults GatherResults(const std::string& outDir)
         row.insert(row.end(), cells.begin(), cells.end());
         results.Rows.push_back(std::move(row));
     }
-    for (const std::string& entry : UnplannedEntries(outDir)) results.Problems.push_back(entry + ": extra, no job of this sweep");
+    for (const std::string& entry : UnplannedEntries(outDir))
+        results.Problems.push_back(entry + ": extra, no job of this sweep");
     return results;
 }
 

@@ -93,15 +93,17 @@ bool JobFinished(const std::string& jobDir) { return JobStatus(jobDir).State == 
 
 std::string ShellQuoted(const std::string& argument)
 {
-    if (!argument.empty() && argument.find_first_not_of(
-                                 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./=:,+") == std::string::npos)
+    if (!argument.empty() &&
+        argument.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./=:,+") ==
+            std::string::npos)
         return argument;
     std::string quoted = "'";
     for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
-std::string JobCommandLine(const std::string& jobDir, const std::string& runner, const std::vector<std::string>& arguments)
+std::string JobCommandLine(const std::string& jobDir, const std::string& runner,
+                           const std::vector<std::string>& arguments)
 {
     std::string line = "cd " + ShellQuoted(std::filesystem::absolute(jobDir).string()) + " && " + ShellQuoted(runner);
     for (const std::string& a : arguments) line += " " + ShellQuoted(a);

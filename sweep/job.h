@@ -7,7 +7,7 @@
 
 // Files of a job folder.
 inline const char* const JobSetupFile = "setup.json";
-inline const char* const JobCommandFile = "command";    // the command line, shell-quoted, for people and Slurm
+inline const char* const JobCommandFile = "command";      // the command line, shell-quoted, for people and Slurm
 inline const char* const JobArgumentsFile = "arguments";  // the same, one argument per NUL-ended entry
 inline const char* const JobSummaryFile = "summary.json";
 inline const char* const JobPartialSummaryFile = "summary.part.json";

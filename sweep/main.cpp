@@ -133,10 +133,12 @@ int Sweep(const TOptions& o)
 {
     TSweep sweep = o.Sweep;
     const TSetup base = LoadBase(sweep);
-    for (const auto& [field, words] : o.Vary) sweep.Variations.push_back(ParseVariation(field, words, base.DecimalSeparator));
+    for (const auto& [field, words] : o.Vary)
+        sweep.Variations.push_back(ParseVariation(field, words, base.DecimalSeparator));
     RefuseFieldsVariedTwice(sweep.Variations);
     const TLock lock = LockSweepFolder(sweep.OutDir, true);
-    const TTools tools{fs::canonical("/proc/self/exe").string(), Absolute(o.Runner.empty() ? DefaultRunner() : o.Runner)};
+    const TTools tools{fs::canonical("/proc/self/exe").string(),
+                       Absolute(o.Runner.empty() ? DefaultRunner() : o.Runner)};
     const std::vector<std::string> jobs = PlanJobs(sweep, tools.Runner);
     const std::vector<std::string> pending = PendingJobs(sweep.OutDir);
     std::fprintf(stderr, "%zu jobs in %s, %zu to run\n", jobs.size(), sweep.OutDir.c_str(), pending.size());
@@ -152,8 +154,10 @@ int Sweep(const TOptions& o)
         const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
         RunLocally(sweep.OutDir, pending, o.Jobs > 0 ? o.Jobs : static_cast<int>(cores > 0 ? cores : 1), tools);
         if (const int signal = StopSignal(); signal != 0) {
-            std::fprintf(stderr, "trajectories-sweep: stopped by signal %d, its running jobs ended; run the same "
-                                 "command again to run the jobs left\n", signal);
+            std::fprintf(stderr,
+                         "trajectories-sweep: stopped by signal %d, its running jobs ended; run the same "
+                         "command again to run the jobs left\n",
+                         signal);
             return 128 + signal;
         }
     }
@@ -190,7 +194,8 @@ int main(int argc, char** argv)
             if (args.size() < 2) UsageFailure("gather takes the sweep's folder");
             const TOptions o = ParseOrFail(std::vector<std::string>(args.begin() + 2, args.end()), ParseGatherOptions);
             const TLock lock = LockSweepFolder(args[1], false);
-            return Gather(args[1], o.Figure, o.Png.empty() ? (fs::path(args[1]) / "figure.png").string() : o.Png, o.Partial);
+            return Gather(args[1], o.Figure, o.Png.empty() ? (fs::path(args[1]) / "figure.png").string() : o.Png,
+                          o.Partial);
         }
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
             std::printf("%s\n%s", Usage, OptionHelp().c_str());

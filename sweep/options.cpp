@@ -101,7 +101,8 @@ TOptions ParseSweepOptions(const std::vector<std::string>& args)
 {
     TOptions o = Parse(args, ForSweep);
     if (o.Sweep.OutDir.empty()) throw OptionError("--out DIR is needed");
-    if (o.Sweep.SetupFile.empty() == o.Sweep.Preset.empty()) throw OptionError("give one of --setup FILE and --preset NAME");
+    if (o.Sweep.SetupFile.empty() == o.Sweep.Preset.empty())
+        throw OptionError("give one of --setup FILE and --preset NAME");
     if (o.Vary.empty()) throw OptionError("give at least one --vary FIELD TEXT...");
     const auto& run = o.Sweep.RunOptions;
     if (std::find(run.begin(), run.end(), "--passes") == run.end()) throw OptionError("a sweep needs --passes N");
@@ -116,7 +117,8 @@ std::string OptionHelp()
     for (const TOptionSpec& s : Table) {
         std::string left = std::string("  ") + s.Name + (*s.Value ? std::string(" ") + s.Value : "");
         left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
-        help += left + s.Meaning + ((s.Commands & ForGather) ? (s.Commands & ForSweep ? " (also gather)" : " (gather)") : "") + "\n";
+        help += left + s.Meaning +
+                ((s.Commands & ForGather) ? (s.Commands & ForSweep ? " (also gather)" : " (gather)") : "") + "\n";
     }
     return help;
 }

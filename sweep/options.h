@@ -12,7 +12,7 @@
 struct TOptions {
     TSweep Sweep;
     std::vector<std::pair<std::string, std::vector<std::string>>> Vary;  // field name, words
-    int Jobs = 0;  // 0: every core
+    int Jobs = 0;                                                        // 0: every core
     bool Slurm = false, Submit = false, Wait = false, Partial = false;
     std::size_t Chunk = 1;
     std::vector<std::string> SbatchOptions;

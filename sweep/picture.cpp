@@ -19,7 +19,8 @@ void WriteFigurePicture(const TResults& results, const std::string& figure, cons
     if (figureColumn == results.Columns.end()) throw SweepError("no figure named '" + figure + "' in the results");
     const std::size_t f = static_cast<std::size_t>(figureColumn - results.Columns.begin());
     for (const auto& row : results.Rows)
-        if (row.size() != results.Columns.size()) throw SweepError("the results hold a row of another length than their columns");
+        if (row.size() != results.Columns.size())
+            throw SweepError("the results hold a row of another length than their columns");
     const std::size_t varied = results.Columns.size() - 1 - SummaryFigures.size();
     if (varied == 0) throw SweepError("a sweep that varies no field has nothing to chart");
 
@@ -27,7 +28,8 @@ void WriteFigurePicture(const TResults& results, const std::string& figure, cons
     auto axis = [&](std::size_t column) {
         TChartAxis a{results.Columns[column], {}};
         for (const auto& row : results.Rows)
-            if (std::find(a.Labels.begin(), a.Labels.end(), row[column]) == a.Labels.end()) a.Labels.push_back(row[column]);
+            if (std::find(a.Labels.begin(), a.Labels.end(), row[column]) == a.Labels.end())
+                a.Labels.push_back(row[column]);
         return a;
     };
     auto position = [](const TChartAxis& a, const std::string& text) {
@@ -41,7 +43,8 @@ void WriteFigurePicture(const TResults& results, const std::string& figure, cons
         return;
     }
     const TChartAxis y = axis(2);
-    std::vector<std::vector<std::optional<double>>> values(x.Labels.size(), std::vector<std::optional<double>>(y.Labels.size()));
+    std::vector<std::vector<std::optional<double>>> values(x.Labels.size(),
+                                                           std::vector<std::optional<double>>(y.Labels.size()));
     for (const auto& row : results.Rows) values[position(x, row[1])][position(y, row[2])] = Number(row[f]);
     WriteHeatMap(path, x, y, figure, values);
 }

@@ -23,7 +23,8 @@ std::string Text(long double v, const std::string& separator)
     return text;
 }
 
-std::vector<std::string> Range(const std::string& kind, const std::vector<std::string>& words, const std::string& separator)
+std::vector<std::string> Range(const std::string& kind, const std::vector<std::string>& words,
+                               const std::string& separator)
 {
     if (words.size() != 4) throw SweepError("a " + kind + " range takes FROM TO COUNT");
     long double from = 0, to = 0;

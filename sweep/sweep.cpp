@@ -74,7 +74,8 @@ TSetup LoadBase(const TSweep& sweep)
 {
     if (!sweep.Preset.empty()) {
         const TPreset* preset = FindPreset(sweep.Preset);
-        if (!preset) throw SweepError("no built-in set-up named '" + sweep.Preset + "' (trajectories-run --list-presets)");
+        if (!preset)
+            throw SweepError("no built-in set-up named '" + sweep.Preset + "' (trajectories-run --list-presets)");
         return preset->Setup;
     }
     return ReadSetupFile(sweep.SetupFile);
@@ -108,7 +109,8 @@ std::vector<std::string> PlanJobs(const TSweep& sweep, const std::string& runner
     const std::string baseJson = SetupJson(base);
     const fs::path definitionPath = out / DefinitionFile, basePath = out / BaseFile;
     if (fs::exists(definitionPath) && ReadWhole(definitionPath.string()) != definition)
-        throw SweepError("'" + out.string() + "' holds another sweep (" + DefinitionFile + "); give an empty or new folder");
+        throw SweepError("'" + out.string() + "' holds another sweep (" + DefinitionFile +
+                         "); give an empty or new folder");
     // The base's content defines the sweep, not its name: a base file edited
     // since the sweep began would mix two sweeps in one table.
     if (fs::exists(basePath) && ReadWhole(basePath.string()) != baseJson)
@@ -148,9 +150,11 @@ std::vector<std::string> PlannedJobNames(const std::string& outDir)
     const std::size_t end = line == std::string::npos ? line : definition.find('\n', line + 1);
     const std::optional<std::int64_t> count =
         end == std::string::npos ? std::nullopt : ParseInteger(definition.substr(line + 6, end - line - 6));
-    if (!count || *count < 0) throw SweepError("'" + outDir + "' holds no sweep this program can read (" + DefinitionFile + ")");
+    if (!count || *count < 0)
+        throw SweepError("'" + outDir + "' holds no sweep this program can read (" + DefinitionFile + ")");
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i) names.push_back(JobName(i, static_cast<std::size_t>(*count)));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i)
+        names.push_back(JobName(i, static_cast<std::size_t>(*count)));
     return names;
 }
 

@@ -65,7 +65,10 @@ struct AnalysedRun : TScriptedFrontEnd {
         LargestDE = std::max(LargestDE, std::fabs(e.dE));
         LargestDP = std::max(LargestDP, e.dP);
     }
-    bool KeyPressed(TKey key) override { return TScriptedFrontEnd::KeyPressed(key) || (key == TKey::Escape && stopped_); }
+    bool KeyPressed(TKey key) override
+    {
+        return TScriptedFrontEnd::KeyPressed(key) || (key == TKey::Escape && stopped_);
+    }
 
     std::string EventTypes() const
     {
@@ -234,8 +237,12 @@ TEST(AnalysedRun, EventsOnSmallFixtures)
         {"falling in without rs", [](AnalysedRun& r) { r.Pair("1e7", "1", "0.60095", "0", "5462"); }, true,
          TEventType::CloseApproach, "close_approach"},
         // eps > 0, moving apart beyond r = 2.
-        {"escaping", [](AnalysedRun& r) { r.Pair("1", "1", "1", "0.1", "2.5"); r.Switches.EscapeRadius = 2; }, false,
-         TEventType::Escape, "escape"},
+        {"escaping",
+         [](AnalysedRun& r) {
+             r.Pair("1", "1", "1", "0.1", "2.5");
+             r.Switches.EscapeRadius = 2;
+         },
+         false, TEventType::Escape, "escape"},
     };
     for (const Case& c : cases) {
         AnalysedRun run(2000000);

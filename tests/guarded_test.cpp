@@ -11,7 +11,10 @@ namespace {
 constexpr Extended kMax = std::numeric_limits<Extended>::max();
 
 template <class Routine, class... Args>
-concept Guardable = requires(Routine routine, Args&&... args) { Guarded(routine, std::forward<Args>(args)...); };
+concept Guardable = requires(Routine routine, Args&&... args)
+{
+    Guarded(routine, std::forward<Args>(args)...);
+};
 
 TEST(Guarded, FirstFaultyOperationDecidesTheMessage)
 {

@@ -29,8 +29,8 @@ TEST(ComputeAccelJerk, MasslessBodyFeelsButDoesNotPull)
     };
     const Extended k = 1 - rs1;
     const Case cases[] = {
-        {0, 1, -1 / (k * k), 0, -1 / (k * k)},         // circling: rdot = 0
-        {1, 0, -1 / (k * k), 2 / (k * k * k), 0},      // moving straight away: rdot = 1
+        {0, 1, -1 / (k * k), 0, -1 / (k * k)},     // circling: rdot = 0
+        {1, 0, -1 / (k * k), 2 / (k * k * k), 0},  // moving straight away: rdot = 1
     };
     for (const Case& c : cases) {
         TBodyState s = MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, c.vx, c.vy, 0, 0}});
@@ -51,7 +51,8 @@ TEST(ComputeAccelJerk, PairForcesAreEqualAndOpposite)
     // Masses 1 and 3 in either order use the radius of the heavier one.
     for (bool heavierFirst : {false, true}) {
         const Extended m1 = heavierFirst ? 3 : 1, m2 = heavierFirst ? 1 : 3;
-        TBodyState s = MakeState({{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, m1}, {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, m2}});
+        TBodyState s =
+            MakeState({{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, m1}, {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, m2}});
         ComputeAccelJerk(s);
         for (const TBodyArray* out : {&s.AX, &s.AY, &s.AZ, &s.JX, &s.JY, &s.JZ}) {
             const Extended a = (*out)[1] * m1, b = (*out)[2] * m2;
@@ -104,7 +105,7 @@ TEST(ComputeAccelJerk, FaultsOfCoincidentAndTouchingBodies)
         TBodyState state;
         const char* message;
     };
-    const Extended rsHalf = 1 / LightSpeedSquared;  // radius of mass 0.5
+    const Extended rsHalf = 1 / LightSpeedSquared;   // radius of mass 0.5
     const Extended rsThree = 6 / LightSpeedSquared;  // radius of mass 3, the heavier of a pair in either order
     const Case cases[] = {
         {"coincident, higher has mass", MakeState({{1, 1, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 1, 0, 1}}),

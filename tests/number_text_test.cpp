@@ -26,7 +26,7 @@ TEST(NumberText, GeneralFormatWithFifteenDigits)
         {123456789012345.0L, "123456789012345"},
         {1e15L, "1E15"},
         {1234567890123456.0L, "1.23456789012346E15"},
-        {999999999999999.5L, "1E15"},          // the carry raises the exponent
+        {999999999999999.5L, "1E15"},  // the carry raises the exponent
         {0.9999999999999999L, "1"},
         {0.000999999999999999999L, "0.001"},
         {1e500L, "1E500"},

@@ -29,9 +29,12 @@ TEST(UpdatePairElements, OsculatingElementsAtTheFirstComputation)
     for (const ElementCase& c : cases) {
         TPairElements p;
         UpdatePairElements(p, c.state, 2, 1, 0);
-        EXPECT_NEAR(static_cast<double>(p.SemiMajor[1][2]), static_cast<double>(c.a), static_cast<double>(c.tolerance)) << c.name;
+        EXPECT_NEAR(static_cast<double>(p.SemiMajor[1][2]), static_cast<double>(c.a), static_cast<double>(c.tolerance))
+            << c.name;
         EXPECT_NEAR(static_cast<double>(p.Eccentricity[1][2]), static_cast<double>(c.e), 1e-17) << c.name;
-        EXPECT_NEAR(static_cast<double>(p.Inclination[1][2]), static_cast<double>(c.i), static_cast<double>(c.tolerance)) << c.name;
+        EXPECT_NEAR(static_cast<double>(p.Inclination[1][2]), static_cast<double>(c.i),
+                    static_cast<double>(c.tolerance))
+            << c.name;
         EXPECT_EQ(p.Drift[1][2], c.drift) << c.name;  // exactly, against zero references
     }
     TPairElements exact;
@@ -71,8 +74,8 @@ TEST(UpdatePairElements, DriftAgainstFollowingAndHeldReferences)
     EXPECT_EQ(p.SemiMajorRef[1][2], aRef);
     EXPECT_EQ(p.EccentricityRef[1][2], eRef);
     const Extended a = p.SemiMajor[1][2], e = p.Eccentricity[1][2];
-    const Extended expected = ((a - aRef) / (a + aRef)) * (a - aRef) / (a + aRef) +
-                              ((e - eRef) / (e + eRef)) * (e - eRef) / (e + eRef);
+    const Extended expected =
+        ((a - aRef) / (a + aRef)) * (a - aRef) / (a + aRef) + ((e - eRef) / (e + eRef)) * (e - eRef) / (e + eRef);
     EXPECT_EQ(p.Drift[1][2], expected);
     EXPECT_GT(p.Drift[1][2], 0);
 

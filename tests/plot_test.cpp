@@ -92,10 +92,9 @@ TEST(PlotBody, ColumnBoundsAreStrictAndOnlyFourBodiesHaveColours)
         TColour colour;
     };
     const Case cases[] = {
-        {1, 190, 10, false, 0},          {1, 191, 10, true, ColourBlue},
-        {2, 879, 10, true, ColourYellow}, {2, 880, 10, false, 0},
-        {3, 500, -5, true, ColourRed},   {4, 500, 5000, true, ColourGreen},
-        {5, 500, 10, false, 0},          {10, 500, 10, false, 0},
+        {1, 190, 10, false, 0}, {1, 191, 10, true, ColourBlue}, {2, 879, 10, true, ColourYellow},
+        {2, 880, 10, false, 0}, {3, 500, -5, true, ColourRed},  {4, 500, 5000, true, ColourGreen},
+        {5, 500, 10, false, 0}, {10, 500, 10, false, 0},
     };
     for (const Case& c : cases) {
         TScreenPoints p;

@@ -56,9 +56,8 @@ TEST(DrawReadout, PairsAreRedStrictlyBelowTheirThreshold)
         TColour colour;
     };
     const Case cases[] = {
-        {2, 5e-6L, ColourBlack}, {3, 5e-6L, ColourRed}, {4, 5e-6L, ColourBlack},
-        {3, 1e-5L, ColourBlack}, {2, 1e-6L, ColourBlack}, {2, 9.99e-7L, ColourRed},
-        {3, 0, ColourRed},
+        {2, 5e-6L, ColourBlack}, {3, 5e-6L, ColourRed},    {4, 5e-6L, ColourBlack}, {3, 1e-5L, ColourBlack},
+        {2, 1e-6L, ColourBlack}, {2, 9.99e-7L, ColourRed}, {3, 0, ColourRed},
     };
     for (const Case& c : cases) {
         TPairElements p;

@@ -24,7 +24,10 @@ struct RecordingFrontEnd : TScriptedFrontEnd {
         TScriptedFrontEnd::PauseBegan(report);
         events.push_back("pause after " + std::to_string(report.Pass));
     }
-    void PauseEnded(const TPassReport& report) override { events.push_back("resume after " + std::to_string(report.Pass)); }
+    void PauseEnded(const TPassReport& report) override
+    {
+        events.push_back("resume after " + std::to_string(report.Pass));
+    }
     void RunEnded(const TRunEnding& ending) override
     {
         TScriptedFrontEnd::RunEnded(ending);
@@ -81,10 +84,10 @@ TEST(RunTrajectories, KeyProtocol)
     // before the run; then Backspace and Escape once per pass, and one Space
     // test in the pause after pass 2.
     const std::vector<TKey> expected = {TKey::Backspace, TKey::Backspace, TKey::Escape, TKey::Space,  //
-                                        TKey::Backspace, TKey::Escape,                     // pass 1
-                                        TKey::Backspace, TKey::Space,     TKey::Escape,    // pass 2, paused
-                                        TKey::Backspace, TKey::Escape,                     // pass 3
-                                        TKey::Backspace, TKey::Escape};                    // pass 4
+                                        TKey::Backspace, TKey::Escape,                                // pass 1
+                                        TKey::Backspace, TKey::Space,     TKey::Escape,               // pass 2, paused
+                                        TKey::Backspace, TKey::Escape,                                // pass 3
+                                        TKey::Backspace, TKey::Escape};                               // pass 4
     EXPECT_EQ(fe.KeyTests, expected);
     EXPECT_EQ(fe.Holds, (std::vector<int>{0, 0, 1, 1}));
     EXPECT_EQ(fe.events, (std::vector<std::string>{"pause after 2", "resume after 2", "ended after 4"}));
@@ -205,7 +208,8 @@ using FieldList = std::vector<std::pair<std::string, std::string>>;
 void SetFields(TScriptedFrontEnd& fe, const FieldList& fields)
 {
     for (const auto& [option, text] : fields) {
-        const auto field = std::find_if(Fields.begin(), Fields.end(), [&](const TField& f) { return option == f.Option; });
+        const auto field =
+            std::find_if(Fields.begin(), Fields.end(), [&](const TField& f) { return option == f.Option; });
         if (field == Fields.end()) throw std::invalid_argument("no field " + option);
         fe.Texts[field->Number - 1] = text;
     }
@@ -231,14 +235,14 @@ const std::string kNotANumber = " is not a valid floating point value";
 // Three bodies of mass 1 on a line at x = -1, 0, 1, body 1 moving along y
 // and body 3 along z: the middle body has zero acceleration but not zero
 // jerk, so the smallest ratio is 0.
-const FieldList kMiddleBodyWithoutAcceleration = {
-    {"--count", "3"}, {"--x1", "-1"}, {"--x2", "0"}, {"--x3", "1"}, {"--vy1", "1"},
-    {"--vy2", "0"},   {"--vy3", "0"}, {"--vz3", "1"}, {"--m3", "1"}};
+const FieldList kMiddleBodyWithoutAcceleration = {{"--count", "3"}, {"--x1", "-1"}, {"--x2", "0"},
+                                                  {"--x3", "1"},    {"--vy1", "1"}, {"--vy2", "0"},
+                                                  {"--vy3", "0"},   {"--vz3", "1"}, {"--m3", "1"}};
 
 // Two bodies of mass 0,5 one unit from the origin on either side, relative
 // speed 1 along y: bound with r v^2 / (m1 + m2) = 2, i.e. exactly
 // parabolic.
-const FieldList kParabolic = {{"--count", "2"}, {"--x1", "-1"},   {"--x2", "1"},   {"--vy1", "-0,5"},
+const FieldList kParabolic = {{"--count", "2"}, {"--x1", "-1"},  {"--x2", "1"},  {"--vy1", "-0,5"},
                               {"--vy2", "0,5"}, {"--m1", "0,5"}, {"--m2", "0,5"}};
 
 // The same at x = -0,5 and 0,5: a circular relative orbit.
@@ -289,7 +293,13 @@ const StopCase kStops[] = {
      0},
     {"massive body beside a massless one", {{"--count", "2"}, {"--m2", "0"}}, kInvalid, 0},
     {"middle body between opposite velocities",
-     {{"--count", "3"}, {"--x1", "-1"}, {"--x2", "0"}, {"--x3", "1"}, {"--vy1", "1"}, {"--vy2", "0"}, {"--vy3", "-1"},
+     {{"--count", "3"},
+      {"--x1", "-1"},
+      {"--x2", "0"},
+      {"--x3", "1"},
+      {"--vy1", "1"},
+      {"--vy2", "0"},
+      {"--vy3", "-1"},
       {"--m3", "1"}},
      kInvalid,
      0},
@@ -303,8 +313,11 @@ const StopCase kStops[] = {
     {"four bodies, body 4 massless", {{"--count", "4"}}, kInvalid, 0, "1:1"},
     {"five bodies, body 4 away", {{"--count", "5"}, {"--x4", "1"}, {"--y4", "1"}, {"--m4", "1"}}, kInvalid, 0, "1:1"},
     {"lower body massless", {{"--m1", "0"}}, kDivByZero, 0, "1:1"},
-    {"massless lower body of a pair", {{"--count", "4"}, {"--m1", "0"}, {"--m4", "1"}, {"--x4", "0"}, {"--y4", "3"}},
-     kDivByZero, 0, "1:1"},
+    {"massless lower body of a pair",
+     {{"--count", "4"}, {"--m1", "0"}, {"--m4", "1"}, {"--x4", "0"}, {"--y4", "3"}},
+     kDivByZero,
+     0,
+     "1:1"},
     {"pair masses sum to zero", {{"--count", "3"}, {"--m2", "-1"}}, kDivByZero, 0, "1:1"},
     // A step parameter of 1e4000 makes the first step too small to move
     // anything, so the first pair update sees the start state.
@@ -312,7 +325,12 @@ const StopCase kStops[] = {
     {"circular with both eccentricities zero", With(kCircular, {{"--step", "1e4000"}}), kInvalid, 0, "1:1"},
     {"nearly circular: a negative radicand", kCircular, kInvalid, 0, "1:1 1:2"},
     {"zero angular momentum",
-     {{"--count", "2"}, {"--x1", "-1"}, {"--x2", "1"}, {"--vx1", "-0,1"}, {"--vx2", "0,1"}, {"--vy1", "0"},
+     {{"--count", "2"},
+      {"--x1", "-1"},
+      {"--x2", "1"},
+      {"--vx1", "-0,1"},
+      {"--vx2", "0,1"},
+      {"--vy1", "0"},
       {"--vy2", "0"}},
      kInvalid,
      0,
@@ -321,14 +339,25 @@ const StopCase kStops[] = {
     // Later passes: bodies thrown or drifting beyond the 64-bit pixel range.
     {"bodies thrown beyond the 64-bit pixel range", {{"--step", "1e-9"}}, kInvalid, 2, nullptr},
     {"a body drifts beyond the mappable range",
-     {{"--count", "2"}, {"--x1", "4,611e16"}, {"--y1", "0"}, {"--vx1", "1"}, {"--vy1", "0,5"}, {"--x2", "0"},
+     {{"--count", "2"},
+      {"--x1", "4,611e16"},
+      {"--y1", "0"},
+      {"--vx1", "1"},
+      {"--vy1", "0,5"},
+      {"--x2", "0"},
       {"--vy2", "0"}},
      kInvalid,
      6,
      nullptr},
     {"a close encounter flings the bodies out of range",
-     {{"--count", "2"}, {"--x1", "-1"}, {"--x2", "1"}, {"--vx1", "0,5"}, {"--vx2", "-0,5"}, {"--vy1", "0,001"},
-      {"--vy2", "-0,001"}, {"--step", "0,00001"}},
+     {{"--count", "2"},
+      {"--x1", "-1"},
+      {"--x2", "1"},
+      {"--vx1", "0,5"},
+      {"--vx2", "-0,5"},
+      {"--vy1", "0,001"},
+      {"--vy2", "-0,001"},
+      {"--step", "0,00001"}},
      kInvalid,
      34,
      nullptr},

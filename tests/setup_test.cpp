@@ -23,9 +23,8 @@ TEST(SetUpRun, RemovesTheCentreOfMassVelocity)
 
 TEST(SetUpRun, TotalMomentumVanishes)
 {
-    TBodyState s = MakeState({{0.2L, 0, 0, 0.3L, -0.5L, 0.1L, 1},
-                              {-0.2L, 0, 0, 0.01L, 0.5L, 0, 0.7L},
-                              {2, 0, 0, -1, 1, 7, 0.000005L}});
+    TBodyState s = MakeState(
+        {{0.2L, 0, 0, 0.3L, -0.5L, 0.1L, 1}, {-0.2L, 0, 0, 0.01L, 0.5L, 0, 0.7L}, {2, 0, 0, -1, 1, 7, 0.000005L}});
     Extended StepDivisor = 1;
     SetUpRun(s, StepDivisor);
     for (const TBodyArray* v : {&s.VX, &s.VY, &s.VZ}) {

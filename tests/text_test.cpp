@@ -110,8 +110,8 @@ TEST(Utf8, OnlyShortestFormsOfScalarValues)
         {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
         {"\xC3\xA9x", 2},         // only the first character counts
         {"", 0},
-        {"\x80", 0},              // a stray continuation byte
-        {"\xC0\xAE", 0},          // "." overlong in two bytes
+        {"\x80", 0},      // a stray continuation byte
+        {"\xC0\xAE", 0},  // "." overlong in two bytes
         {"\xC1\xBF", 0},
         {"\xE0\x80\xAE", 0},      // "." overlong in three
         {"\xE0\x9F\xBF", 0},      // U+07FF overlong in three
@@ -122,8 +122,8 @@ TEST(Utf8, OnlyShortestFormsOfScalarValues)
         {"\xF4\x90\x80\x80", 0},  // U+110000
         {"\xF5\x80\x80\x80", 0},
         {"\xFF", 0},
-        {"\xE2\x80", 0},          // cut short
-        {"\xE2\x28\xA1", 0},      // a continuation byte missing
+        {"\xE2\x80", 0},      // cut short
+        {"\xE2\x28\xA1", 0},  // a continuation byte missing
     };
     for (const auto& [text, length] : cases) EXPECT_EQ(Utf8CharLength(text), length) << testing::PrintToString(text);
 
@@ -155,8 +155,8 @@ TEST(PositiveWholeNumber, DecimalDigitsFromOne)
     EXPECT_EQ(PositiveWholeNumber("--passes", "1"), 1);
     EXPECT_EQ(PositiveWholeNumber("--passes", "0020"), 20);
     EXPECT_EQ(PositiveWholeNumber("--passes", "9223372036854775807"), INT64_MAX);
-    for (const std::string refused : {"", "0", "-1", "-0", "+5", " 5", "5 ", "1.0", "1e3", "0x10", "ten",
-                                      "9223372036854775808"}) {
+    for (const std::string refused :
+         {"", "0", "-1", "-0", "+5", " 5", "5 ", "1.0", "1e3", "0x10", "ten", "9223372036854775808"}) {
         try {
             PositiveWholeNumber("--jobs", refused);
             ADD_FAILURE() << "accepted '" << refused << "'";

@@ -89,11 +89,14 @@ TEST(ViewTrail, WhatCannotBeShownIsLeftOutWithoutAFault)
         TBodyState State;
     };
     const Case cases[] = {
-        {"DifferenceOverflows", {TView::TKind::Body, 2},
+        {"DifferenceOverflows",
+         {TView::TKind::Body, 2},
          MakeState({{1e4930L, 0, 0, 0, 0, 0, 1}, {-1e4930L, 0, 0, 0, 0, 0, 1}})},
-        {"BeyondTheMappableRange", {TView::TKind::Body, 2},
+        {"BeyondTheMappableRange",
+         {TView::TKind::Body, 2},
          MakeState({{1e30L, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}})},
-        {"MassesSumToZero", {TView::TKind::CentreOfMass, 0},
+        {"MassesSumToZero",
+         {TView::TKind::CentreOfMass, 0},
          MakeState({{1, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, -1}})},
     };
     for (const Case& c : cases) {

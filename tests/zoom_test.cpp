@@ -60,13 +60,12 @@ TEST_P(ZoomMapping, EveryPixelIsTheFormulasOfThePositionAboutTheCentre)
     EXPECT_FALSE(FaultFlagRaised());
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, ZoomMapping,
-                         testing::Values(MappingCase{"TwiceAboutTheOrigin", TView(TView::TKind::None, 0, TZoom{2, 0, 0})},
-                                         MappingCase{"QuarterAboutAPoint",
-                                                     TView(TView::TKind::None, 0, TZoom{0.25L, 1.5L, -0.5L})},
-                                         MappingCase{"EightfoldAboutBodyTwo",
-                                                     TView(TView::TKind::Body, 2, TZoom{8, 0.1L, 0})}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Views, ZoomMapping,
+    testing::Values(MappingCase{"TwiceAboutTheOrigin", TView(TView::TKind::None, 0, TZoom{2, 0, 0})},
+                    MappingCase{"QuarterAboutAPoint", TView(TView::TKind::None, 0, TZoom{0.25L, 1.5L, -0.5L})},
+                    MappingCase{"EightfoldAboutBodyTwo", TView(TView::TKind::Body, 2, TZoom{8, 0.1L, 0})}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Zoom, TheDesignsZoomIsNoView) { EXPECT_TRUE(TView().IsDesign()); }
 
@@ -115,20 +114,19 @@ TEST_P(FitZoom, CentresTheBoxAndTakesTheLargestPowerOfTwoThatHoldsTwiceIt)
     EXPECT_FALSE(FaultFlagRaised());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, FitZoom,
-    testing::Values(
-        // Twice 0.4 wide: 0.8 x 4 = 3.2 fits 3.45, x 8 does not.
-        FitCase{"DefaultBodies", {{0.2L, 0}, {-0.2L, 0}, {2, 0}}, {0.5L, 0.9L, 0}},
-        FitCase{"CloseBinary", {{0.2L, 0}, {-0.2L, 0}}, {4, 0, 0}},
-        // 20 units wide: twice is 40, and 40 / 16 = 2.5 fits 3.45.
-        FitCase{"WideSystem", {{-10, 0}, {10, 1}}, {0.0625L, 0, 0.5L}},
-        // Twice 2 high is 4 > 3.9657: half the scale.
-        FitCase{"TallSystem", {{0, -1}, {0, 1}}, {0.5L, 0, 0}},
-        FitCase{"OnePointIsCentredAtTheDesignsScale", {{3, 4}}, {1, 3, 4}},
-        FitCase{"NothingToFit", {}, {1, 0, 0}},
-        FitCase{"BeyondRangeKeepsTheDesign", {{-1.1e4932L, 0}, {1.1e4932L, 0}}, {1, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, FitZoom,
+                         testing::Values(
+                             // Twice 0.4 wide: 0.8 x 4 = 3.2 fits 3.45, x 8 does not.
+                             FitCase{"DefaultBodies", {{0.2L, 0}, {-0.2L, 0}, {2, 0}}, {0.5L, 0.9L, 0}},
+                             FitCase{"CloseBinary", {{0.2L, 0}, {-0.2L, 0}}, {4, 0, 0}},
+                             // 20 units wide: twice is 40, and 40 / 16 = 2.5 fits 3.45.
+                             FitCase{"WideSystem", {{-10, 0}, {10, 1}}, {0.0625L, 0, 0.5L}},
+                             // Twice 2 high is 4 > 3.9657: half the scale.
+                             FitCase{"TallSystem", {{0, -1}, {0, 1}}, {0.5L, 0, 0}},
+                             FitCase{"OnePointIsCentredAtTheDesignsScale", {{3, 4}}, {1, 3, 4}},
+                             FitCase{"NothingToFit", {}, {1, 0, 0}},
+                             FitCase{"BeyondRangeKeepsTheDesign", {{-1.1e4932L, 0}, {1.1e4932L, 0}}, {1, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 

@@ -29,8 +29,7 @@ std::string JsonQuoted(std::string_view text)
         default:
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 out += "\\u" + HexDigits(static_cast<unsigned char>(c), 4);
-            else
-                out.append(text.substr(i, n));
+            else out.append(text.substr(i, n));
         }
         i += n;
     }

@@ -65,7 +65,10 @@ std::string ExtendedScientific(Extended v, int fractionDigits)
     return Chars(v, std::chars_format::scientific, fractionDigits);
 }
 
-std::string DoubleText(double v, int significantDigits) { return Chars(v, std::chars_format::general, significantDigits); }
+std::string DoubleText(double v, int significantDigits)
+{
+    return Chars(v, std::chars_format::general, significantDigits);
+}
 
 std::string DoubleFixed(double v, int decimals) { return Chars(v, std::chars_format::fixed, decimals); }
 

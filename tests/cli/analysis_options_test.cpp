@@ -64,8 +64,8 @@ Args HeavyPair(const std::string& x2, const std::string& vy2)
 {
     return {"--count", "2", "--m1", "1e7", "--x1", "0", "--vy1", "0", "--m2", "1", "--x2", x2, "--vy2", vy2};
 }
-const Args kRosette = HeavyPair("1", "4180.95918967182");   // periapsis 1, apoapsis 1.6
-const Args kFallingIn = HeavyPair("0.60095", "5462");       // no barrier at 3.05 rs
+const Args kRosette = HeavyPair("1", "4180.95918967182");  // periapsis 1, apoapsis 1.6
+const Args kFallingIn = HeavyPair("0.60095", "5462");      // no barrier at 3.05 rs
 
 TEST(DiagnosticsOption, EnergyErrorAgreesWithTheStateRows)
 {
@@ -79,7 +79,7 @@ TEST(DiagnosticsOption, EnergyErrorAgreesWithTheStateRows)
     struct Body {
         long double x, y, z, vx, vy, vz;
     };
-    auto energy = [&](const Body (&b)[4]) {
+    auto energy = [&](const Body(&b)[4]) {
         long double e = 0;
         for (int i = 1; i <= 3; ++i) {
             e += m[i] * (b[i].vx * b[i].vx + b[i].vy * b[i].vy + b[i].vz * b[i].vz) / 2;
@@ -118,9 +118,13 @@ TEST(AnalysisOptions, LeaveTheRunAsItIsUnlessNewtonian)
 {
     // Every output, message and status as without them, also for runs that
     // fail or hold quantities that cannot be formed.
-    const Args all = {"--diagnostics", TempFile("d.csv"), "--pairs", TempFile("p.csv"), "--precession",
-                      TempFile("q.csv"), "--events", TempFile("e.jsonl"), "--summary", TempFile("s.json"),
-                      "--escape-radius", "1.5", "--stop-on", "plunge"};
+    const Args all = {"--diagnostics",   TempFile("d.csv"),
+                      "--pairs",         TempFile("p.csv"),
+                      "--precession",    TempFile("q.csv"),
+                      "--events",        TempFile("e.jsonl"),
+                      "--summary",       TempFile("s.json"),
+                      "--escape-radius", "1.5",
+                      "--stop-on",       "plunge"};
     const Args runs[] = {{"--passes", "5000", "--every", "50"},
                          {"--passes", "300", "--count", "4"},
                          {"--passes", "300", "--count", "2", "--m2", "-0.5"},
@@ -176,20 +180,22 @@ TEST(StopOnOption, EndsTheRunAfterThePassOfTheEventWithStatusThree)
     const Case cases[] = {{"plunge", "plunge"}, {"escape,isco", "isco"}};
     for (const Case& c : cases) {
         const std::string events = TempFile("stop.jsonl");
-        const TProcessResult r =
-            RunCli(With(kFallingIn, {"--passes", "3000000", "--every", "1000000", "--stop-on", c.types, "--events", events}));
+        const TProcessResult r = RunCli(
+            With(kFallingIn, {"--passes", "3000000", "--every", "1000000", "--stop-on", c.types, "--events", events}));
         EXPECT_EQ(r.Status, 3) << c.types;
         const std::string log = ReadFile(events);
         const std::string tag = std::string("\"type\":\"") + c.first + "\"";
         const auto at = log.find(tag);
         ASSERT_NE(at, std::string::npos) << log;
         const std::string line = log.substr(log.rfind('\n', at) + 1);
-        const std::string pass = line.substr(line.find("\"pass\":") + 7, line.find(",\"type\"") - line.find("\"pass\":") - 7);
+        const std::string pass =
+            line.substr(line.find("\"pass\":") + 7, line.find(",\"type\"") - line.find("\"pass\":") - 7);
         // Events of the same pass may follow it (a capture in the pass that
         // crosses 3 rs), none of a later pass.
         const std::string lastLine = log.substr(log.rfind('\n', log.size() - 2) + 1);
         EXPECT_NE(lastLine.find("\"pass\":" + pass + ","), std::string::npos) << "the stop event's pass is the last";
-        EXPECT_EQ(r.Err.rfind("trajectories-run: stopped after pass " + pass + ": " + c.first + " of bodies 1 and 2 at t=", 0),
+        EXPECT_EQ(r.Err.rfind(
+                      "trajectories-run: stopped after pass " + pass + ": " + c.first + " of bodies 1 and 2 at t=", 0),
                   0u)
             << r.Err;
         const auto rows = CsvRows(r.Out);
@@ -207,13 +213,19 @@ TEST(SummaryOption, SaysHowTheRunEnded)
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {"normally", {"--passes", "300"}, 0,
+        {"normally",
+         {"--passes", "300"},
+         0,
          {"\"passes\":300,", "\"newtonian\":false", "\"count\":\"3\"", "\"decimal_separator\":\".\"",
           "\"ended\":{\"by\":\"normally\"}"}},
         {"newtonian", {"--passes", "300", "--newtonian"}, 0, {"\"newtonian\":true"}},
-        {"error", {"--passes", "300", "--count", "4"}, 1,
+        {"error",
+         {"--passes", "300", "--count", "4"},
+         1,
          {"\"ended\":{\"by\":\"error\",\"message\":\"Invalid floating point operation\"}", "\"final_E\":null"}},
-        {"stop event", With(kFallingIn, {"--passes", "3000000", "--stop-on", "plunge"}), 3,
+        {"stop event",
+         With(kFallingIn, {"--passes", "3000000", "--stop-on", "plunge"}),
+         3,
          {"\"ended\":{\"by\":\"stop_event\",\"event\":{", "\"type\":\"plunge\"", "\"plunge\":1,",
           "\"capture\":1,\"plunge\""}},
     };
@@ -221,7 +233,8 @@ TEST(SummaryOption, SaysHowTheRunEnded)
         const TProcessResult r = RunCli(With(c.args, {"--every", "100000", "--summary", "-"}));
         EXPECT_EQ(r.Status, c.status) << c.name;
         EXPECT_EQ(r.Out.rfind("{\"version\":\"", 0), 0u) << c.name << "\n" << r.Out;  // no state rows
-        for (const std::string& part : c.parts) EXPECT_NE(r.Out.find(part), std::string::npos) << c.name << ": " << part;
+        for (const std::string& part : c.parts)
+            EXPECT_NE(r.Out.find(part), std::string::npos) << c.name << ": " << part;
     }
 }
 

@@ -44,8 +44,8 @@ TScriptedFrontEnd RunInProcess(const TInProcessRun& run)
     fe.Record.Pixels = true;
     fe.Record.Readouts = TScriptedFrontEnd::TReadouts::Last;
     for (std::size_t i = 0; i + 1 < run.Arguments.size(); i += 2) {
-        const auto field = std::find_if(Fields.begin(), Fields.end(),
-                                        [&](const TField& f) { return run.Arguments[i] == f.Option; });
+        const auto field =
+            std::find_if(Fields.begin(), Fields.end(), [&](const TField& f) { return run.Arguments[i] == f.Option; });
         if (field == Fields.end()) throw std::invalid_argument("not a field option: " + run.Arguments[i]);
         fe.Texts[field->Number - 1] = run.Arguments[i + 1];
     }

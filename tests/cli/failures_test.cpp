@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Body 1 drifts outwards 1.1e12 per pass from x = 4.611e16 and passes
 // 2^63 x 0.005 = 4.6117e16 in pass 7, after it has moved in that pass.
-const Args kDriftsOutOfRange = {"--count", "2", "--x1", "4.611e16", "--y1", "0", "--vx1", "1",
-                                "--vy1", "0.5", "--x2", "0", "--vy2", "0"};
+const Args kDriftsOutOfRange = {"--count", "2",     "--x1", "4.611e16", "--y1", "0",     "--vx1",
+                                "1",       "--vy1", "0.5",  "--x2",     "0",    "--vy2", "0"};
 constexpr int kDriftPassesCompleted = 6;
 
 TEST(LaterPassFailure, KeepsEveryRowOfTheCompletedPasses)
@@ -130,25 +130,21 @@ TEST_P(BadOption, ExitsWithStatusTwoAndAUsageLine)
     EXPECT_EQ(lines[1].rfind("usage: trajectories-run ", 0), 0u) << lines[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadOption,
-                         testing::Values(OptionCase{"UnknownOption", {"--bogus"}},
-                                         OptionCase{"UnknownBodyNumber", {"--x5", "1"}},
-                                         OptionCase{"PositionalArgument", {"3"}},
-                                         OptionCase{"MissingFieldText", {"--count"}},
-                                         OptionCase{"MissingPasses", {"--passes"}},
-                                         OptionCase{"ZeroPasses", {"--passes", "0"}},
-                                         OptionCase{"NegativePasses", {"--passes", "-1"}},
-                                         OptionCase{"PassesNotANumber", {"--passes", "ten"}},
-                                         OptionCase{"PassesWithBlank", {"--passes", "3 "}},
-                                         OptionCase{"PassesBeyond64Bits", {"--passes", "99999999999999999999"}},
-                                         OptionCase{"ZeroEvery", {"--every", "0"}},
-                                         OptionCase{"FractionalHoldAfter", {"--hold-after", "1.5"}},
-                                         OptionCase{"SizeWithoutHeight", {"--size", "100"}},
-                                         OptionCase{"SizeZeroWidth", {"--size", "0x10"}},
-                                         OptionCase{"SizeBeyond32Bits", {"--size", "3000000000x10"}},
-                                         OptionCase{"EmptyPictureName", {"--png", ""}},
-                                         OptionCase{"EmptyFilmFolder", {"--frames", ""}}),
-                         CaseName<OptionCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadOption,
+    testing::Values(OptionCase{"UnknownOption", {"--bogus"}}, OptionCase{"UnknownBodyNumber", {"--x5", "1"}},
+                    OptionCase{"PositionalArgument", {"3"}}, OptionCase{"MissingFieldText", {"--count"}},
+                    OptionCase{"MissingPasses", {"--passes"}}, OptionCase{"ZeroPasses", {"--passes", "0"}},
+                    OptionCase{"NegativePasses", {"--passes", "-1"}},
+                    OptionCase{"PassesNotANumber", {"--passes", "ten"}},
+                    OptionCase{"PassesWithBlank", {"--passes", "3 "}},
+                    OptionCase{"PassesBeyond64Bits", {"--passes", "99999999999999999999"}},
+                    OptionCase{"ZeroEvery", {"--every", "0"}},
+                    OptionCase{"FractionalHoldAfter", {"--hold-after", "1.5"}},
+                    OptionCase{"SizeWithoutHeight", {"--size", "100"}}, OptionCase{"SizeZeroWidth", {"--size", "0x10"}},
+                    OptionCase{"SizeBeyond32Bits", {"--size", "3000000000x10"}},
+                    OptionCase{"EmptyPictureName", {"--png", ""}}, OptionCase{"EmptyFilmFolder", {"--frames", ""}}),
+    CaseName<OptionCase>);
 
 // A separator must be one character that no number can contain (the rule's
 // table is in convert_test); anything else would change what the texts
@@ -162,8 +158,10 @@ TEST_P(BadSeparator, IsAUsageError)
     EXPECT_EQ(r.Out, "");
     const std::vector<std::string> lines = Lines(r.Err);
     ASSERT_EQ(lines.size(), 2u) << r.Err;
-    EXPECT_EQ(lines[0], "trajectories-run: --decimal-separator needs one character that cannot be part of a "
-                        "number, not '" + GetParam() + "'");
+    EXPECT_EQ(lines[0],
+              "trajectories-run: --decimal-separator needs one character that cannot be part of a "
+              "number, not '" +
+                  GetParam() + "'");
     EXPECT_EQ(lines[1].rfind("usage: trajectories-run ", 0), 0u) << lines[1];
 }
 

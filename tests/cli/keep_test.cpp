@@ -87,7 +87,8 @@ TEST_F(KeepRun, ASetupFileRunsAsItsTextsGivenAsOptions)
     for (const Args& output : {Args{"--every", "97"}, Args{"--pixels"}, Args{"--readout"}}) {
         const Args common = Joined({"--passes", "3000", "--decimal-separator", "."}, output);
         const TProcessResult fromFile = RunCli(Joined(common, {"--setup", file}));
-        const TProcessResult fromOptions = RunCli(Joined(common, Joined(kFourBodyOptions, {"--x1", "0.2", "--vy1", "-0.5"})));
+        const TProcessResult fromOptions =
+            RunCli(Joined(common, Joined(kFourBodyOptions, {"--x1", "0.2", "--vy1", "-0.5"})));
         EXPECT_EQ(fromFile.Status, 0) << fromFile.Err;
         EXPECT_EQ(fromFile.Out, fromOptions.Out);
         EXPECT_EQ(fromFile.Err, "");
@@ -138,7 +139,7 @@ struct BadKeep {
     const char* Name;
     std::string FileText;  // written to bad.json; empty: no file
     Args Options;
-    std::string Message;   // standard error, after "trajectories-run: "
+    std::string Message;  // standard error, after "trajectories-run: "
 };
 
 void PrintTo(const BadKeep& c, std::ostream* os)
@@ -166,34 +167,60 @@ TEST_P(BadKeptInput, EndsWithStatusTwoAndTheReason)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadKeptInput,
     testing::Values(
-        BadKeep{"Missing", "", {"--setup", "DIR/none.json"}, "set-up 'DIR/none.json': cannot open: No such file or directory"},
+        BadKeep{"Missing",
+                "",
+                {"--setup", "DIR/none.json"},
+                "set-up 'DIR/none.json': cannot open: No such file or directory"},
         BadKeep{"Folder", "", {"--setup", "DIR"}, "set-up 'DIR': is a folder, not a file"},
         BadKeep{"NotJson", "count=3", {}, "set-up 'DIR/bad.json': not valid JSON: line 1, column 1: expected a value"},
-        BadKeep{"LaterVersion", "{\"format\": \"trajectories-setup\", \"version\": 2}", {},
+        BadKeep{"LaterVersion",
+                "{\"format\": \"trajectories-setup\", \"version\": 2}",
+                {},
                 "set-up 'DIR/bad.json': format version 2 is not supported (this program reads version 1)"},
         BadKeep{"FieldMissing",
-                "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": \".\", \"fields\": {}}", {},
+                "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": \".\", \"fields\": {}}",
+                {},
                 "set-up 'DIR/bad.json': field Edit1 (Body's Quantity) is missing"},
-        BadKeep{"UnknownPreset", "", {"--preset", "figure-nine"},
+        BadKeep{"UnknownPreset",
+                "",
+                {"--preset", "figure-nine"},
                 "no built-in set-up 'figure-nine' (--list-presets lists them)"},
-        BadKeep{"SetupAndPreset", "", {"--setup", "x.json", "--preset", "default"}, "--setup and --preset exclude each other"},
+        BadKeep{"SetupAndPreset",
+                "",
+                {"--setup", "x.json", "--preset", "default"},
+                "--setup and --preset exclude each other"},
         BadKeep{"FrameEveryAlone", "", {"--frame-every", "5"}, "--frame-every needs --frames"},
-        BadKeep{"FrameEveryZero", "", {"--frames", "DIR", "--frame-every", "0"},
+        BadKeep{"FrameEveryZero",
+                "",
+                {"--frames", "DIR", "--frame-every", "0"},
                 "--frame-every needs a positive whole number, not '0'"},
-        BadKeep{"NoPlotArea", "", {"--png", "DIR/x.png", "--size", "330x200"},
+        BadKeep{"NoPlotArea",
+                "",
+                {"--png", "DIR/x.png", "--size", "330x200"},
                 "pictures need a plot area: --size must be wider than 330"},
         BadKeep{"PngWithoutFile", "", {"--png"}, "--png needs a value"},
         BadKeep{"ViewAlone", "", {"--view", "body:2"}, "--view needs --pixels, --png, --svg or --frames"},
-        BadKeep{"ViewOfNoBody", "", {"--pixels", "--view", "body:0"},
+        BadKeep{"ViewOfNoBody",
+                "",
+                {"--pixels", "--view", "body:0"},
                 "--view needs centre-of-mass or body:K with K from 1 to 10, not 'body:0'"},
         BadKeep{"ScaleAlone", "", {"--scale", "2"}, "--scale and --centre need --pixels, --png, --svg or --frames"},
         BadKeep{"CentreAlone", "", {"--centre", "1,2"}, "--scale and --centre need --pixels, --png, --svg or --frames"},
-        BadKeep{"ScaleZero", "", {"--pixels", "--scale", "0"}, "--scale needs a positive number such as 2 or 0.25, not '0'"},
-        BadKeep{"ScaleWithComma", "", {"--pixels", "--scale", "0,5"},
+        BadKeep{"ScaleZero",
+                "",
+                {"--pixels", "--scale", "0"},
+                "--scale needs a positive number such as 2 or 0.25, not '0'"},
+        BadKeep{"ScaleWithComma",
+                "",
+                {"--pixels", "--scale", "0,5"},
                 "--scale needs a positive number such as 2 or 0.25, not '0,5'"},
-        BadKeep{"CentreOfOneNumber", "", {"--pixels", "--centre", "1.5"},
+        BadKeep{"CentreOfOneNumber",
+                "",
+                {"--pixels", "--centre", "1.5"},
                 "--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '1.5'"},
-        BadKeep{"CentreWithBlank", "", {"--pixels", "--centre", "1, 2"},
+        BadKeep{"CentreWithBlank",
+                "",
+                {"--pixels", "--centre", "1, 2"},
                 "--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '1, 2'"}),
     [](const testing::TestParamInfo<BadKeep>& info) { return info.param.Name; });
 
@@ -323,29 +350,49 @@ TEST_P(PictureRun, SvgIsWellFormedWithOneVertexPerPixelStep)
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, PictureRun,
-    testing::Values(PictureCase{"DefaultBodies", {"--passes", "20000", "--decimal-separator", ","}, 1020, 694},
-                    PictureCase{"FourBodiesSmall",
-                                Joined({"--passes", "3000", "--decimal-separator", ".", "--size", "800x500"},
-                                       kFourBodyOptions),
-                                800, 500},
-                    PictureCase{"RunThatFails",
-                                // A near head-on encounter with a coarse step: a fault in pass 38 848.
-                                {"--passes", "100000", "--count", "2", "--x1", "-0.5", "--x2", "0.5", "--vx1", "0.1",
-                                 "--vx2", "-0.1", "--vy1", "0.001", "--vy2", "-0.001", "--step", "0.01",
-                                 "--decimal-separator", "."},
-                                1020, 694},
-                    PictureCase{"Pythagorean", {"--passes", "20000", "--preset", "pythagorean"}, 1020, 694},
-                    PictureCase{"ViewFromBody2", {"--passes", "20000", "--decimal-separator", ",", "--view", "body:2"},
-                                1020, 694},
-                    PictureCase{"ZoomedAboutAPoint",
-                                {"--passes", "20000", "--decimal-separator", ",", "--scale", "0.5", "--centre", "1,0"},
-                                1020, 694},
-                    PictureCase{"ZoomedFromBody2",
-                                {"--passes", "20000", "--view", "body:2", "--scale", "4", "--centre", "0.125,-0.25"},
-                                1020, 694},
-                    PictureCase{"ViewFromTheCentreOfMass",
-                                {"--passes", "200000", "--preset", "kozai-lidov", "--view", "centre-of-mass"}, 1020,
-                                694}),
+    testing::Values(
+        PictureCase{"DefaultBodies", {"--passes", "20000", "--decimal-separator", ","}, 1020, 694},
+        PictureCase{"FourBodiesSmall",
+                    Joined({"--passes", "3000", "--decimal-separator", ".", "--size", "800x500"}, kFourBodyOptions),
+                    800, 500},
+        PictureCase{"RunThatFails",
+                    // A near head-on encounter with a coarse step: a fault in pass 38 848.
+                    {"--passes",
+                     "100000",
+                     "--count",
+                     "2",
+                     "--x1",
+                     "-0.5",
+                     "--x2",
+                     "0.5",
+                     "--vx1",
+                     "0.1",
+                     "--vx2",
+                     "-0.1",
+                     "--vy1",
+                     "0.001",
+                     "--vy2",
+                     "-0.001",
+                     "--step",
+                     "0.01",
+                     "--decimal-separator",
+                     "."},
+                    1020,
+                    694},
+        PictureCase{"Pythagorean", {"--passes", "20000", "--preset", "pythagorean"}, 1020, 694},
+        PictureCase{"ViewFromBody2", {"--passes", "20000", "--decimal-separator", ",", "--view", "body:2"}, 1020, 694},
+        PictureCase{"ZoomedAboutAPoint",
+                    {"--passes", "20000", "--decimal-separator", ",", "--scale", "0.5", "--centre", "1,0"},
+                    1020,
+                    694},
+        PictureCase{"ZoomedFromBody2",
+                    {"--passes", "20000", "--view", "body:2", "--scale", "4", "--centre", "0.125,-0.25"},
+                    1020,
+                    694},
+        PictureCase{"ViewFromTheCentreOfMass",
+                    {"--passes", "200000", "--preset", "kozai-lidov", "--view", "centre-of-mass"},
+                    1020,
+                    694}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.Name; });
 
 // A view changes what is drawn, never the run: its rows and read-out stay.
@@ -359,7 +406,8 @@ TEST_F(KeepRun, AViewLeavesTheRunAsItIs)
         EXPECT_EQ(viewed.Out, plain.Out);
     }
     // Seen from body 2, body 2 stays at the origin: one pixel, in pass 1.
-    const TProcessResult pixels = RunCli({"--passes", "20000", "--decimal-separator", ",", "--pixels", "--view", "body:2"});
+    const TProcessResult pixels =
+        RunCli({"--passes", "20000", "--decimal-separator", ",", "--pixels", "--view", "body:2"});
     int ofBody2 = 0;
     for (const TPixel& p : PixelLines(pixels.Out)) {
         if (p.Body != 2) continue;
@@ -375,8 +423,8 @@ TEST_F(KeepRun, FramesAreNumberedAndTheLastIsThePicture)
 {
     const std::string frames = Path("film");
     const std::string png = Path("plot.png");
-    const TProcessResult run =
-        RunCli({"--passes", "2500", "--decimal-separator", ",", "--frames", frames, "--frame-every", "1000", "--png", png});
+    const TProcessResult run = RunCli(
+        {"--passes", "2500", "--decimal-separator", ",", "--frames", frames, "--frame-every", "1000", "--png", png});
     EXPECT_EQ(run.Status, 0) << run.Err;
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename().string());
@@ -398,7 +446,7 @@ TEST_F(KeepRun, APictureThatCannotBeWrittenEndsWithStatusFour)
     // stands where the film's folder goes.
     std::ofstream(Path("film")) << "not a folder";
     const TProcessResult frames = RunCli({"--passes", "5000", "--decimal-separator", ",", "--every", "1000", "--frames",
-                                       Path("film"), "--frame-every", "2000"});
+                                          Path("film"), "--frame-every", "2000"});
     EXPECT_EQ(frames.Status, 4);
     EXPECT_EQ(frames.Err, "trajectories-run: cannot write '" + Path("film/frame-000001.png") + "': Not a directory\n");
     // The first frame was due at the end of pass 2000: the run ends there.
@@ -415,8 +463,9 @@ TEST_F(KeepRun, AMissingFolderIsRefusedBeforeTheRun)
         const TProcessResult r = RunCli(Joined(run, {option, Path("missing/picture")}));
         EXPECT_EQ(r.Status, 2) << option;
         EXPECT_EQ(r.Out, "") << option;
-        EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), "trajectories-run: " + std::string(option) + " '" + Path("missing/picture") +
-                                          "': there is no folder '" + Path("missing") + "'");
+        EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), "trajectories-run: " + std::string(option) + " '" +
+                                                         Path("missing/picture") + "': there is no folder '" +
+                                                         Path("missing") + "'");
     }
 }
 

@@ -54,8 +54,8 @@ protected:
 };
 
 // A light body that falls into a heavy one, with events on the way.
-const Args kFallingIn = {"--count", "2", "--m1", "1e7", "--x1", "0", "--vy1", "0",
-                         "--m2", "1", "--x2", "0.60095", "--vy2", "5462"};
+const Args kFallingIn = {"--count", "2",    "--m1", "1e7",  "--x1",    "0",     "--vy1",
+                         "0",       "--m2", "1",    "--x2", "0.60095", "--vy2", "5462"};
 
 // Each kind of output onto a full disk: status 4, the file and the reason.
 struct FullDiskCase {
@@ -181,7 +181,7 @@ TEST_F(OutputFiles, ALostFileLeavesTheOldOneAsItWas)
 // before anything runs, whatever names lead to it.
 struct SharedFileCase {
     const char* Name;
-    Args Arguments;  // "a" and "b" are files in the test's folder
+    Args Arguments;       // "a" and "b" are files in the test's folder
     std::string Message;  // the end of the first line
 };
 
@@ -214,14 +214,22 @@ TEST_P(SharedFile, IsRefusedBeforeTheRun)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharedFile,
     testing::Values(
-        SharedFileCase{"SetupAndSummary", {"--setup", "a", "--summary", "a"}, "--setup 'a' and --summary 'a' are the same file"},
-        SharedFileCase{"TwoAnalysisFiles", {"--diagnostics", "b", "--pairs", "b"}, "--diagnostics 'b' and --pairs 'b' are the same file"},
+        SharedFileCase{
+            "SetupAndSummary", {"--setup", "a", "--summary", "a"}, "--setup 'a' and --summary 'a' are the same file"},
+        SharedFileCase{"TwoAnalysisFiles",
+                       {"--diagnostics", "b", "--pairs", "b"},
+                       "--diagnostics 'b' and --pairs 'b' are the same file"},
         SharedFileCase{"TwoPictures", {"--png", "b", "--svg", "b"}, "--png 'b' and --svg 'b' are the same file"},
-        SharedFileCase{"ThroughASymlink", {"--png", "a", "--svg", "link"}, "--png 'a' and --svg 'link' are the same file"},
-        SharedFileCase{"ThroughAHardLink", {"--setup", "hard", "--events", "a"}, "--setup 'hard' and --events 'a' are the same file"},
-        SharedFileCase{"StandardOutputTwice", {"--summary", "/dev/stdout", "--events", "/dev/stdout"},
+        SharedFileCase{
+            "ThroughASymlink", {"--png", "a", "--svg", "link"}, "--png 'a' and --svg 'link' are the same file"},
+        SharedFileCase{"ThroughAHardLink",
+                       {"--setup", "hard", "--events", "a"},
+                       "--setup 'hard' and --events 'a' are the same file"},
+        SharedFileCase{"StandardOutputTwice",
+                       {"--summary", "/dev/stdout", "--events", "/dev/stdout"},
                        "--events '/dev/stdout' and --summary '/dev/stdout' are the same file"},
-        SharedFileCase{"StandardOutputByBothNames", {"--summary", "-", "--events", "/dev/stdout"},
+        SharedFileCase{"StandardOutputByBothNames",
+                       {"--summary", "-", "--events", "/dev/stdout"},
                        "--events '/dev/stdout' and standard output are the same file"}),
     CaseName<SharedFileCase>);
 
@@ -232,7 +240,8 @@ TEST_F(OutputFiles, StandardOutputRedirectedIntoAnOutputIsRefused)
     setup.OutputFile = Path("rows");
     const TProcessResult r = RunCli({"--passes", "3", "--summary", Path("rows")}, ".", setup);
     EXPECT_EQ(r.Status, 2);
-    EXPECT_EQ(FirstLine(r.Err), "trajectories-run: --summary '" + Path("rows") + "' and standard output are the same file");
+    EXPECT_EQ(FirstLine(r.Err),
+              "trajectories-run: --summary '" + Path("rows") + "' and standard output are the same file");
     EXPECT_EQ(FileText(Path("rows")), "");
 }
 
@@ -280,8 +289,9 @@ TEST_F(OutputFiles, FramesOfAnEarlierRunAreRefusedUnlessReplaced)
     const TProcessResult refused = RunCli(film);
     EXPECT_EQ(refused.Status, 2);
     EXPECT_EQ(refused.Out, "");
-    EXPECT_EQ(FirstLine(refused.Err), "trajectories-run: --frames '" + Path("film") +
-                                          "' holds frames of an earlier run; --replace-frames removes them before the run");
+    EXPECT_EQ(FirstLine(refused.Err),
+              "trajectories-run: --frames '" + Path("film") +
+                  "' holds frames of an earlier run; --replace-frames removes them before the run");
     EXPECT_EQ(FileText(Path("film/frame-000009.png")), "old");
 
     const TProcessResult replaced = RunCli(With(film, {"--replace-frames"}));
@@ -314,7 +324,8 @@ TEST_F(OutputFiles, PicturesGoToStandardOutputByDash)
 // digits: common readers would take the bare number for infinity.
 TEST(SummaryNumbers, BeyondTheRangeOfDoubleAreStrings)
 {
-    const TProcessResult r = RunCli({"--count", "2", "--m1", "1e1000", "--m2", "1e1000", "--passes", "1", "--summary", "-"});
+    const TProcessResult r =
+        RunCli({"--count", "2", "--m1", "1e1000", "--m2", "1e1000", "--passes", "1", "--summary", "-"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("\"E0\":\"5.07528127499999999968e+1007\","), std::string::npos) << r.Out;
     const TProcessResult inRange = RunCli({"--passes", "1", "--summary", "-"});

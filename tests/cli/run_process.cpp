@@ -83,7 +83,8 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
     if (pipe2(err, O_CLOEXEC) != 0) ThrowErrno("pipe");
     pid_ = fork();
     if (pid_ < 0) ThrowErrno("fork");
-    if (pid_ == 0) ExecChild(program.c_str(), argv.data(), envp.data(), setup, out[1], err[1], setup.OutputFile.c_str());
+    if (pid_ == 0)
+        ExecChild(program.c_str(), argv.data(), envp.data(), setup, out[1], err[1], setup.OutputFile.c_str());
 
     close(out[1]);
     close(err[1]);
@@ -151,8 +152,7 @@ TProcessResult TChildProcess::Finish()
 {
     // Both pipes are drained together, so that neither can fill up and
     // block the child.
-    while (ReadSome()) {
-    }
+    while (ReadSome()) {}
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0)
         if (errno != EINTR) ThrowErrno("waitpid");
@@ -162,8 +162,7 @@ TProcessResult TChildProcess::Finish()
     return result_;
 }
 
-TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                          const TProcessSetup& setup)
+TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const TProcessSetup& setup)
 {
     return TChildProcess(program, args, setup).Finish();
 }

@@ -18,10 +18,10 @@ struct TProcessResult {
 // caller's environment. Standard error is always collected.
 struct TProcessSetup {
     enum class TOutput { Collected, Closed, File } Output = TOutput::Collected;
-    std::string OutputFile;    // File: opened for writing, truncated
-    long FileSizeLimit = 0;    // > 0: RLIMIT_FSIZE in bytes
+    std::string OutputFile;             // File: opened for writing, truncated
+    long FileSizeLimit = 0;             // > 0: RLIMIT_FSIZE in bytes
     bool FileSizeSignalIgnored = true;  // false: SIGXFSZ as an ordinary shell leaves it
-    bool IgnoreHangUp = false; // SIGHUP ignored, as nohup starts a program
+    bool IgnoreHangUp = false;          // SIGHUP ignored, as nohup starts a program
     // "NAME=value" sets a variable, "NAME" removes it.
     std::vector<std::string> Environment;
 };

@@ -151,10 +151,8 @@ TEST_P(SystemSeparator, FollowsTheLocaleNames)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemSeparator,
-    testing::Values(LocaleCase{"None", {}, "."},
-                    LocaleCase{"AllGerman", {"LC_ALL=de_DE.UTF-8"}, ","},
-                    LocaleCase{"AllC", {"LC_ALL=C"}, "."},
-                    LocaleCase{"AllPosix", {"LC_ALL=POSIX"}, "."},
+    testing::Values(LocaleCase{"None", {}, "."}, LocaleCase{"AllGerman", {"LC_ALL=de_DE.UTF-8"}, ","},
+                    LocaleCase{"AllC", {"LC_ALL=C"}, "."}, LocaleCase{"AllPosix", {"LC_ALL=POSIX"}, "."},
                     LocaleCase{"LangGerman", {"LANG=de_DE.UTF-8"}, ","},
                     LocaleCase{"LangFrenchWithoutCodeset", {"LANG=fr_FR"}, ","},
                     LocaleCase{"LangEnglish", {"LANG=en_US.UTF-8"}, "."},
@@ -269,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OutputCase{"FullDiskAtTheLastFlush", TOutput::File, "/dev/full", {"--passes", "2"}, kDiskFull},
                     OutputCase{"FullDiskEndsAnEndlessRun", TOutput::File, "/dev/full", {}, kDiskFull},
                     OutputCase{"FullDiskPixels", TOutput::File, "/dev/full", {"--passes", "2", "--pixels"}, kDiskFull},
-                    OutputCase{"FullDiskReadout", TOutput::File, "/dev/full", {"--passes", "2", "--readout"},
-                               kDiskFull},
+                    OutputCase{
+                        "FullDiskReadout", TOutput::File, "/dev/full", {"--passes", "2", "--readout"}, kDiskFull},
                     OutputCase{"FullDiskHelp", TOutput::File, "/dev/full", {"--help"}, kDiskFull},
                     OutputCase{"ClosedOutput", TOutput::Closed, "", {"--passes", "2"}, kClosed},
                     OutputCase{"ClosedOutputEndlessRun", TOutput::Closed, "", {}, kClosed}),

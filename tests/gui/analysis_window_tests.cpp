@@ -79,8 +79,8 @@ class TAnalysisWindowTests : public QObject {
     // The rosette: masses 1e7 and 1, periapsis 1, apoapsis 1,6.
     void Rosette()
     {
-        const std::pair<int, const char*> texts[] = {{1, "2"},  {3, "0"},  {7, "0"},        {9, "1"},
-                                                     {13, "4180,95918967182"}, {27, "10000000"}, {28, "1"}};
+        const std::pair<int, const char*> texts[] = {
+            {1, "2"}, {3, "0"}, {7, "0"}, {9, "1"}, {13, "4180,95918967182"}, {27, "10000000"}, {28, "1"}};
         for (const auto& [field, text] : texts) f_Form2->Edit(field)->setText(QString::fromUtf8(text));
     }
 
@@ -190,9 +190,9 @@ private slots:
         // A short run, which the runner can write at every pass.
         RunPasses(3000);
         QVERIFY(fixture_.Analysis().TimeSeries().ExportCsv(path("window.csv")));
-        TProcessResult runner = RunRunner({"--passes", "3000", "--every", "1", "--diagnostics",
-                                           path("runner.csv").toStdString(), "--pairs",
-                                           path("runner-pairs.csv").toStdString()});
+        TProcessResult runner =
+            RunRunner({"--passes", "3000", "--every", "1", "--diagnostics", path("runner.csv").toStdString(), "--pairs",
+                       path("runner-pairs.csv").toStdString()});
         QVERIFY2(runner.Status == 0, runner.Err.c_str());
         const std::pair<const char*, const char*> files[] = {{"window.csv", "runner.csv"},
                                                              {"window-pairs.csv", "runner-pairs.csv"}};
@@ -249,7 +249,8 @@ private slots:
         };
         fixture_.Draw();
         QVERIFY(dialogClosedAt > 0);
-        QVERIFY2(titleInDialog.endsWith(QStringLiteral(" — running — waiting for a dialog")), qPrintable(titleInDialog));
+        QVERIFY2(titleInDialog.endsWith(QStringLiteral(" — running — waiting for a dialog")),
+                 qPrintable(titleInDialog));
         QVERIFY(!f_Form2->windowTitle().contains(QStringLiteral("dialog")));
         // A snapshot every frame (1/60 s at most: 16667 passes) and a clock
         // read every 256 passes.

@@ -7,10 +7,10 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -96,7 +96,8 @@ private slots:
         auto keys = std::make_unique<TScriptedKeys>();
         keys_ = keys.get();
         windows_ = std::make_unique<TProgramWindows>(std::move(keys));
-        App()->SetErrorReport([this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
+        App()->SetErrorReport(
+            [this](const QString& caption, const QString& text) { reports_ << caption + u'|' + text; });
         reports_.clear();
         menus_ = f_Form2->findChild<TKeepMenus*>();
         QVERIFY(menus_);
@@ -134,15 +135,15 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("File") << "File"
-                              << QStringList{"Open set-up… Ctrl+O",  "Save set-up… Ctrl+S",
-                                             "Save set-up as… Ctrl+Shift+S", "Recent set-ups ",
-                                             "Save picture… ",       "Save window picture… ",
-                                             "Copy picture Ctrl+Shift+C", "Close Ctrl+W"};
+                              << QStringList{
+                                     "Open set-up… Ctrl+O",       "Save set-up… Ctrl+S", "Save set-up as… Ctrl+Shift+S",
+                                     "Recent set-ups ",           "Save picture… ",      "Save window picture… ",
+                                     "Copy picture Ctrl+Shift+C", "Close Ctrl+W"};
         QTest::newRow("View") << "View"
-                              << QStringList{"As designed Ctrl+0", "Centre of mass Ctrl+M", "Body 1 Ctrl+1",
-                                             "Body 2 Ctrl+2",      "Body 3 Ctrl+3",         "Body 4 Ctrl+4",
-                                             "Fading trails… Ctrl+F", "Clear trails Ctrl+L", "Zoom in (×2) Ctrl++",
-                                             "Zoom out (÷2) Ctrl+-", "Fit all bodies Ctrl+9"};
+                              << QStringList{"As designed Ctrl+0",    "Centre of mass Ctrl+M", "Body 1 Ctrl+1",
+                                             "Body 2 Ctrl+2",         "Body 3 Ctrl+3",         "Body 4 Ctrl+4",
+                                             "Fading trails… Ctrl+F", "Clear trails Ctrl+L",   "Zoom in (×2) Ctrl++",
+                                             "Zoom out (÷2) Ctrl+-",  "Fit all bodies Ctrl+9"};
         QTest::newRow("Analysis") << "Analysis"
                                   << QStringList{"Diagnostics Ctrl+Shift+D", "Events Ctrl+Shift+E",
                                                  "Time series Ctrl+Shift+T",
@@ -296,17 +297,25 @@ private slots:
         QFETCH(double, y);
         QFETCH(int, body);
         f_Form2->show();
-        menus_->SetView(body ? TView(TView::TKind::Body, body, TZoom{scale, x, y}) : TView(TView::TKind::None, 0, TZoom{scale, x, y}));
+        menus_->SetView(body ? TView(TView::TKind::Body, body, TZoom{scale, x, y})
+                             : TView(TView::TKind::None, 0, TZoom{scale, x, y}));
         constexpr std::int64_t passes = 30000;
         RunPasses(passes);
         const QImage window = PlotPicture(*f_Form2).convertToFormat(QImage::Format_RGB32);
         QVERIFY(TrailPixels(window) > 20);
 
         const QString png = dir_.filePath(QStringLiteral("runner.png"));
-        std::vector<std::string> args = {"--quiet", "--decimal-separator", f_Form2->DecimalSeparator().toStdString(),
-                                         "--passes", std::to_string(passes), "--png", png.toStdString(),
-                                         "--scale", QString::number(scale).toStdString(),
-                                         "--centre", (QString::number(x) + u',' + QString::number(y)).toStdString()};
+        std::vector<std::string> args = {"--quiet",
+                                         "--decimal-separator",
+                                         f_Form2->DecimalSeparator().toStdString(),
+                                         "--passes",
+                                         std::to_string(passes),
+                                         "--png",
+                                         png.toStdString(),
+                                         "--scale",
+                                         QString::number(scale).toStdString(),
+                                         "--centre",
+                                         (QString::number(x) + u',' + QString::number(y)).toStdString()};
         if (body) args.insert(args.end(), {"--view", "body:" + std::to_string(body)});
         TProcessSetup setup;
         setup.Output = TProcessSetup::TOutput::File;

@@ -21,8 +21,7 @@ int main()
     }
     std::puts("grabbed");
     std::fflush(stdout);
-    while (std::getchar() != EOF) {
-    }
+    while (std::getchar() != EOF) {}
     XCloseDisplay(display);
     return 0;
 }

@@ -16,16 +16,16 @@
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
 #include "gui/keep_menus.h"
-#include "gui/plot_widget.h"
 #include "gui/key_source.h"
+#include "gui/plot_widget.h"
 #include "gui/program.h"
 #include "gui/unit2.h"
-#include "tests/gui/scripted_keys.h"
-#include "tests/gui/windows_fixture.h"
 #include "render/trail_image.h"
 #include "run/scripted_front_end.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
+#include "tests/gui/scripted_keys.h"
+#include "tests/gui/windows_fixture.h"
 
 namespace {
 
@@ -190,8 +190,9 @@ private slots:
                                       << QString::fromStdString("Cannot open the set-up '" + Path("none.json") +
                                                                 "': cannot open: " + std::strerror(ENOENT));
         QTest::newRow("cut short") << QString::fromStdString(Path("cut.json"))
-                                   << QString::fromStdString("Cannot open the set-up '" + Path("cut.json") +
-                                                             "': not valid JSON: line 1, column 59: the text ends inside an object");
+                                   << QString::fromStdString(
+                                          "Cannot open the set-up '" + Path("cut.json") +
+                                          "': not valid JSON: line 1, column 59: the text ends inside an object");
     }
     void aBadFileLeavesEveryFieldAsItWas()
     {
@@ -342,11 +343,12 @@ private slots:
         QCOMPARE(menus_->View().Kind, TView::TKind::None);
         QStringList texts;
         for (QAction* a : menus_->ViewMenu()->actions())
-            if (!a->isSeparator()) texts << a->text() + u' ' + a->shortcut().toString() + (a->isChecked() ? u'*' : u' ');
-        QCOMPARE(texts, QStringList({"As designed Ctrl+0*", "Centre of mass Ctrl+M ", "Body 1 Ctrl+1 ", "Body 2 Ctrl+2 ",
-                                     "Body 3 Ctrl+3 ", "Body 4 Ctrl+4 ", "Fading trails… Ctrl+F ",
-                                     "Clear trails Ctrl+L ", "Zoom in (×2) Ctrl++ ", "Zoom out (÷2) Ctrl+- ",
-                                     "Fit all bodies Ctrl+9 "}));
+            if (!a->isSeparator())
+                texts << a->text() + u' ' + a->shortcut().toString() + (a->isChecked() ? u'*' : u' ');
+        QCOMPARE(texts,
+                 QStringList({"As designed Ctrl+0*", "Centre of mass Ctrl+M ", "Body 1 Ctrl+1 ", "Body 2 Ctrl+2 ",
+                              "Body 3 Ctrl+3 ", "Body 4 Ctrl+4 ", "Fading trails… Ctrl+F ", "Clear trails Ctrl+L ",
+                              "Zoom in (×2) Ctrl++ ", "Zoom out (÷2) Ctrl+- ", "Fit all bodies Ctrl+9 "}));
         menus_->ViewMenu()->actions()[3]->trigger();
         QCOMPARE(menus_->View().Kind, TView::TKind::Body);
         QCOMPARE(menus_->View().Body, 2);

@@ -30,10 +30,10 @@
 #include "gui/program.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
-#include "tests/gui/scripted_keys.h"
-#include "tests/gui/windows_fixture.h"
 #include "inputs/fields.h"
 #include "run/scripted_front_end.h"
+#include "tests/gui/scripted_keys.h"
+#include "tests/gui/windows_fixture.h"
 
 namespace {
 
@@ -56,7 +56,6 @@ void ResizeClient(int width, int height)
     QWidget* window = f_Form2->window();
     window->resize(window->size() + (QSize(width, height) - f_Form2->size()));
 }
-
 
 // The program's own key events with a script over them: a key counts as
 // pressed when either says so. Counts passes and the waits of a pause.
@@ -215,8 +214,8 @@ private slots:
         const struct {
             int field, top;
             const char* text;
-        } fields[] = {{1, 36, "3"},     {2, 58, "1"},     {3, 79, "0,2"},  {7, 166, "-0,5"}, {9, 230, "-0,2"},
-                      {13, 317, "0,5"}, {15, 382, "2"},   {19, 468, "1"},  {26, 641, "0"},   {27, 209, "1"},
+        } fields[] = {{1, 36, "3"},     {2, 58, "1"},          {3, 79, "0,2"}, {7, 166, "-0,5"}, {9, 230, "-0,2"},
+                      {13, 317, "0,5"}, {15, 382, "2"},        {19, 468, "1"}, {26, 641, "0"},   {27, 209, "1"},
                       {28, 359, "1"},   {29, 511, "0,000005"}, {30, 662, "0"}};
         // The default texts are written with the locale's separator.
         for (const auto& f : fields)
@@ -253,10 +252,11 @@ private slots:
 
     void labelsKeepTheirCaptions()
     {
-        const std::pair<QLabel*, QString> labels[] = {
-            {f_Form2->Label1, "Body's Quantity"},   {f_Form2->Label4, "Body 1 velocity "},
-            {f_Form2->Label11, "Body 1 mass"},      {f_Form2->Label14, "Body 4 mass"},
-            {f_Form2->Label9, "Body 4 coordinates"}};
+        const std::pair<QLabel*, QString> labels[] = {{f_Form2->Label1, "Body's Quantity"},
+                                                      {f_Form2->Label4, "Body 1 velocity "},
+                                                      {f_Form2->Label11, "Body 1 mass"},
+                                                      {f_Form2->Label14, "Body 4 mass"},
+                                                      {f_Form2->Label9, "Body 4 coordinates"}};
         for (const auto& [label, caption] : labels) QCOMPARE(label->text(), caption);
         QCOMPARE(f_Form2->Label14->pos(), QPoint(30, 665));
         QCOMPARE(f_Form2->Button2->text(), QStringLiteral("Draw"));
@@ -348,9 +348,8 @@ private slots:
         QCOMPARE(reference.Readout().size(), size_t(10));  // three bodies: 9 element lines and the time
         const auto& shown = Canvas().ShownTexts();
         for (const TReadoutLine& line : reference.Readout()) {
-            const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
-                return s.Cells.topLeft() == QPoint(line.X, line.Y);
-            });
+            const auto it = std::find_if(shown.begin(), shown.end(),
+                                         [&](const auto& s) { return s.Cells.topLeft() == QPoint(line.X, line.Y); });
             QVERIFY2(it != shown.end(), line.Text.c_str());
             QCOMPARE(it->Text, line.Text);
             QCOMPARE(it->Colour, line.Colour);
@@ -369,10 +368,7 @@ private slots:
     // tree, LOCPATH), and QApplication has set the C library to the one
     // LC_ALL names, as on a user's desktop: its decimal point is the
     // window's separator. Otherwise the tests would meet no comma there.
-    void theCLibraryFollowsTheLocale()
-    {
-        QCOMPARE(QString::fromUtf8(std::localeconv()->decimal_point), Separator());
-    }
+    void theCLibraryFollowsTheLocale() { QCOMPARE(QString::fromUtf8(std::localeconv()->decimal_point), Separator()); }
 
     // What the read-out shows after fixed runs, against texts written out
     // here ("y-offset colour text", as trajectories-run --readout prints
@@ -384,17 +380,21 @@ private slots:
         QTest::addColumn<QStringList>("comma");
         QTest::addColumn<QStringList>("point");
         QTest::newRow("default bodies")
-            << QStringList{} << qint64(3000)
-            << QStringList{"20 red a1-2= 0,222222223295062", "40 red e1-2= 0,800000003189455", "60 red i1-2= 180    ",
-                           "80 black a1-3= -0,819582625117599", "100 black e1-3= 3,00720293431034",
-                           "120 black i1-3= 0    ", "140 black a2-3= 3,45743876495415",
-                           "160 black e2-3= 0,749031363361971", "180 black i2-3= 0    ",
-                           "220 black t=0,012734220888708"}
-            << QStringList{"20 red a1-2= 0.222222223295062", "40 red e1-2= 0.800000003189455", "60 red i1-2= 180    ",
-                           "80 black a1-3= -0.819582625117599", "100 black e1-3= 3.00720293431034",
-                           "120 black i1-3= 0    ", "140 black a2-3= 3.45743876495415",
-                           "160 black e2-3= 0.749031363361971", "180 black i2-3= 0    ",
-                           "220 black t=0.012734220888708"};
+            << QStringList{} << qint64(3000) << QStringList{"20 red a1-2= 0,222222223295062",
+                                                            "40 red e1-2= 0,800000003189455",
+                                                            "60 red i1-2= 180    ",
+                                                            "80 black a1-3= -0,819582625117599",
+                                                            "100 black e1-3= 3,00720293431034",
+                                                            "120 black i1-3= 0    ",
+                                                            "140 black a2-3= 3,45743876495415",
+                                                            "160 black e2-3= 0,749031363361971",
+                                                            "180 black i2-3= 0    ",
+                                                            "220 black t=0,012734220888708"}
+            << QStringList{
+                   "20 red a1-2= 0.222222223295062",    "40 red e1-2= 0.800000003189455",    "60 red i1-2= 180    ",
+                   "80 black a1-3= -0.819582625117599", "100 black e1-3= 3.00720293431034",  "120 black i1-3= 0    ",
+                   "140 black a2-3= 3.45743876495415",  "160 black e2-3= 0.749031363361971", "180 black i2-3= 0    ",
+                   "220 black t=0.012734220888708"};
         // Equal masses 0.6 apart, a little slower than circular.
         QTest::newRow("nearly circular binary")
             << QStringList{"1=2", "3=-0.3", "7=-0.91287", "9=0.3", "13=0.91287"} << qint64(20000)
@@ -424,7 +424,8 @@ private slots:
                   [](const auto& a, const auto& b) { return a.Cells.top() < b.Cells.top(); });
         QStringList lines;
         for (const auto& text : shown)
-            lines << QStringLiteral("%1 %2 %3").arg(text.Cells.top())
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(text.Cells.top())
                          .arg(text.Colour == ColourRed ? u"red" : u"black", QString::fromStdString(text.Text));
         QCOMPARE(lines, Separator() == u"," ? comma : point);
     }
@@ -441,10 +442,14 @@ private slots:
         const QString otherText = u'0' + otherSeparator + u'2';
         QTest::newRow("the other decimal separator")
             << 3 << otherText << "'" + otherText + "' is not a valid floating point value." << true;
-        QTest::newRow("empty count") << 1 << "" << "'' is not a valid integer value." << true;
-        QTest::newRow("bad mass of body 4") << 30 << "1 kg" << "'1 kg' is not a valid floating point value." << true;
-        QTest::newRow("four bodies, body 4 massless") << 1 << "4" << "Invalid floating point operation." << false;
-        QTest::newRow("step parameter 0") << 2 << "0" << "Floating point division by zero." << false;
+        QTest::newRow("empty count") << 1 << ""
+                                     << "'' is not a valid integer value." << true;
+        QTest::newRow("bad mass of body 4") << 30 << "1 kg"
+                                            << "'1 kg' is not a valid floating point value." << true;
+        QTest::newRow("four bodies, body 4 massless") << 1 << "4"
+                                                      << "Invalid floating point operation." << false;
+        QTest::newRow("step parameter 0") << 2 << "0"
+                                          << "Floating point division by zero." << false;
     }
     void errorBox()
     {
@@ -600,9 +605,8 @@ private slots:
         const TReferenceRun held(passes, holdAfter);
         const auto& shown = Canvas().ShownTexts();
         for (const TReadoutLine& line : held.Readout()) {
-            const auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) {
-                return s.Cells.topLeft() == QPoint(line.X, line.Y);
-            });
+            const auto it = std::find_if(shown.begin(), shown.end(),
+                                         [&](const auto& s) { return s.Cells.topLeft() == QPoint(line.X, line.Y); });
             QVERIFY(it != shown.end());
             QCOMPARE(it->Text, line.Text);
             QCOMPARE(it->Colour, line.Colour);
@@ -650,7 +654,7 @@ private slots:
         };
         f_Form2->Edit1->setFocus();
         f_Form2->Edit1->end(false);
-        f_Form2->Button2Click();  // a click would move the focus to Draw
+        f_Form2->Button2Click();            // a click would move the focus to Draw
         QCoreApplication::processEvents();  // what the run held back
 
         QCOMPARE(keys.Passes, 10);
@@ -766,9 +770,10 @@ private slots:
                 const QPointF centre = QRectF(f_Form2->Button2->rect()).center();
                 for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                     QCoreApplication::postEvent(
-                        f_Form2->Button2, new QMouseEvent(type, centre, f_Form2->Button2->mapToGlobal(centre),
-                                                          Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                          Qt::NoModifier));
+                        f_Form2->Button2,
+                        new QMouseEvent(type, centre, f_Form2->Button2->mapToGlobal(centre), Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                        Qt::NoModifier));
                 return true;
             }
             return key == TKey::Escape && keys_->Passes >= 300;
@@ -818,7 +823,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f_Form2));
         constexpr int waitsBeforeSpace = 15;
         double cpu = 0, wall = 0;
-        keys.Script = [&](TKey key) { return key == TKey::Backspace ? keys.Passes == 2 : key == TKey::Escape && keys.Passes >= 3; };
+        keys.Script = [&](TKey key) {
+            return key == TKey::Backspace ? keys.Passes == 2 : key == TKey::Escape && keys.Passes >= 3;
+        };
         keys.BeforeWait = [&] {
             if (keys.Waits == 1) {
                 cpu = -Seconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -833,7 +840,8 @@ private slots:
         f_Form2->Button2Click();
         QCOMPARE(keys.Waits, waitsBeforeSpace);
         QCOMPARE(keys.Passes, 3);
-        QVERIFY2(cpu < 0.1 * wall, qPrintable(QStringLiteral("%1 s of processor time in a pause of %2 s").arg(cpu).arg(wall)));
+        QVERIFY2(cpu < 0.1 * wall,
+                 qPrintable(QStringLiteral("%1 s of processor time in a pause of %2 s").arg(cpu).arg(wall)));
     }
 
     // Outside X11 a run that moves no pixel processes no events of its own;
@@ -928,8 +936,10 @@ private slots:
         Draw();
         QCOMPARE(deepest, MaxNestedRuns);
         // One Escape ends them all: each run tests the same key.
-        QCOMPARE(reports_, QStringList{App()->Title() +
-                                       QStringLiteral("|8 runs are in progress already, so Draw starts no other; Escape ends them all.")});
+        QCOMPARE(reports_,
+                 QStringList{App()->Title() +
+                             QStringLiteral(
+                                 "|8 runs are in progress already, so Draw starts no other; Escape ends them all.")});
     }
 
     void exitDuringARunEndsTheProgramAfterTheRun()
@@ -975,7 +985,7 @@ private slots:
         for (const auto& [xy, colour] : reference.LastColours(1, passes))
             QCOMPARE(CanvasPixel(xy.first, xy.second), Rgb(colour));
         QCOMPARE(CanvasPixel(1100, 750), qRgb(255, 255, 255));  // grown part: white
-        QCOMPARE(CanvasPixel(650, 10), qRgb(0, 0, 0));         // the plot area itself is kept
+        QCOMPARE(CanvasPixel(650, 10), qRgb(0, 0, 0));          // the plot area itself is kept
         // The read-out stays at the first frame's place.
         QCOMPARE(Canvas().ShownTexts().front().Cells.left(), 885);
     }
@@ -1033,11 +1043,16 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "trajectories" << "Trajectories";
-        QTest::newRow("extension") << "TRAJECTORIES.EXE" << "Trajectories";
-        QTest::newRow("first full stop") << "my.prog.exe" << "My";
-        QTest::newRow("mixed case") << "gui_Tests" << "Gui_tests";
-        QTest::newRow("one letter") << "t" << "T";
+        QTest::newRow("plain") << "trajectories"
+                               << "Trajectories";
+        QTest::newRow("extension") << "TRAJECTORIES.EXE"
+                                   << "Trajectories";
+        QTest::newRow("first full stop") << "my.prog.exe"
+                                         << "My";
+        QTest::newRow("mixed case") << "gui_Tests"
+                                    << "Gui_tests";
+        QTest::newRow("one letter") << "t"
+                                    << "T";
     }
     void appTitleFromFileName()
     {
@@ -1073,17 +1088,16 @@ private slots:
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 200; ++x) {
                 const QRgb p = canvas.Image().pixel(x, y);
-                if (!cells.contains(x, y))
-                    QCOMPARE(p, qRgb(0, 0, 0));
-                else
-                    QVERIFY(p == qRgb(255, 255, 255) || p == qRgb(255, 0, 0));
+                if (!cells.contains(x, y)) QCOMPARE(p, qRgb(0, 0, 0));
+                else QVERIFY(p == qRgb(255, 255, 255) || p == qRgb(255, 0, 0));
             }
         // A narrower text leaves the end of the wider one visible.
         canvas.DrawTexts({{10, 10, 10, ColourBlack, "a1-2= 1"}});
         const QRect narrower = canvas.TextCells(10, 10, "a1-2= 1");
         bool redTail = false;
         for (int x = narrower.right() + 1; x <= cells.right(); ++x)
-            for (int y = cells.top(); y <= cells.bottom(); ++y) redTail |= canvas.Image().pixel(x, y) == qRgb(255, 0, 0);
+            for (int y = cells.top(); y <= cells.bottom(); ++y)
+                redTail |= canvas.Image().pixel(x, y) == qRgb(255, 0, 0);
         QVERIFY(redTail);
     }
 
@@ -1173,16 +1187,25 @@ private slots:
         QTest::addColumn<QString>("platform");  // QT_QPA_PLATFORM; "-" for none
         QTest::addColumn<QString>("display");   // DISPLAY; "-" for none
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<QString>("reason");    // a part of it; "" when the program can start
-        QTest::newRow("offscreen") << "offscreen" << "-" << QStringList{} << "";
-        QTest::newRow("with options") << "offscreen:fontengine=freetype" << "-" << QStringList{} << "";
-        QTest::newRow("falls back") << "bogus;offscreen" << "-" << QStringList{} << "";
-        QTest::newRow("command line first") << "bogus" << "-" << QStringList{"-platform", "offscreen"} << "";
-        QTest::newRow("--platform") << "offscreen" << "-" << QStringList{"--platform", "bogus"} << "\"bogus\"";
-        QTest::newRow("unknown, with the installed ones") << "bogus" << "-" << QStringList{} << "offscreen";
-        QTest::newRow("X11 by default") << "-" << "-" << QStringList{} << "DISPLAY is not set";
-        QTest::newRow("X11 nobody serves") << "xcb" << ":65533" << QStringList{} << "cannot open display \":65533\"";
-        QTest::newRow("every reason") << "xcb;bogus" << "-" << QStringList{} << "DISPLAY is not set; no platform \"bogus\"";
+        QTest::addColumn<QString>("reason");  // a part of it; "" when the program can start
+        QTest::newRow("offscreen") << "offscreen"
+                                   << "-" << QStringList{} << "";
+        QTest::newRow("with options") << "offscreen:fontengine=freetype"
+                                      << "-" << QStringList{} << "";
+        QTest::newRow("falls back") << "bogus;offscreen"
+                                    << "-" << QStringList{} << "";
+        QTest::newRow("command line first") << "bogus"
+                                            << "-" << QStringList{"-platform", "offscreen"} << "";
+        QTest::newRow("--platform") << "offscreen"
+                                    << "-" << QStringList{"--platform", "bogus"} << "\"bogus\"";
+        QTest::newRow("unknown, with the installed ones") << "bogus"
+                                                          << "-" << QStringList{} << "offscreen";
+        QTest::newRow("X11 by default") << "-"
+                                        << "-" << QStringList{} << "DISPLAY is not set";
+        QTest::newRow("X11 nobody serves") << "xcb"
+                                           << ":65533" << QStringList{} << "cannot open display \":65533\"";
+        QTest::newRow("every reason") << "xcb;bogus"
+                                      << "-" << QStringList{} << "DISPLAY is not set; no platform \"bogus\"";
     }
     void displayCheck()
     {
@@ -1212,8 +1235,7 @@ private slots:
         for (QByteArray& b : bytes) argv.push_back(b.data());
 
         const auto got = NoDisplayReason(int(argv.size()), argv.data());
-        if (reason.isEmpty())
-            QVERIFY2(!got, got ? got->c_str() : "");
+        if (reason.isEmpty()) QVERIFY2(!got, got ? got->c_str() : "");
         else {
             QVERIFY(got);
             QVERIFY2(QString::fromStdString(*got).contains(reason), got->c_str());

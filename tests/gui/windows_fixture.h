@@ -23,7 +23,8 @@ public:
         keys_ = keys.get();
         windows_ = std::make_unique<TProgramWindows>(std::move(keys));
         Reports.clear();
-        App()->SetErrorReport([this](const QString& caption, const QString& text) { Reports << caption + u'|' + text; });
+        App()->SetErrorReport(
+            [this](const QString& caption, const QString& text) { Reports << caption + u'|' + text; });
     }
     void Close() { windows_.reset(); }
 

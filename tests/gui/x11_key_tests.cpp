@@ -97,8 +97,7 @@ public:
 
     TPausedRun(TX11KeyMonitor& monitor, TKeyboard& keyboard)
         : TScriptedFrontEnd(2, 1), monitor_(monitor), keyboard_(keyboard)
-    {
-    }
+    {}
     double CpuSeconds = 0, WallSeconds = 0;
     int Waits = 0;
 
@@ -138,8 +137,8 @@ TEST_F(X11KeyMonitor, APausedRunCostsNoProcessorTime)
     EXPECT_EQ(run.PassesEnded(), 2);
     EXPECT_EQ(run.Pauses, 1);
     EXPECT_GE(run.Waits, TPausedRun::WaitsBeforeSpace);
-    EXPECT_LT(run.CpuSeconds, 0.1 * run.WallSeconds) << run.CpuSeconds << " s of processor time in a pause of "
-                                                      << run.WallSeconds << " s";
+    EXPECT_LT(run.CpuSeconds, 0.1 * run.WallSeconds)
+        << run.CpuSeconds << " s of processor time in a pause of " << run.WallSeconds << " s";
 }
 
 }  // namespace

@@ -108,9 +108,14 @@ TEST_F(ChildProcess, WhatCannotStartIsRefusedWithTheReason)
     const std::string folder = (folder_ / "no such folder").string();
     const Case cases[] = {
         {"a missing program", {missing}, {}, "cannot start " + missing + ": No such file or directory"},
-        {"a program not on the PATH", {"no-such-program-anywhere"}, {},
+        {"a program not on the PATH",
+         {"no-such-program-anywhere"},
+         {},
          "cannot start no-such-program-anywhere: No such file or directory"},
-        {"a missing folder", {"sh", "-c", "exit 0"}, {folder, "", "", false}, "cannot start sh: No such file or directory"},
+        {"a missing folder",
+         {"sh", "-c", "exit 0"},
+         {folder, "", "", false},
+         "cannot start sh: No such file or directory"},
         {"no program at all", {}, {}, "cannot start a program without a name"},
     };
     for (const Case& c : cases) {

@@ -77,7 +77,8 @@ TEST(SetupText, ReadsBackExactlyWhatWasWritten)
 TEST(SetupText, NamesEachFieldForReaders)
 {
     const std::string json = SetupJson(TSetup{});
-    EXPECT_NE(json.find("\"Edit3\":  {\"meaning\": \"Body 1 x\",         \"text\": \"0,2\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"Edit3\":  {\"meaning\": \"Body 1 x\",         \"text\": \"0,2\"}"), std::string::npos)
+        << json;
     EXPECT_NE(json.find("\"Edit1\":  {\"meaning\": \"Body's Quantity\",  \"text\": \"3\"}"), std::string::npos);
     EXPECT_NE(json.find("\"Edit30\": {\"meaning\": \"Body 4 mass\",      \"text\": \"0\"}"), std::string::npos);
     EXPECT_EQ(json.find("newtonian"), std::string::npos);
@@ -85,7 +86,8 @@ TEST(SetupText, NamesEachFieldForReaders)
 
 TEST(SetupText, OptionalMembersMayBeLeftOut)
 {
-    std::string json = "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": \",\", \"fields\": {";
+    std::string json =
+        "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": \",\", \"fields\": {";
     for (int n = 1; n <= FieldCount; ++n)
         json += (n > 1 ? ", \"Edit" : "\"Edit") + std::to_string(n) + "\": {\"text\": \"" + std::to_string(n) + "\"}";
     json += "}}";
@@ -124,11 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadSetup{"VersionWritten1Point0", DefaultWith("\"version\": 1", "\"version\": 1.0"),
                  "format version 1.0 is not supported (this program reads version 1)"},
         BadSetup{"UnknownKey", DefaultWith("\"note\"", "\"notes\""), "unknown key \"notes\""},
-        BadSetup{"NameAsNumber", DefaultWith("\"name\": \"\"", "\"name\": 7"), "\"name\" must be a string, not a number"},
+        BadSetup{"NameAsNumber", DefaultWith("\"name\": \"\"", "\"name\": 7"),
+                 "\"name\" must be a string, not a number"},
         BadSetup{"NewtonianAsText", DefaultWith("\"note\"", "\"newtonian\": \"yes\", \"note\""),
                  "\"newtonian\" must be true or false, not a string"},
-        BadSetup{"FieldsAsArray", "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": \",\", "
-                                  "\"fields\": []}",
+        BadSetup{"FieldsAsArray",
+                 "{\"format\": \"trajectories-setup\", \"version\": 1, \"decimal_separator\": \",\", "
+                 "\"fields\": []}",
                  "\"fields\" must be an object, not an array"},
         BadSetup{"NoSeparator", DefaultWith("\"decimal_separator\": \",\",", ""), "\"decimal_separator\" is missing"},
         BadSetup{"EmptySeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"\""),
@@ -147,30 +151,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "the decimal separator \"$\" could be part of a number"},
         BadSetup{"HexDigitSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"F\""),
                  "the decimal separator \"F\" could be part of a number"},
-        BadSetup{"FieldMissing", DefaultWith("\"Edit7\":  {\"meaning\": \"Body 1 vy\",        \"text\": \"-0,5\"},", ""),
+        BadSetup{"FieldMissing",
+                 DefaultWith("\"Edit7\":  {\"meaning\": \"Body 1 vy\",        \"text\": \"-0,5\"},", ""),
                  "field Edit7 (Body 1 vy) is missing"},
-        BadSetup{"FieldTwice", DefaultWith("\"Edit7\":", "\"Edit6\":"), "not valid JSON: line 16, column 5: the key \"Edit6\" appears twice"},
+        BadSetup{"FieldTwice", DefaultWith("\"Edit7\":", "\"Edit6\":"),
+                 "not valid JSON: line 16, column 5: the key \"Edit6\" appears twice"},
         BadSetup{"UnknownField", DefaultWith("\"Edit30\"", "\"Edit31\""), "\"fields\" has an unknown key \"Edit31\""},
-        BadSetup{"LeadingZeroField", DefaultWith("\"Edit3\"", "\"Edit03\""), "\"fields\" has an unknown key \"Edit03\""},
+        BadSetup{"LeadingZeroField", DefaultWith("\"Edit3\"", "\"Edit03\""),
+                 "\"fields\" has an unknown key \"Edit03\""},
         BadSetup{"FieldAsText", DefaultWith("{\"meaning\": \"Body 1 x\",         \"text\": \"0,2\"}", "\"0,2\""),
                  "field Edit3 (Body 1 x) must be an object, not a string"},
-        BadSetup{"TextMissing", DefaultWith("\"text\": \"0,2\"", "\"txt\": \"0,2\""), "field Edit3 (Body 1 x): unknown key \"txt\""},
+        BadSetup{"TextMissing", DefaultWith("\"text\": \"0,2\"", "\"txt\": \"0,2\""),
+                 "field Edit3 (Body 1 x): unknown key \"txt\""},
         BadSetup{"TextAsNumber", DefaultWith("\"text\": \"0,2\"", "\"text\": 0.2"),
                  "field Edit3 (Body 1 x): \"text\" must be a string, not a number"},
         BadSetup{"MeaningAsNull", DefaultWith("{\"meaning\": \"Body 1 x\",", "{\"meaning\": null,"),
                  "field Edit3 (Body 1 x): \"meaning\" must be a string, not null"},
-        BadSetup{"TextLeftOut", DefaultWith(",         \"text\": \"0,2\"", ""), "field Edit3 (Body 1 x): \"text\" is missing"},
+        BadSetup{"TextLeftOut", DefaultWith(",         \"text\": \"0,2\"", ""),
+                 "field Edit3 (Body 1 x): \"text\" is missing"},
         BadSetup{"ControlCharacterInText", DefaultWith("\"text\": \"0,2\"", "\"text\": \"0,\\u00072\""),
                  "the text of field Edit3 (Body 1 x) holds the control character U+0007"},
         BadSetup{"LineFeedInText", DefaultWith("\"text\": \"0,2\"", "\"text\": \"0,2\\n\""),
                  "the text of field Edit3 (Body 1 x) holds the control character U+000A"},
         BadSetup{"NulInText", DefaultWith("\"text\": \"0,2\"", "\"text\": \"0\\u0000\""),
                  "the text of field Edit3 (Body 1 x) holds the control character U+0000"},
-        BadSetup{"TextTooLong", DefaultWith("\"text\": \"0,2\"", "\"text\": \"" + std::string(MaxFieldTextBytes + 1, '1') + "\""),
+        BadSetup{"TextTooLong",
+                 DefaultWith("\"text\": \"0,2\"", "\"text\": \"" + std::string(MaxFieldTextBytes + 1, '1') + "\""),
                  "the text of field Edit3 (Body 1 x) is longer than 100000 bytes"},
         BadSetup{"LineFeedInName", DefaultWith("\"name\": \"\"", "\"name\": \"a\\nb\""),
                  "the name holds the control character U+000A"},
-        BadSetup{"NameTooLong", DefaultWith("\"name\": \"\"", "\"name\": \"" + std::string(MaxLineBytes + 1, 'n') + "\""),
+        BadSetup{"NameTooLong",
+                 DefaultWith("\"name\": \"\"", "\"name\": \"" + std::string(MaxLineBytes + 1, 'n') + "\""),
                  "the name is longer than 1000 bytes"},
         BadSetup{"EscapeInNote", DefaultWith("\"note\": \"\"", "\"note\": \"\\u001b[31m\""),
                  "the note holds the control character U+001B"},
@@ -195,16 +206,25 @@ TEST(SetupSeparator, TextsReadTheSameValuesWithTheOtherSeparator)
 {
     TSetup s;
     s.DecimalSeparator = ",";
-    const std::string texts[] = {"0,2", "-0,5", "1e5", ",5", "5,", " +3,25E-2 ", "1.5", "1,,5", "1,2.3", "abc", "",
-                                 "0,000005"};
-    for (const std::string& separator : {std::string("."), std::string("\u066B"), std::string(","), std::string("::")}) {
+    const std::string texts[] = {"0,2", "-0,5", "1e5",   ",5",  "5,", " +3,25E-2 ",
+                                 "1.5", "1,,5", "1,2.3", "abc", "",   "0,000005"};
+    for (const std::string& separator :
+         {std::string("."), std::string("\u066B"), std::string(","), std::string("::")}) {
         for (const std::string& text : texts) {
             s.Texts[2] = text;
             const std::string converted = TextsForSeparator(s, separator)[2];
             Extended before = 0, after = 0;
             bool readBefore = true, readAfter = true;
-            try { before = TextToExtended(text, ","); } catch (const ConversionError&) { readBefore = false; }
-            try { after = TextToExtended(converted, separator); } catch (const ConversionError&) { readAfter = false; }
+            try {
+                before = TextToExtended(text, ",");
+            } catch (const ConversionError&) {
+                readBefore = false;
+            }
+            try {
+                after = TextToExtended(converted, separator);
+            } catch (const ConversionError&) {
+                readAfter = false;
+            }
             EXPECT_EQ(readBefore, readAfter) << text << " -> " << converted;
             if (readBefore && readAfter) {
                 EXPECT_EQ(before, after) << text << " -> " << converted;
@@ -249,7 +269,10 @@ protected:
         fs::remove_all(dir_);
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     std::size_t FilesInFolder() const { return std::distance(fs::directory_iterator(dir_), fs::directory_iterator()); }
 
     static std::string Refusal(const std::string& path)

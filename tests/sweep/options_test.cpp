@@ -24,7 +24,8 @@ Args With(Args more)
 
 TEST(SweepOptions, FieldTextsRunUpToTheNextOption)
 {
-    const TOptions o = ParseSweepOptions(With({"--vary", "vy1", "-0,5", "-x", "", "--vary", "m3", "lin", "1", "2", "3", "--zip"}));
+    const TOptions o =
+        ParseSweepOptions(With({"--vary", "vy1", "-0,5", "-x", "", "--vary", "m3", "lin", "1", "2", "3", "--zip"}));
     ASSERT_EQ(o.Vary.size(), 2u);
     EXPECT_EQ(o.Vary[0], (std::pair<std::string, Args>{"vy1", {"-0,5", "-x", ""}}));
     EXPECT_EQ(o.Vary[1], (std::pair<std::string, Args>{"m3", {"lin", "1", "2", "3"}}));
@@ -34,7 +35,8 @@ TEST(SweepOptions, FieldTextsRunUpToTheNextOption)
 
 TEST(SweepOptions, RunOptionsPassAsGivenInOrder)
 {
-    const TOptions o = ParseSweepOptions(With({"--vary", "step", "1", "--newtonian", "--stop-on", "escape", "--every", "5"}));
+    const TOptions o =
+        ParseSweepOptions(With({"--vary", "step", "1", "--newtonian", "--stop-on", "escape", "--every", "5"}));
     EXPECT_EQ(o.Sweep.RunOptions, (Args{"--passes", "10", "--newtonian", "--stop-on", "escape", "--every", "5"}));
 }
 
@@ -49,8 +51,10 @@ TEST(SweepOptions, RefusesWithTheOptionNamed)
         {"an unknown option", With({"--vary", "step", "1", "--fast"}), "unknown option '--fast'"},
         {"a gather option", With({"--vary", "step", "1", "--png", "p.png"}), "unknown option '--png'"},
         {"a value missing", With({"--vary", "step", "1", "--jobs"}), "--jobs needs a value"},
-        {"a count of none", With({"--vary", "step", "1", "--chunk", "0"}), "--chunk needs a positive whole number, not '0'"},
-        {"a line break in the folder", {"--out", "a\nb", "--preset", "default", "--passes", "1", "--vary", "step", "1"},
+        {"a count of none", With({"--vary", "step", "1", "--chunk", "0"}),
+         "--chunk needs a positive whole number, not '0'"},
+        {"a line break in the folder",
+         {"--out", "a\nb", "--preset", "default", "--passes", "1", "--vary", "step", "1"},
          "--out cannot hold a line break"},
         {"a carriage return in an sbatch option", With({"--vary", "step", "1", "--sbatch-option", "--time=1\r"}),
          "--sbatch-option cannot hold a line break"},
@@ -84,8 +88,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadmeTable()
     std::ifstream readme(TRAJECTORIES_README);
     std::map<std::string, std::pair<std::string, std::string>> rows;
     std::string line;
-    while (std::getline(readme, line) && line != "| sweep option | value | with | meaning |") {
-    }
+    while (std::getline(readme, line) && line != "| sweep option | value | with | meaning |") {}
     std::getline(readme, line);  // the header's rule
     while (std::getline(readme, line) && line.starts_with("|")) {
         std::vector<std::string> cells;
@@ -106,8 +109,8 @@ TEST(SweepOptions, TheReadmeListsExactlyTheseOptions)
     std::map<std::string, std::pair<std::string, std::string>> expected;
     for (const TOptionSpec& s : OptionTable()) {
         const std::string with = s.Commands == (ForSweep | ForGather) ? "sweep, gather"
-                                 : s.Commands == ForSweep              ? "sweep"
-                                                                       : "gather";
+                                 : s.Commands == ForSweep             ? "sweep"
+                                                                      : "gather";
         expected.emplace(s.Name, std::pair{*s.Value ? std::string(s.Value) : "", with});
     }
     EXPECT_EQ(ReadmeTable(), expected);

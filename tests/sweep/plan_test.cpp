@@ -28,8 +28,12 @@ TEST(SweepPlan, VariationsFromListsAndRanges)
 TEST(SweepPlan, RefusesWhatCannotBeRun)
 {
     const std::vector<std::pair<std::string, Texts>> cases = {
-        {"Edit31", {"1"}},          {"speed", {"1"}},          {"step", {}},
-        {"step", {"lin", "1", "2"}}, {"step", {"lin", "a", "2", "3"}}, {"step", {"log", "0", "1", "3"}},
+        {"Edit31", {"1"}},
+        {"speed", {"1"}},
+        {"step", {}},
+        {"step", {"lin", "1", "2"}},
+        {"step", {"lin", "a", "2", "3"}},
+        {"step", {"log", "0", "1", "3"}},
         {"step", {"lin", "1", "2", "0"}},
     };
     for (const auto& [field, words] : cases) EXPECT_THROW(ParseVariation(field, words, "."), SweepError) << field;

@@ -54,7 +54,8 @@ TEST(SweepScript, HostileFolderNamesStayOneWord)
         TScratch scratch;
         const std::string out = scratch.Path + "/" + c.folder;
         const std::string script =
-            WriteSlurmScript(out, 5, 2, {"/opt/sweep tool/trajectories-sweep", "/opt/it's/trajectories-run"}, {"--partition=short", "--comment=it's a \"sweep\" # 1"});
+            WriteSlurmScript(out, 5, 2, {"/opt/sweep tool/trajectories-sweep", "/opt/it's/trajectories-run"},
+                             {"--partition=short", "--comment=it's a \"sweep\" # 1"});
         const std::vector<std::string> expected = {
             "#!/bin/sh",
             "#SBATCH --job-name=trajectories-sweep",
