@@ -148,11 +148,11 @@ void TCaptureFrontEnd::Keep(const TPassReport& report)
     }
 }
 
-void TCaptureFrontEnd::AppendRows(const TLastPass& pass)
+// One row per body of a pass, appended to `rows`.
+void TCaptureFrontEnd::AppendRowsOf(const TLastPass& pass, std::vector<TStateRow>& rows)
 {
-    lastRowsPass_ = pass.Pass;
     for (int k = 1; k <= pass.BodyCount && k <= MaxBodies; ++k) {
-        TStateRow& row = rows_.emplace_back();
+        TStateRow& row = rows.emplace_back();
         row.Pass = pass.Pass;
         row.Body = k;
         CopyValue(row.T, pass.T), CopyValue(row.Dt, pass.Dt);
@@ -161,17 +161,16 @@ void TCaptureFrontEnd::AppendRows(const TLastPass& pass)
     }
 }
 
+void TCaptureFrontEnd::AppendRows(const TLastPass& pass)
+{
+    lastRowsPass_ = pass.Pass;
+    AppendRowsOf(pass, rows_);
+}
+
 std::vector<TStateRow> TCaptureFrontEnd::CurrentRows() const
 {
     std::vector<TStateRow> rows;
-    for (int k = 1; k <= last_.BodyCount && k <= MaxBodies; ++k) {
-        TStateRow& row = rows.emplace_back();
-        row.Pass = last_.Pass;
-        row.Body = k;
-        CopyValue(row.T, last_.T), CopyValue(row.Dt, last_.Dt);
-        CopyValue(row.X, last_.X[k]), CopyValue(row.Y, last_.Y[k]), CopyValue(row.Z, last_.Z[k]);
-        CopyValue(row.VX, last_.VX[k]), CopyValue(row.VY, last_.VY[k]), CopyValue(row.VZ, last_.VZ[k]);
-    }
+    AppendRowsOf(last_, rows);
     return rows;
 }
 

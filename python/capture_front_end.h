@@ -107,6 +107,7 @@ private:
     };
     void Keep(const TPassReport& report);
     void AppendRows(const TLastPass& pass);
+    static void AppendRowsOf(const TLastPass& pass, std::vector<TStateRow>& rows);
     void Park();
 
     TCaptureOptions options_;
