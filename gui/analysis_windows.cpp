@@ -1,5 +1,7 @@
 #include "gui/analysis_windows.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QMenu>
 
@@ -41,6 +43,22 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     newtonianAction_->setShortcutContext(Qt::WindowShortcut);
     form_.addAction(newtonianAction_);
     connect(newtonianAction_, &QAction::toggled, &form_, &Tf_Form2::ShowNewtonian);
+
+    auto write = [this](const QString& text, const char* keys, QWidget* window, std::function<void()> ask) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        form_.addAction(action);
+        connect(action, &QAction::triggered, window, [window, ask] {
+            window->show();
+            window->raise();
+            ask();
+        });
+        return action;
+    };
+    exportTimeSeriesAction_ =
+        write(tr("Time series as CSV…"), "Ctrl+Shift+X", timeSeries_.get(), [this] { timeSeries_->Export(); });
+    saveEventsAction_ = write(tr("Events as JSON lines…"), "Ctrl+Shift+J", events_.get(), [this] { events_->Save(); });
 
     form_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&form_, &QWidget::customContextMenuRequested, this, &TAnalysisWindows::ShowMenu);

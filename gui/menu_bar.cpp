@@ -55,6 +55,9 @@ void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWind
     file->addAction(keep.SavePictureAction());
     file->addAction(keep.SaveWindowPictureAction());
     file->addAction(keep.CopyPictureAction());
+    QMenu* exports = file->addMenu(QObject::tr("Export…"));
+    exports->addAction(analysis.ExportTimeSeriesAction());
+    exports->addAction(analysis.SaveEventsAction());
     file->addSeparator();
     QAction* close = file->addAction(QObject::tr("Close"), &window, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));

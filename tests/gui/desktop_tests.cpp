@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -134,11 +135,12 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("File") << "File"
-                              << QStringList{
-                                     "Open set-up… Ctrl+O",       "Save set-up… Ctrl+S", "Save set-up as… Ctrl+Shift+S",
-                                     "Recent set-ups ",           "Save picture… ",      "Save window picture… ",
-                                     "Copy picture Ctrl+Shift+C", "Close Ctrl+W"};
+        QTest::newRow("File")
+            << "File"
+            << QStringList{
+                   "Open set-up… Ctrl+O", "Save set-up… Ctrl+S",   "Save set-up as… Ctrl+Shift+S", "Recent set-ups ",
+                   "Save picture… ",      "Save window picture… ", "Copy picture Ctrl+Shift+C",    "Export… ",
+                   "Close Ctrl+W"};
         QTest::newRow("View") << "View"
                               << QStringList{"As designed Ctrl+0",    "Centre of mass Ctrl+M", "Body 1 Ctrl+1",
                                              "Body 2 Ctrl+2",         "Body 3 Ctrl+3",         "Body 4 Ctrl+4",
@@ -159,6 +161,59 @@ private slots:
         QMenu* m = MenuOfBar(menu);
         QVERIFY(m);
         QCOMPARE(Entries(m), entries);
+    }
+
+    // File > Export… opens the analysis window whose data it writes, then
+    // that window's own file dialog.
+    void eachExportOpensItsWindowAndAsksForAFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("time series") << "Time series as CSV… Ctrl+Shift+X"
+                                     << "Time series"
+                                     << "Export CSV";
+        QTest::newRow("events") << "Events as JSON lines… Ctrl+Shift+J"
+                                << "Events"
+                                << "Save events";
+    }
+
+    void eachExportOpensItsWindowAndAsksForAFile()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, window);
+        QFETCH(QString, dialog);
+        QMenu* exports = nullptr;
+        for (QAction* a : MenuOfBar("File")->actions())
+            if (a->text() == QStringLiteral("Export…")) exports = a->menu();
+        QVERIFY(exports);
+        QAction* action = nullptr;
+        for (QAction* a : exports->actions())
+            if (a->text() + u' ' + a->shortcut().toString(QKeySequence::PortableText) == entry) action = a;
+        QVERIFY(action);
+        QVERIFY(f_Form2->actions().contains(action));  // its shortcut works in the window
+
+        // Answered from the dialog's own event loop; gone with `answerer`
+        // when no dialog came.
+        QString asked;
+        QObject answerer;
+        std::function<void()> answer = [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal) {
+                QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
+                return;
+            }
+            asked = modal->windowTitle();
+            modal->reject();
+        };
+        QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
+        action->trigger();
+        QCOMPARE(asked, dialog);
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == window) shown = w;
+        QVERIFY(shown);
+        QVERIFY(reports_.isEmpty());
     }
 
     // The built-in set-ups, with their descriptions; the entries are the

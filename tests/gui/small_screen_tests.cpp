@@ -71,9 +71,8 @@ private slots:
         QTest::addColumn<std::function<QRect()>>("part");
         QTest::newRow("Draw") << std::function<QRect()>([] { return f_Form2->Button2->geometry(); });
         QTest::newRow("To main menu") << std::function<QRect()>([] { return f_Form2->Button1->geometry(); });
-        QTest::newRow("the read-out's time line") << std::function<QRect()>([] {
-            return QRect(1020 - ReadoutLeftFromRight, 0, ReadoutLeftFromRight, ReadoutLineHeight);
-        });
+        QTest::newRow("the read-out's time line") << std::function<QRect()>(
+            [] { return QRect(1020 - ReadoutLeftFromRight, 0, ReadoutLeftFromRight, ReadoutLineHeight); });
         QTest::newRow("the read-out's lowest lines") << std::function<QRect()>([] {
             return QRect(1020 - ReadoutLeftFromRight, 694 - (4 * ReadoutLineHeight), ReadoutLeftFromRight,
                          4 * ReadoutLineHeight);
