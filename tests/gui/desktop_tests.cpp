@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -47,6 +48,31 @@ QMenu* MenuOfBar(const QString& title)
     for (QAction* a : Window().menuBar()->actions())
         if (a->text().remove(u'&') == title) return a->menu();
     return nullptr;
+}
+
+struct TDialogSeen {
+    QString Title, Text;
+};
+
+// Triggers `action`, which opens a modal dialog, and closes the dialog from
+// its own event loop.
+TDialogSeen CloseDialogOpenedBy(QAction& action)
+{
+    TDialogSeen seen;
+    QObject answerer;  // drops the pending answer when no dialog came
+    std::function<void()> answer = [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) {
+            QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
+            return;
+        }
+        seen.Title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.Text = box->text();
+        modal->reject();
+    };
+    QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
+    action.trigger();
+    return seen;
 }
 
 int TrailPixels(const QImage& picture)
@@ -151,7 +177,8 @@ private slots:
                                                  "Time series Ctrl+Shift+T",
                                                  "Newtonian (rs = 0) from the next Draw Ctrl+Shift+N"};
         QTest::newRow("Help") << "Help"
-                              << QStringList{"Keys of a run ", "Units and t ", "Where rs comes from ", "About "};
+                              << QStringList{"Keys of a run ", "Units and t ", "Where rs comes from ",
+                                             "Why a circular pair ends the run ", "About "};
     }
 
     void theMenuBarListsEveryEntryWithItsShortcut()
@@ -161,6 +188,21 @@ private slots:
         QMenu* m = MenuOfBar(menu);
         QVERIFY(m);
         QCOMPARE(Entries(m), entries);
+    }
+
+    // The box that the error's tooltip explains, also on the Help menu.
+    void helpExplainsTheEndOfAnExactlyCircularPair()
+    {
+        QAction* entry = nullptr;
+        for (QAction* a : MenuOfBar("Help")->actions())
+            if (a->text() == QStringLiteral("Why a circular pair ends the run")) entry = a;
+        QVERIFY(entry);
+        const TDialogSeen box = CloseDialogOpenedBy(*entry);
+        QCOMPARE(box.Title, QStringLiteral("Why a circular pair ends the run"));
+        QVERIFY(
+            box.Text.startsWith(QStringLiteral("\u201cInvalid floating point operation\u201d\n\n"
+                                               "A pair started on an exactly circular orbit ends this way")));
+        QVERIFY(box.Text.endsWith(QStringLiteral("half a percent more speed for one of its bodies gives about 0.01.")));
     }
 
     // File > Export… opens the analysis window whose data it writes, then
@@ -193,22 +235,7 @@ private slots:
         QVERIFY(action);
         QVERIFY(f_Form2->actions().contains(action));  // its shortcut works in the window
 
-        // Answered from the dialog's own event loop; gone with `answerer`
-        // when no dialog came.
-        QString asked;
-        QObject answerer;
-        std::function<void()> answer = [&] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal) {
-                QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
-                return;
-            }
-            asked = modal->windowTitle();
-            modal->reject();
-        };
-        QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
-        action->trigger();
-        QCOMPARE(asked, dialog);
+        QCOMPARE(CloseDialogOpenedBy(*action).Title, dialog);
         QWidget* shown = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowTitle() == window) shown = w;
