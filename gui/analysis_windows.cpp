@@ -110,6 +110,11 @@ void TAnalysisWindows::AddSample(const TAnalysisSnapshot& sample, bool afterGap)
 
 void TAnalysisWindows::ShowPauseReason(const QString& reason) { form_.ShowPauseReason(reason); }
 
-void TAnalysisWindows::AddEvents(const std::vector<TEvent>& events) { events_->AddEvents(events); }
+void TAnalysisWindows::AddEvents(const std::vector<TEvent>& events)
+{
+    events_->AddEvents(events);
+    for (const TEvent& e : events)
+        if (e.Type == TEventType::Plunge) form_.ShowPlunge(TPlunge{e.I, e.J, e.Pass});
+}
 
 void TAnalysisWindows::AddPeriods(const std::vector<TRadialPeriod>& periods) { diagnostics_->AddPeriods(periods); }

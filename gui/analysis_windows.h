@@ -67,6 +67,7 @@ public:
     // since the previous one.
     void AddSample(const TAnalysisSnapshot& sample, bool afterGap);
     void ShowPauseReason(const QString& reason);
+    // And the first plunge of the run to the status line.
     void AddEvents(const std::vector<TEvent>& events);
     void AddPeriods(const std::vector<TRadialPeriod>& periods);
 

@@ -19,6 +19,7 @@
 
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
+#include "gui/events_window.h"
 #include "gui/keep_menus.h"
 #include "gui/plot_widget.h"
 #include "gui/program.h"
@@ -283,6 +284,27 @@ private slots:
         QVERIFY2(Status().startsWith(QStringLiteral("Idle  |  last run: pass 2000, t = ")), qPrintable(Status()));
         QVERIFY2(Status().endsWith(QStringLiteral("  |  Newtonian (rs = 0), view body 1  |  no set-up loaded")),
                  qPrintable(Status()));
+    }
+
+    // The pair of the built-in set-up plunges at pass 256804 (as
+    // trajectories-run --events reports it); the run goes on, and says so
+    // until it ends. The next run starts without it.
+    void aRunGoingOnAfterAPlungeSaysSo()
+    {
+        const TPreset* inside = nullptr;
+        for (const TPreset& p : Presets())
+            if (p.Setup.Name == "Innermost stable orbit, inside") inside = &p;
+        QVERIFY(inside);
+        menus_->UseSetup(inside->Setup);
+        f_Form2->Analysis()->Events().show();
+        f_Form2->show();
+        QString after, next;
+        RunPasses(2 * 260000, [&] { after = Status(); });
+        QVERIFY2(after.startsWith(QStringLiteral("Running after a plunge of 1-2 at pass 256804  |  pass ")),
+                 qPrintable(after));
+        QVERIFY2(Status().startsWith(QStringLiteral("Idle  |  last run: pass 520000")), qPrintable(Status()));
+        RunPasses(2 * 100000, [&] { next = Status(); });
+        QVERIFY2(next.startsWith(QStringLiteral("Running  |  ")), qPrintable(next));
     }
 
     void theStatusLineNamesTheSetupAndItsEdits()
