@@ -114,7 +114,9 @@ void TAnalysisWindows::AddEvents(const std::vector<TEvent>& events)
 {
     events_->AddEvents(events);
     for (const TEvent& e : events)
-        if (e.Type == TEventType::Plunge) form_.ShowPlunge(TPlunge{e.I, e.J, e.Pass});
+        if (e.Type == TEventType::Plunge) ShowPlunge(e.I, e.J, e.Pass);
 }
+
+void TAnalysisWindows::ShowPlunge(int i, int j, std::int64_t pass) { form_.ShowPlunge(TPlunge{i, j, pass}); }
 
 void TAnalysisWindows::AddPeriods(const std::vector<TRadialPeriod>& periods) { diagnostics_->AddPeriods(periods); }

@@ -69,6 +69,8 @@ public:
     void ShowPauseReason(const QString& reason);
     // And the first plunge of the run to the status line.
     void AddEvents(const std::vector<TEvent>& events);
+    // A plunge seen while no window follows the run.
+    void ShowPlunge(int i, int j, std::int64_t pass);
     void AddPeriods(const std::vector<TRadialPeriod>& periods);
 
 private:

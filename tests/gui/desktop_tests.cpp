@@ -288,15 +288,25 @@ private slots:
 
     // The pair of the built-in set-up plunges at pass 256804 (as
     // trajectories-run --events reports it); the run goes on, and says so
-    // until it ends. The next run starts without it.
+    // until it ends, whether or not the Events window follows it. The next
+    // run starts without it.
+    void aRunGoingOnAfterAPlungeSaysSo_data()
+    {
+        QTest::addColumn<bool>("eventsWindow");
+        QTest::newRow("with the Events window") << true;
+        QTest::newRow("with no analysis window") << false;
+    }
+
     void aRunGoingOnAfterAPlungeSaysSo()
     {
+        QFETCH(bool, eventsWindow);
         const TPreset* inside = nullptr;
         for (const TPreset& p : Presets())
             if (p.Setup.Name == "Innermost stable orbit, inside") inside = &p;
         QVERIFY(inside);
         menus_->UseSetup(inside->Setup);
-        f_Form2->Analysis()->Events().show();
+        if (eventsWindow) f_Form2->Analysis()->Events().show();
+        QCOMPARE(f_Form2->Analysis()->Following(), eventsWindow);
         f_Form2->show();
         QString after, next;
         RunPasses(2 * 260000, [&] { after = Status(); });
