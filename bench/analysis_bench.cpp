@@ -1,6 +1,7 @@
 // What the analysis costs: event detection and the periapsis meter per pass,
 // against the same run without them (goal: at most 15 % fewer passes per
-// second), and each sampled diagnostic per sampled pass.
+// second), the plunge watch of a run that no window follows (goal: at most
+// 5 % fewer), and each sampled diagnostic per sampled pass.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "analysis/plunge_watch.h"
 #include "analysis/run_analysis.h"
 #include "run/scripted_front_end.h"
 #include "text/number_format.h"
@@ -39,6 +41,28 @@ void Run(benchmark::State& state, TAnalysisSwitches switches)
 {
     for (auto _ : state) {
         FollowedRun fe(switches);
+        RunTrajectories(fe);
+        benchmark::DoNotOptimize(fe.FinalState().X[1]);
+    }
+    state.SetItemsProcessed(state.iterations() * kPassesPerRun);
+}
+
+// The default three bodies with only the plunges watched.
+struct PlungeWatchedRun : TScriptedFrontEnd {
+    PlungeWatchedRun() : TScriptedFrontEnd(kPassesPerRun) {}
+    void RunBegan(const TPassReport& report) override { watch.Begin(report.Run.State); }
+    void PassEnded(const TPassReport& report) override
+    {
+        TScriptedFrontEnd::PassEnded(report);
+        benchmark::DoNotOptimize(watch.AfterPass(report.Run.State));
+    }
+    TPlungeWatch watch;
+};
+
+void BM_EngineWithPlungeWatch(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PlungeWatchedRun fe;
         RunTrajectories(fe);
         benchmark::DoNotOptimize(fe.FinalState().X[1]);
     }
@@ -81,6 +105,7 @@ BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Le
 BENCHMARK(BM_EngineWithEvents)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_EngineWithMeter)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_EngineWithEventsAndMeter)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_EngineWithPlungeWatch)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_SampleConserved)->ComputeStatistics("min", Least);
 BENCHMARK(BM_SamplePairs)->ComputeStatistics("min", Least);
 
@@ -105,12 +130,16 @@ public:
         ConsoleReporter::Finalize();
         const double plain = seconds_["BM_Engine"];
         if (plain <= 0) return;
-        for (const char* name : {"BM_EngineWithEvents", "BM_EngineWithMeter", "BM_EngineWithEventsAndMeter"}) {
+        const std::pair<const char*, int> goals[] = {{"BM_EngineWithEvents", 85},
+                                                     {"BM_EngineWithMeter", 85},
+                                                     {"BM_EngineWithEventsAndMeter", 85},
+                                                     {"BM_EngineWithPlungeWatch", 95}};
+        for (const auto& [name, goal] : goals) {
             const double analysed = seconds_[name];
             if (analysed <= 0) continue;
-            std::printf("%s: %s %% of the plain pass rate, %s ns per pass (goal: at least 85 %%)\n", name,
+            std::printf("%s: %s %% of the plain pass rate, %s ns per pass (goal: at least %d %%)\n", name,
                         DoubleFixed(100 * plain / analysed, 1).c_str(),
-                        DoubleFixed(1e9 * (analysed - plain) / kPassesPerRun, 0).c_str());
+                        DoubleFixed(1e9 * (analysed - plain) / kPassesPerRun, 0).c_str(), goal);
         }
         for (const char* name : {"BM_SampleConserved", "BM_SamplePairs"})
             if (seconds_[name] > 0)

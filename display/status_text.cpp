@@ -13,6 +13,9 @@ std::string ActivityText(const TStatus& s)
                        : s.Activity == TStatus::TActivity::Running ? "Running"
                                                                    : "Paused: Space resumes";
     if (s.Depth > 1) text += " (" + std::to_string(s.Depth) + " nested runs)";
+    if (s.Plunge && s.Activity != TStatus::TActivity::Idle)
+        text += " after a plunge of " + std::to_string(s.Plunge->I) + "-" + std::to_string(s.Plunge->J) + " at pass " +
+                std::to_string(s.Plunge->Pass);
     if (s.WaitingForDialog && s.Activity != TStatus::TActivity::Idle) text += ", held by a dialog";
     return text;
 }

@@ -17,6 +17,12 @@ struct TRunProgress {
     std::optional<double> PassesPerSecond;  // none until it has been measured
 };
 
+// The first pair of the run in progress to come within rs / 1000 of rs.
+struct TPlunge {
+    int I = 0, J = 0;
+    std::int64_t Pass = 0;
+};
+
 struct TStatus {
     enum class TActivity { Idle, Running, Paused };
     TActivity Activity = TActivity::Idle;
@@ -24,6 +30,8 @@ struct TStatus {
     bool WaitingForDialog = false;
     // The run in progress, or the last one when idle.
     std::optional<TRunProgress> Progress;
+    // A run that goes on after a plunge says so while it lasts.
+    std::optional<TPlunge> Plunge;
     // The switch and the view of the run in progress (when there is one)
     // and of the next run.
     bool NewtonianNow = false, NewtonianNext = false;

@@ -1,5 +1,7 @@
 #include "gui/analysis_windows.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QMenu>
 
@@ -41,6 +43,22 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     newtonianAction_->setShortcutContext(Qt::WindowShortcut);
     form_.addAction(newtonianAction_);
     connect(newtonianAction_, &QAction::toggled, &form_, &Tf_Form2::ShowNewtonian);
+
+    auto write = [this](const QString& text, const char* keys, QWidget* window, std::function<void()> ask) {
+        auto* action = new QAction(text, this);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        form_.addAction(action);
+        connect(action, &QAction::triggered, window, [window, ask] {
+            window->show();
+            window->raise();
+            ask();
+        });
+        return action;
+    };
+    exportTimeSeriesAction_ =
+        write(tr("Time series as CSV…"), "Ctrl+Shift+X", timeSeries_.get(), [this] { timeSeries_->Export(); });
+    saveEventsAction_ = write(tr("Events as JSON lines…"), "Ctrl+Shift+J", events_.get(), [this] { events_->Save(); });
 
     form_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&form_, &QWidget::customContextMenuRequested, this, &TAnalysisWindows::ShowMenu);
@@ -92,6 +110,13 @@ void TAnalysisWindows::AddSample(const TAnalysisSnapshot& sample, bool afterGap)
 
 void TAnalysisWindows::ShowPauseReason(const QString& reason) { form_.ShowPauseReason(reason); }
 
-void TAnalysisWindows::AddEvents(const std::vector<TEvent>& events) { events_->AddEvents(events); }
+void TAnalysisWindows::AddEvents(const std::vector<TEvent>& events)
+{
+    events_->AddEvents(events);
+    for (const TEvent& e : events)
+        if (e.Type == TEventType::Plunge) ShowPlunge(e.I, e.J, e.Pass);
+}
+
+void TAnalysisWindows::ShowPlunge(int i, int j, std::int64_t pass) { form_.ShowPlunge(TPlunge{i, j, pass}); }
 
 void TAnalysisWindows::AddPeriods(const std::vector<TRadialPeriod>& periods) { diagnostics_->AddPeriods(periods); }

@@ -35,6 +35,11 @@ public:
     QAction* EventsAction() const { return eventsAction_; }
     QAction* TimeSeriesAction() const { return timeSeriesAction_; }
     QAction* NewtonianAction() const { return newtonianAction_; }
+    // What the windows write, each opening its window first so that the
+    // user sees what is written: the time series as CSV, the events as
+    // JSON lines.
+    QAction* ExportTimeSeriesAction() const { return exportTimeSeriesAction_; }
+    QAction* SaveEventsAction() const { return saveEventsAction_; }
     QMenu* Menu() const { return menu_.get(); }
 
     TDiagnosticsWindow& Diagnostics() const { return *diagnostics_; }
@@ -62,7 +67,10 @@ public:
     // since the previous one.
     void AddSample(const TAnalysisSnapshot& sample, bool afterGap);
     void ShowPauseReason(const QString& reason);
+    // And the first plunge of the run to the status line.
     void AddEvents(const std::vector<TEvent>& events);
+    // A plunge seen while no window follows the run.
+    void ShowPlunge(int i, int j, std::int64_t pass);
     void AddPeriods(const std::vector<TRadialPeriod>& periods);
 
 private:
@@ -72,6 +80,7 @@ private:
     TPaintMeter meter_;
     std::unique_ptr<QMenu> menu_;
     QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_;
+    QAction *exportTimeSeriesAction_, *saveEventsAction_;
     std::unique_ptr<TDiagnosticsWindow> diagnostics_;
     std::unique_ptr<TEventsWindow> events_;
     std::unique_ptr<TTimeSeriesWindow> timeSeries_;

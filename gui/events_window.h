@@ -31,10 +31,10 @@ public:
     const QTableWidget& Table() const { return *table_; }
     // The whole log as the runner's --events writes it; throws FileError.
     void SaveAs(const std::string& path) const { log_.SaveAs(path); }
-
-private:
+    // Asks for a file and saves the whole log to it.
     void Save();
 
+private:
     std::string separator_ = ".";
     TEventLog log_;
     QTableWidget* table_;

@@ -7,6 +7,8 @@
 
 #include "gui/analysis_windows.h"
 #include "gui/keep_menus.h"
+#include "numeric/extended.h"
+#include "run/fault_context.h"
 
 #ifndef TRAJECTORIES_VERSION
 #define TRAJECTORIES_VERSION "unknown"
@@ -55,6 +57,9 @@ void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWind
     file->addAction(keep.SavePictureAction());
     file->addAction(keep.SaveWindowPictureAction());
     file->addAction(keep.CopyPictureAction());
+    QMenu* exports = file->addMenu(QObject::tr("Export…"));
+    exports->addAction(analysis.ExportTimeSeriesAction());
+    exports->addAction(analysis.SaveEventsAction());
     file->addSeparator();
     QAction* close = file->addAction(QObject::tr("Close"), &window, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -76,6 +81,13 @@ void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWind
                     [&window] { Tell(window, QObject::tr("Units and t"), UnitsHelp); });
     help->addAction(QObject::tr("Where rs comes from"), &window,
                     [&window] { Tell(window, QObject::tr("Where rs comes from"), RsHelp); });
+    const QString circular = QObject::tr("Why a circular pair ends the run");
+    help->addAction(circular, &window, [&window, circular] {
+        const char* const message = FaultMessage(FloatFault::Invalid);
+        QMessageBox::information(&window, circular,
+                                 QStringLiteral("\u201c%1\u201d\n\n%2")
+                                     .arg(QString::fromUtf8(message), QString::fromStdString(FaultContext(message))));
+    });
     help->addAction(QObject::tr("About"), &window, [&window] {
         QMessageBox::about(&window, QObject::tr("About"),
                            QObject::tr("Trajectories %1\nOrbits of 2 to 4 gravitating bodies in 80-bit precision.")

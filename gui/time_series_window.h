@@ -44,6 +44,8 @@ public:
     // The kept samples as the runner's --diagnostics CSV in `fileName` and
     // its --pairs CSV beside it (-pairs.csv); false when they cannot be written.
     bool ExportCsv(const QString& fileName) const;
+    // Asks for a file and exports to it.
+    void Export();
 
 private:
     struct TSample {
@@ -62,7 +64,6 @@ private:
     // false when the curve has to be drawn anew.
     bool ExtendCurve(TCurve& curve);
     void SetAxes();
-    void Export();
 
     std::deque<TSample> kept_;
     bool changed_ = false;

@@ -5,6 +5,9 @@
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
 
 #include "gui/keep_menus.h"
 #include "gui/menu_bar.h"
@@ -32,6 +35,46 @@ TTrajectoryWindow::TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TAnalys
 QSize TTrajectoryWindow::SizeForClient(QSize client) const
 {
     return client + QSize(0, menuBar()->sizeHint().height() + status_->sizeHint().height());
+}
+
+void TTrajectoryWindow::FitScreen()
+{
+    const QSize whole = SizeForClient(client_.size());
+    if (!windowHandle()) create();  // for the frame's margins
+    const QMargins frame = windowHandle()->frameMargins();
+    const QSize room = screen()->availableGeometry().marginsRemoved(frame).size();
+    const bool fits = (whole.width() <= room.width()) && (whole.height() <= room.height());
+    if (fits == !scroller_) return;
+    if (fits) {
+        scroller_->takeWidget();
+        client_.setAutoFillBackground(false);
+        delete takeCentralWidget();  // the scroll area
+        scroller_ = nullptr;
+        setCentralWidget(&client_);
+        client_.show();
+        resize(whole);
+        return;
+    }
+    takeCentralWidget();  // the client area, which setCentralWidget would delete
+    scroller_ = new QScrollArea;
+    scroller_->setObjectName(QStringLiteral("ClientScroller"));
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidget(&client_);  // keeps the client area's own size
+    setCentralWidget(scroller_);
+    resize(whole.boundedTo(room));
+}
+
+void TTrajectoryWindow::setVisible(bool visible)
+{
+    if (fitting_) return;  // the client area, shown as it moves, shows its window
+    if (visible && !isVisible()) {
+        QWidget* const focus = client_.focusWidget();
+        fitting_ = true;
+        FitScreen();
+        fitting_ = false;
+        if (focus) focus->setFocus();
+    }
+    QMainWindow::setVisible(visible);
 }
 
 namespace {

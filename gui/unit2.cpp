@@ -158,6 +158,7 @@ void Tf_Form2::Button2Click()
             form.runView_ = form.next_.View;
             form.runNewtonian_ = form.newtonian_;
             form.progress_.reset();
+            form.plunge_.reset();
             form.RunBegins();
         }
         ~TRunInProgress()
@@ -251,11 +252,19 @@ TStatus Tf_Form2::Status() const
     status.Depth = runDepth_;
     status.WaitingForDialog = heldByDialog_;
     status.Progress = progress_;
+    status.Plunge = plunge_;
     status.NewtonianNow = runNewtonian_;
     status.NewtonianNext = newtonian_;
     status.ViewNow = runView_;
     status.ViewNext = next_.View;
     return status;
+}
+
+void Tf_Form2::ShowPlunge(const TPlunge& plunge)
+{
+    if (plunge_) return;
+    plunge_ = plunge;
+    ShowRunStatus();
 }
 
 void Tf_Form2::setVisible(bool visible)

@@ -93,6 +93,8 @@ public:
     void ShowPauseReason(const QString& reason);
     // While a modal window is open, every run waits for it.
     void ShowHeldByDialog(bool held);
+    // A pair of the run in progress plunged; the first one is kept.
+    void ShowPlunge(const TPlunge& plunge);
 
     // The analysis windows that follow the runs; none until set.
     void FollowRunsWith(TAnalysisWindows* windows) { analysisWindows_ = windows; }
@@ -145,6 +147,7 @@ private:
     TView runView_;
     bool runNewtonian_ = false;
     std::optional<TRunProgress> progress_;
+    std::optional<TPlunge> plunge_;
 };
 
 extern Tf_Form2* f_Form2;

@@ -48,6 +48,7 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
 {
     inner_.RunBegan(report);
     analysis_.Begin(report.Run.State);
+    plunges_.Begin(report.Run.State);
     windows_.RunBegan(separator_);
     following_ = windows_.Following();
     if (!following_) return;
@@ -58,8 +59,13 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
 void TWatchedFrontEnd::PassEnded(const TPassReport& report)
 {
     inner_.PassEnded(report);
-    if (windows_.Following()) Follow(report);
-    else following_ = false;
+    if (windows_.Following()) {
+        Follow(report);
+        return;
+    }
+    following_ = false;
+    if (const std::optional<TPlungedPair> plunged = plunges_.AfterPass(report.Run.State))
+        windows_.ShowPlunge(plunged->I, plunged->J, report.Pass);
 }
 
 // A window opened during the run starts the events and the meter afresh,

@@ -1,12 +1,14 @@
 // A run of the trajectory window followed by its analysis windows: the
 // front end passes everything on to the window's own and, while a window is
-// open, follows every pass (events, the periapsis meter), hands the time
+// open, follows every pass (events, the periapsis meter; else only
+// whether a pair plunges, for the status line), hands the time
 // series a sample at even steps of simulated time, and the windows a
 // snapshot at the screen's pace, or less often where painting them is slow.
 #pragma once
 
 #include <chrono>
 
+#include "analysis/plunge_watch.h"
 #include "analysis/run_analysis.h"
 #include "analysis/sample_clock.h"
 #include "gui/analysis_windows.h"
@@ -34,6 +36,7 @@ private:
     std::string separator_;
     TRunAnalysis analysis_{{true, true, 100}};
     TSampleClock sampleClock_;
+    TPlungeWatch plunges_;  // while the events are not followed
     bool following_ = false;
     bool pauseDue_ = false;
     std::chrono::steady_clock::duration interval_;

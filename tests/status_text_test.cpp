@@ -42,6 +42,20 @@ const StatusCase kCases[] = {
     {"NestedAndHeldByADialog", With(Running(3), [](TStatus& s) { s.WaitingForDialog = true; }),
      "Running (3 nested runs), held by a dialog  |  pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step "
      "0.000125, 48000 passes/s  |  rs from the masses, view as designed  |  no set-up loaded"},
+    {"GoingOnAfterAPlunge",
+     With(Running(1),
+          [](TStatus& s) {
+              s.Plunge = TPlunge{1, 3, 977};
+          }),
+     "Running after a plunge of 1-3 at pass 977  |  pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step "
+     "0.000125, 48000 passes/s  |  rs from the masses, view as designed  |  no set-up loaded"},
+    {"APlungeIsNotShownOnceTheRunHasEnded",
+     With(Running(0, TStatus::TActivity::Idle),
+          [](TStatus& s) {
+              s.Plunge = TPlunge{1, 3, 977};
+          }),
+     "Idle  |  last run: pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step 0.000125  |  rs from the "
+     "masses, view as designed  |  no set-up loaded"},
     {"PausedShowsNoSpeed", Running(1, TStatus::TActivity::Paused),
      "Paused: Space resumes  |  pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step 0.000125  |  rs from "
      "the masses, view as designed  |  no set-up loaded"},

@@ -6,9 +6,11 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -17,6 +19,7 @@
 
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
+#include "gui/events_window.h"
 #include "gui/keep_menus.h"
 #include "gui/plot_widget.h"
 #include "gui/program.h"
@@ -46,6 +49,31 @@ QMenu* MenuOfBar(const QString& title)
     for (QAction* a : Window().menuBar()->actions())
         if (a->text().remove(u'&') == title) return a->menu();
     return nullptr;
+}
+
+struct TDialogSeen {
+    QString Title, Text;
+};
+
+// Triggers `action`, which opens a modal dialog, and closes the dialog from
+// its own event loop.
+TDialogSeen CloseDialogOpenedBy(QAction& action)
+{
+    TDialogSeen seen;
+    QObject answerer;  // drops the pending answer when no dialog came
+    std::function<void()> answer = [&] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) {
+            QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
+            return;
+        }
+        seen.Title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.Text = box->text();
+        modal->reject();
+    };
+    QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
+    action.trigger();
+    return seen;
 }
 
 int TrailPixels(const QImage& picture)
@@ -134,11 +162,12 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("File") << "File"
-                              << QStringList{
-                                     "Open set-up… Ctrl+O",       "Save set-up… Ctrl+S", "Save set-up as… Ctrl+Shift+S",
-                                     "Recent set-ups ",           "Save picture… ",      "Save window picture… ",
-                                     "Copy picture Ctrl+Shift+C", "Close Ctrl+W"};
+        QTest::newRow("File")
+            << "File"
+            << QStringList{
+                   "Open set-up… Ctrl+O", "Save set-up… Ctrl+S",   "Save set-up as… Ctrl+Shift+S", "Recent set-ups ",
+                   "Save picture… ",      "Save window picture… ", "Copy picture Ctrl+Shift+C",    "Export… ",
+                   "Close Ctrl+W"};
         QTest::newRow("View") << "View"
                               << QStringList{"As designed Ctrl+0",    "Centre of mass Ctrl+M", "Body 1 Ctrl+1",
                                              "Body 2 Ctrl+2",         "Body 3 Ctrl+3",         "Body 4 Ctrl+4",
@@ -149,7 +178,8 @@ private slots:
                                                  "Time series Ctrl+Shift+T",
                                                  "Newtonian (rs = 0) from the next Draw Ctrl+Shift+N"};
         QTest::newRow("Help") << "Help"
-                              << QStringList{"Keys of a run ", "Units and t ", "Where rs comes from ", "About "};
+                              << QStringList{"Keys of a run ", "Units and t ", "Where rs comes from ",
+                                             "Why a circular pair ends the run ", "About "};
     }
 
     void theMenuBarListsEveryEntryWithItsShortcut()
@@ -159,6 +189,59 @@ private slots:
         QMenu* m = MenuOfBar(menu);
         QVERIFY(m);
         QCOMPARE(Entries(m), entries);
+    }
+
+    // The box that the error's tooltip explains, also on the Help menu.
+    void helpExplainsTheEndOfAnExactlyCircularPair()
+    {
+        QAction* entry = nullptr;
+        for (QAction* a : MenuOfBar("Help")->actions())
+            if (a->text() == QStringLiteral("Why a circular pair ends the run")) entry = a;
+        QVERIFY(entry);
+        const TDialogSeen box = CloseDialogOpenedBy(*entry);
+        QCOMPARE(box.Title, QStringLiteral("Why a circular pair ends the run"));
+        QVERIFY(
+            box.Text.startsWith(QStringLiteral("\u201cInvalid floating point operation\u201d\n\n"
+                                               "A pair started on an exactly circular orbit ends this way")));
+        QVERIFY(box.Text.endsWith(QStringLiteral("half a percent more speed for one of its bodies gives about 0.01.")));
+    }
+
+    // File > Export… opens the analysis window whose data it writes, then
+    // that window's own file dialog.
+    void eachExportOpensItsWindowAndAsksForAFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("time series") << "Time series as CSV… Ctrl+Shift+X"
+                                     << "Time series"
+                                     << "Export CSV";
+        QTest::newRow("events") << "Events as JSON lines… Ctrl+Shift+J"
+                                << "Events"
+                                << "Save events";
+    }
+
+    void eachExportOpensItsWindowAndAsksForAFile()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, window);
+        QFETCH(QString, dialog);
+        QMenu* exports = nullptr;
+        for (QAction* a : MenuOfBar("File")->actions())
+            if (a->text() == QStringLiteral("Export…")) exports = a->menu();
+        QVERIFY(exports);
+        QAction* action = nullptr;
+        for (QAction* a : exports->actions())
+            if (a->text() + u' ' + a->shortcut().toString(QKeySequence::PortableText) == entry) action = a;
+        QVERIFY(action);
+        QVERIFY(f_Form2->actions().contains(action));  // its shortcut works in the window
+
+        QCOMPARE(CloseDialogOpenedBy(*action).Title, dialog);
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == window) shown = w;
+        QVERIFY(shown);
+        QVERIFY(reports_.isEmpty());
     }
 
     // The built-in set-ups, with their descriptions; the entries are the
@@ -201,6 +284,37 @@ private slots:
         QVERIFY2(Status().startsWith(QStringLiteral("Idle  |  last run: pass 2000, t = ")), qPrintable(Status()));
         QVERIFY2(Status().endsWith(QStringLiteral("  |  Newtonian (rs = 0), view body 1  |  no set-up loaded")),
                  qPrintable(Status()));
+    }
+
+    // The pair of the built-in set-up plunges at pass 256804 (as
+    // trajectories-run --events reports it); the run goes on, and says so
+    // until it ends, whether or not the Events window follows it. The next
+    // run starts without it.
+    void aRunGoingOnAfterAPlungeSaysSo_data()
+    {
+        QTest::addColumn<bool>("eventsWindow");
+        QTest::newRow("with the Events window") << true;
+        QTest::newRow("with no analysis window") << false;
+    }
+
+    void aRunGoingOnAfterAPlungeSaysSo()
+    {
+        QFETCH(bool, eventsWindow);
+        const TPreset* inside = nullptr;
+        for (const TPreset& p : Presets())
+            if (p.Setup.Name == "Innermost stable orbit, inside") inside = &p;
+        QVERIFY(inside);
+        menus_->UseSetup(inside->Setup);
+        if (eventsWindow) f_Form2->Analysis()->Events().show();
+        QCOMPARE(f_Form2->Analysis()->Following(), eventsWindow);
+        f_Form2->show();
+        QString after, next;
+        RunPasses(2 * 260000, [&] { after = Status(); });
+        QVERIFY2(after.startsWith(QStringLiteral("Running after a plunge of 1-2 at pass 256804  |  pass ")),
+                 qPrintable(after));
+        QVERIFY2(Status().startsWith(QStringLiteral("Idle  |  last run: pass 520000")), qPrintable(Status()));
+        RunPasses(2 * 100000, [&] { next = Status(); });
+        QVERIFY2(next.startsWith(QStringLiteral("Running  |  ")), qPrintable(next));
     }
 
     void theStatusLineNamesTheSetupAndItsEdits()
