@@ -27,6 +27,10 @@ bool TPlotNavigation::InPlotArea(const QPoint& at) const
 
 bool TPlotNavigation::eventFilter(QObject*, QEvent* event)
 {
+    // Only the wheel and the left button steer the view. Other events also
+    // come while the form is being destroyed, when it must not be asked.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Wheel && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
     if (form_.RunDepth() > 0) {
         dragging_ = false;
         return false;
