@@ -1,4 +1,4 @@
-// The trajectory window as the desktop shows it: the specified client area
+// The trajectory window as the desktop shows it: the form's fixed client area
 // (Tf_Form2), with a menu bar (and the scale bar and colour legend at its
 // right) above and a status line beneath it, outside
 // the client area as a platform's menu bar is, so that the client area, its

@@ -1,5 +1,5 @@
 // The trajectory window as a desktop window: its menu bar and status line
-// around the specified client area, the zoom of the next run against
+// around the form's fixed client area, the zoom of the next run against
 // trajectories-run's own PNG, and the files it remembers. On the offscreen
 // platform with a scripted keyboard, the error box replaced by a recorder
 // and the user's settings in a folder of the test's own.
@@ -134,7 +134,7 @@ private slots:
     void cleanup() { windows_.reset(); }
 
     // The menu bar above and the status line beneath take their own rows:
-    // the client area keeps the specified size and its controls their places.
+    // the client area keeps its fixed size and its controls their places.
     void theClientAreaKeepsItsSizeBetweenMenuBarAndStatusLine()
     {
         f_Form2->show();

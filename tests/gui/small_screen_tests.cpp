@@ -86,7 +86,7 @@ private slots:
         ShowOn(QStringLiteral("small"));
         auto* scroller = Window().findChild<QScrollArea*>();
         QVERIFY(scroller);
-        // The specified "To main menu" reaches past the client area's edge.
+        // The form's "To main menu" reaches past the client area's edge.
         const QRect wanted = part() & f_Form2->rect();
         scroller->ensureVisible(wanted.center().x(), wanted.center().y(), (wanted.width() / 2) + 1,
                                 (wanted.height() / 2) + 1);
