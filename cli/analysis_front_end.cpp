@@ -23,17 +23,6 @@ TAnalysisSwitches SwitchesOf(const TAnalysisOptions& a)
     return s;
 }
 
-std::string MessageOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput)
@@ -161,7 +150,7 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
     if (ending.Error) {
-        summary_.Error = MessageOf(ending.Error);
+        summary_.Error = RunErrorMessage(ending.Error);
         summary_.FinalE = Absent;
     }
     summary_.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();

@@ -18,6 +18,7 @@
 #include "python/session.h"
 #include "python/tables.h"
 #include "render/picture_error.h"
+#include "run/run.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
 #include "text/number_format.h"
@@ -52,17 +53,6 @@ std::string NumberText(const py::bytes& value, const std::string& separator)
     const auto point = text.find('.');
     if (point != std::string::npos) text.replace(point, 1, separator);
     return text;
-}
-
-std::string MessageOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 int FieldIndex(const std::string& name)
@@ -254,7 +244,7 @@ py::object ErrorMessage(const TSession& s)
 {
     const TCaptureFrontEnd& c = s.Capture();
     if (!c.Ended() || !c.Error()) return py::none();
-    return py::str(MessageOf(c.Error()));
+    return py::str(RunErrorMessage(c.Error()));
 }
 
 // The analysis records of the bodies as they stand, with the runner's

@@ -161,3 +161,14 @@ void RunTrajectories(TRunFrontEnd& fe)
     }
     fe.RunEnded({completed, *run, nullptr});
 }
+
+std::string RunErrorMessage(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}

@@ -40,6 +40,9 @@ struct TRunEnding {
     std::exception_ptr Error;  // null after Escape
 };
 
+// The text of the error a run ended with, as summaries and scripts record it.
+std::string RunErrorMessage(const std::exception_ptr& error);
+
 // The read-out as it stands after a moved body, in the run's decimal
 // separator. The lines are formatted when first asked for, so a front end
 // that shows no read-out costs nothing.

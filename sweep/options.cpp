@@ -28,7 +28,7 @@ void PassToRuns(TOptions& o, const std::string& name, const std::vector<std::str
     o.Sweep.RunOptions.insert(o.Sweep.RunOptions.end(), values.begin(), values.end());
 }
 
-const std::vector<TOptionSpec> Table = {
+const std::vector<TSweepOption> Table = {
     {"--out", "DIR", ForSweep, "the sweep's folder: new, empty, or holding this sweep",
      [](TOptions& o, const std::string& n, const auto& v) { o.Sweep.OutDir = OneLine(n, OnlyValue(v)); }},
     {"--setup", "FILE", ForSweep, "the base set-up, from a file",
@@ -75,11 +75,11 @@ TOptions Parse(const std::vector<std::string>& args, TCommands command)
     TOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        const auto spec = std::find_if(Table.begin(), Table.end(), [&](const TOptionSpec& s) {
+        const auto option = std::find_if(Table.begin(), Table.end(), [&](const TSweepOption& s) {
             return name == s.Name && (s.Commands & command) != 0;
         });
-        if (spec == Table.end()) throw OptionError("unknown option '" + name + "'");
-        const std::string value = spec->Value;
+        if (option == Table.end()) throw OptionError("unknown option '" + name + "'");
+        const std::string value = option->Value;
         std::vector<std::string> values;
         if (!value.empty()) {
             if (i + 1 >= args.size()) throw OptionError(name + " needs a value");
@@ -88,14 +88,14 @@ TOptions Parse(const std::vector<std::string>& args, TCommands command)
         // A field's texts run up to the next option, so that "-0,5" is a text.
         if (value.ends_with("..."))
             while (i + 1 < args.size() && !args[i + 1].starts_with("--")) values.push_back(args[++i]);
-        spec->Set(o, name, values);
+        option->Set(o, name, values);
     }
     return o;
 }
 
 }  // namespace
 
-const std::vector<TOptionSpec>& OptionTable() { return Table; }
+const std::vector<TSweepOption>& OptionTable() { return Table; }
 
 TOptions ParseSweepOptions(const std::vector<std::string>& args)
 {
@@ -114,7 +114,7 @@ TOptions ParseGatherOptions(const std::vector<std::string>& args) { return Parse
 std::string OptionHelp()
 {
     std::string help = "options:\n";
-    for (const TOptionSpec& s : Table) {
+    for (const TSweepOption& s : Table) {
         std::string left = std::string("  ") + s.Name + (*s.Value ? std::string(" ") + s.Value : "");
         left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
         help += left + s.Meaning +

@@ -24,7 +24,7 @@ struct TOptions {
 // Which commands take an option.
 enum TCommands : unsigned { ForSweep = 1, ForGather = 2 };
 
-struct TOptionSpec {
+struct TSweepOption {
     const char* Name;     // "--out"
     const char* Value;    // "DIR"; "" for a switch; "FIELD TEXT..." takes the words up to the next "--"
     unsigned Commands;    // TCommands
@@ -32,7 +32,7 @@ struct TOptionSpec {
     void (*Set)(TOptions& options, const std::string& name, const std::vector<std::string>& values);
 };
 
-const std::vector<TOptionSpec>& OptionTable();
+const std::vector<TSweepOption>& OptionTable();
 
 // The options of a sweep, or of gather (after its folder). Throws
 // OptionError, whose message names the option and the mistake.

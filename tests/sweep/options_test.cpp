@@ -107,7 +107,7 @@ std::map<std::string, std::pair<std::string, std::string>> ReadmeTable()
 TEST(SweepOptions, TheReadmeListsExactlyTheseOptions)
 {
     std::map<std::string, std::pair<std::string, std::string>> expected;
-    for (const TOptionSpec& s : OptionTable()) {
+    for (const TSweepOption& s : OptionTable()) {
         const std::string with = s.Commands == (ForSweep | ForGather) ? "sweep, gather"
                                  : s.Commands == ForSweep             ? "sweep"
                                                                       : "gather";
