@@ -25,9 +25,12 @@ public:
     virtual void WaitWhilePaused() {}
 
     // Told while a popup menu or a modal window of the program is open: the
-    // keys pressed meanwhile close or work it and are not the run's. A source
-    // that sees the program's own key events can tell by itself.
-    virtual void SetOwnedByPopup(bool /*owned*/) {}
+    // keys pressed meanwhile close or work it and are not the run's. When it
+    // closes, `lastOwnedKey` is the server time of the last key it took, so
+    // that a source that hears of that key only later still leaves it alone
+    // (0: none). A source that sees the program's own key events can tell by
+    // itself.
+    virtual void SetOwnedByPopup(bool /*owned*/, unsigned long /*lastOwnedKey*/) {}
 
     // When a pause ends: clicks the source held back during it are dropped, so
     // that no click made in the pause acts after it.

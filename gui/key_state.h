@@ -7,15 +7,17 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "run/run.h"
 
 class TKeyState {
 public:
-    void Press(TKey key)
+    // `serverTime`: when the display server saw the press (0: unknown).
+    void Press(TKey key, std::uint32_t serverTime = 0)
     {
-        if (ignoring_.load(std::memory_order_acquire)) return;
+        if (ignoring_.load(std::memory_order_acquire) || TakenByClosedPopup(serverTime)) return;
         {
             // Under the lock, so that a waiter cannot miss the press between
             // its look at the flags and its wait.
@@ -27,8 +29,15 @@ public:
     }
     void Release(TKey key) { down_[Index(key)].store(false, std::memory_order_release); }
     // While set, presses are not the run's: they close or work a popup menu
-    // or a dialog of the program.
-    void SetIgnoring(bool ignoring) { ignoring_.store(ignoring, std::memory_order_release); }
+    // or a dialog of the program. On clearing, `lastOwnedKey` is the server
+    // time of the last key the popup took: the press of that key may reach
+    // this state only after the popup has closed (the popup and the watcher
+    // of the keyboard hear of it on their own), and is not the run's either.
+    void SetIgnoring(bool ignoring, std::uint32_t lastOwnedKey = 0)
+    {
+        if (!ignoring) ownedUntil_.store(lastOwnedKey, std::memory_order_relaxed);
+        ignoring_.store(ignoring, std::memory_order_release);
+    }
 
     // The key test: down now, or pressed since the previous test of the key;
     // the test clears the latter.
@@ -52,8 +61,19 @@ public:
 
 private:
     static int Index(TKey key) { return static_cast<int>(key); }
+    // Server time wraps around after 2^32 ms: compared as a signed difference.
+    // The mark is forgotten at the first later press.
+    bool TakenByClosedPopup(std::uint32_t serverTime)
+    {
+        const std::uint32_t until = ownedUntil_.load(std::memory_order_relaxed);
+        if (until == 0 || serverTime == 0) return false;
+        if (static_cast<std::int32_t>(serverTime - until) <= 0) return true;
+        ownedUntil_.store(0, std::memory_order_relaxed);
+        return false;
+    }
     std::array<std::atomic<bool>, 3> down_{}, pressedSince_{};
     std::atomic<bool> ignoring_{false};
+    std::atomic<std::uint32_t> ownedUntil_{0};
     std::mutex pressMutex_;
     std::condition_variable pressed_;
 };

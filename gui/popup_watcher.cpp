@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace {
@@ -24,6 +25,7 @@ TPopupWatcher::~TPopupWatcher()
 bool TPopupWatcher::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && popupOrModal_) lastOwnedKey_ = static_cast<QKeyEvent*>(event)->timestamp();
     if (type != QEvent::Show && type != QEvent::Hide) return false;
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window || !window->isWindow()) return false;
@@ -37,7 +39,8 @@ bool TPopupWatcher::eventFilter(QObject* watched, QEvent* event)
     if (popupOrModal != popupOrModal_ || modal != modal_) {
         popupOrModal_ = popupOrModal;
         modal_ = modal;
-        changed_(popupOrModal, modal);
+        changed_(popupOrModal, modal, popupOrModal ? 0 : lastOwnedKey_);
+        if (!popupOrModal) lastOwnedKey_ = 0;
     }
     return false;
 }

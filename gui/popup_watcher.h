@@ -9,8 +9,9 @@
 class TPopupWatcher : public QObject {
 public:
     // Told whenever the state changes: whether a popup or a modal window is
-    // open, and whether a modal one is.
-    using TChanged = std::function<void(bool popupOrModal, bool modal)>;
+    // open, whether a modal one is, and the server time of the last key
+    // pressed while one was open (0: none).
+    using TChanged = std::function<void(bool popupOrModal, bool modal, unsigned long lastOwnedKey)>;
     explicit TPopupWatcher(TChanged changed);
     ~TPopupWatcher() override;
 
@@ -20,4 +21,5 @@ protected:
 private:
     TChanged changed_;
     bool popupOrModal_ = false, modal_ = false;
+    unsigned long lastOwnedKey_ = 0;
 };

@@ -21,8 +21,8 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     f_Form2->FollowRunsWith(analysis_.get());
     QObject::connect(f_Form2, &Tf_Form2::HiddenRunsChanged, Form1, &TForm1::ShowHiddenRuns);
     window_ = new TTrajectoryWindow(*f_Form2, *keep, *analysis_);
-    popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal) {
-        keys_->SetOwnedByPopup(popupOrModal);
+    popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal, unsigned long lastOwnedKey) {
+        keys_->SetOwnedByPopup(popupOrModal, lastOwnedKey);
         if (f_Form2) f_Form2->ShowHeldByDialog(modal);
     });
 }

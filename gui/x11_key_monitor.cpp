@@ -97,7 +97,7 @@ void TX11KeyMonitor::Watch()
             if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
                 const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
                 if (const auto key = connection_->KeyOf(raw->detail)) {
-                    if (cookie->evtype == XI_RawKeyPress) state_.Press(*key);
+                    if (cookie->evtype == XI_RawKeyPress) state_.Press(*key, static_cast<std::uint32_t>(raw->time));
                     else state_.Release(*key);
                 }
             }

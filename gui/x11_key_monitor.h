@@ -18,7 +18,10 @@ public:
     bool KeyPressed(TKey key) override { return state_.Test(key); }
     // Sleeps until the thread sees Space pressed.
     void WaitWhilePaused() override { state_.WaitFor(TKey::Space, PauseWakeInterval); }
-    void SetOwnedByPopup(bool owned) override { state_.SetIgnoring(owned); }
+    void SetOwnedByPopup(bool owned, unsigned long lastOwnedKey) override
+    {
+        state_.SetIgnoring(owned, static_cast<std::uint32_t>(lastOwnedKey));
+    }
 
 private:
     struct TConnection;
