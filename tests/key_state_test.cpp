@@ -28,16 +28,15 @@ TEST_P(LatePress, CountsForTheRunOnlyWhenLaterThanThePopupsLastKey)
     EXPECT_EQ(state.Test(TKey::Escape), c.RunSeesIt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LatePress,
-    testing::Values(TLatePress{"TheKeyThatClosedIt", 5000, 5000, false},
-                    TLatePress{"AnEarlierKey", 5000, 4990, false},
-                    TLatePress{"AKeyAfterItClosed", 5000, 5001, true},
-                    TLatePress{"ClosedByTheMouse", 0, 5000, true},
-                    TLatePress{"TimeUnknown", 5000, 0, true},
-                    TLatePress{"AcrossTheServerClocksWrap", 0xFFFFFFF0u, 0x10u, true},
-                    TLatePress{"BeforeTheWrap", 0x10u, 0xFFFFFFF0u, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LatePress,
+                         testing::Values(TLatePress{"TheKeyThatClosedIt", 5000, 5000, false},
+                                         TLatePress{"AnEarlierKey", 5000, 4990, false},
+                                         TLatePress{"AKeyAfterItClosed", 5000, 5001, true},
+                                         TLatePress{"ClosedByTheMouse", 0, 5000, true},
+                                         TLatePress{"TimeUnknown", 5000, 0, true},
+                                         TLatePress{"AcrossTheServerClocksWrap", 0xFFFFFFF0u, 0x10u, true},
+                                         TLatePress{"BeforeTheWrap", 0x10u, 0xFFFFFFF0u, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(LatePress, TheMarkIsForgottenAtTheFirstLaterPress)
 {
