@@ -8,7 +8,7 @@
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
-#include "cli/newtonian_twin.h"
+#include "run/newtonian_twin.h"
 #include "cli/output.h"
 #include "cli/stop_signals.h"
 

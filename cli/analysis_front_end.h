@@ -12,7 +12,7 @@
 
 #include "analysis/run_analysis.h"
 #include "cli/analysis_writers.h"
-#include "cli/newtonian_twin.h"
+#include "run/newtonian_twin.h"
 #include "cli/run_options.h"
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"

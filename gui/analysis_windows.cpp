@@ -90,12 +90,16 @@ void TAnalysisWindows::PaintNow()
     timeSeries_->PaintNow();
 }
 
-void TAnalysisWindows::RunBegan(const std::string& decimalSeparator)
+void TAnalysisWindows::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
 {
-    diagnostics_->RunBegan(decimalSeparator);
+    diagnostics_->RunBegan(decimalSeparator, texts, newtonian);
     events_->RunBegan(decimalSeparator);
     timeSeries_->RunBegan();
 }
+
+void TAnalysisWindows::RunPassed(std::int64_t pass) { diagnostics_->RunPassed(pass); }
+
+void TAnalysisWindows::RunEnded() { diagnostics_->RunEnded(); }
 
 void TAnalysisWindows::ShowSnapshot(const TAnalysisSnapshot& snapshot)
 {

@@ -15,6 +15,7 @@
 #include "analysis/run_analysis.h"
 #include "analysis/snapshot.h"
 #include "gui/analysis_window.h"
+#include "inputs/fields.h"
 
 class QAction;
 class QMenu;
@@ -60,8 +61,12 @@ public:
     // Paints the open windows now: a paused run processes no messages.
     void PaintNow();
 
-    // What a run tells them.
-    void RunBegan(const std::string& decimalSeparator);
+    // What a run tells them: the texts and separator it read, and whether
+    // it runs with rs = 0.
+    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
+    // Every pass, followed or not.
+    void RunPassed(std::int64_t pass);
+    void RunEnded();
     void ShowSnapshot(const TAnalysisSnapshot& snapshot);
     // A sample of the time series; after a gap when the run was not followed
     // since the previous one.

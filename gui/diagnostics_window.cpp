@@ -1,12 +1,15 @@
 #include "gui/diagnostics_window.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "gui/analysis_windows.h"
+#include "gui/meter_twin.h"
 #include "gui/number_cells.h"
 
 namespace {
@@ -33,6 +36,9 @@ const char* const PairColumns[] = {"pair",
                                    "far-field (°)",
                                    "1st-order GR (°)"};
 constexpr int PairColumnCount = sizeof PairColumns / sizeof PairColumns[0];
+// At the end, while a run has a Newtonian twin.
+const char* const TwinColumns[] = {"Δϖ at rs = 0 (°)", "Δϖ − error (°)"};
+constexpr int TwinColumnCount = sizeof TwinColumns / sizeof TwinColumns[0];
 
 }  // namespace
 
@@ -58,16 +64,51 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(met
         this);
     note->setWordWrap(true);
     layout->addWidget(note);
+    meterError_ = new QCheckBox(tr("Meter's error (Newtonian twin) from the next Draw"), this);
+    meterError_->setToolTip(
+        tr("The same set-up runs with rs = 0 beside the run: its measured Δϖ in the same period is the meter's own "
+           "error."));
+    layout->addWidget(meterError_);
+    newtonianRun_ = new QLabel(tr("The run is Newtonian (rs = 0): its measured Δϖ is the meter's own error."), this);
+    newtonianRun_->hide();
+    layout->addWidget(newtonianRun_);
     resize(1100, 320);
 }
 
-void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator)
+TDiagnosticsWindow::~TDiagnosticsWindow() = default;
+
+void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
 {
+    twin_.reset();
+    const bool meterError = meterError_->isChecked();
+    if (meterError && !newtonian) twin_ = std::make_unique<TMeterTwin>(texts, decimalSeparator);
+    ShowTwinColumns(twin_ != nullptr);
+    newtonianRun_->setVisible(meterError && newtonian);
     separator_ = decimalSeparator;
     lastPeriods_.clear();
     pairs_->setRowCount(0);
     conserved_->clear();
     shownPass_ = -1;
+}
+
+void TDiagnosticsWindow::ShowTwinColumns(bool shown)
+{
+    const int columns = PairColumnCount + (shown ? TwinColumnCount : 0);
+    if (pairs_->columnCount() == columns) return;
+    pairs_->setColumnCount(columns);
+    if (!shown) return;
+    for (int n = 0; n < TwinColumnCount; ++n)
+        pairs_->setHorizontalHeaderItem(PairColumnCount + n, new QTableWidgetItem(QString::fromUtf8(TwinColumns[n])));
+}
+
+void TDiagnosticsWindow::RunPassed(std::int64_t pass)
+{
+    if (twin_) twin_->RunReached(pass);
+}
+
+void TDiagnosticsWindow::RunEnded()
+{
+    if (twin_) twin_->Stop();
 }
 
 QString TDiagnosticsWindow::ConservedText() const { return conserved_->text(); }
@@ -112,8 +153,26 @@ void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
                                                 degrees(measured ? period->second.FarField : 0),
                                                 degrees(measured ? period->second.FirstOrder : 0)};
         for (int column = 0; column < PairColumnCount; ++column) SetCellText(*pairs_, row, column, cells[column]);
+        if (twin_) ShowMetersError(row, measured ? &period->second : nullptr);
     }
     shownPass_ = s.Pass;
+}
+
+// The twin's advance in the same period of the same pair, once it has got
+// there, and the measurement less it, both in degrees as the runner writes
+// them.
+void TDiagnosticsWindow::ShowMetersError(int row, const TRadialPeriod* period)
+{
+    QString error = QStringLiteral("—"), corrected = QStringLiteral("—");
+    if (period)
+        if (const std::optional<Extended> twin = twin_->Advance(period->I, period->J, period->Measured.N)) {
+            TQuietFlags quiet;
+            const Extended errorDegrees = *twin * DegreesPerRadianExact;
+            error = Number(errorDegrees);
+            corrected = Number((period->Measured.Angle * DegreesPerRadianExact) - errorDegrees);
+        }
+    SetCellText(*pairs_, row, PairColumnCount, error);
+    SetCellText(*pairs_, row, PairColumnCount + 1, corrected);
 }
 
 void TDiagnosticsWindow::AddPeriods(const std::vector<TRadialPeriod>& periods)

@@ -5,24 +5,41 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "analysis/run_analysis.h"
 #include "analysis/snapshot.h"
 #include "gui/analysis_window.h"
+#include "inputs/fields.h"
 
+class QCheckBox;
 class QLabel;
 class QTableWidget;
+class TMeterTwin;
 
 class TDiagnosticsWindow : public TAnalysisWindow {
     Q_OBJECT
 public:
     explicit TDiagnosticsWindow(TPaintMeter& meter);
+    ~TDiagnosticsWindow() override;
 
-    void RunBegan(const std::string& decimalSeparator);
+    // The texts and separator the run has read, and whether it runs with
+    // rs = 0: with the meter's error asked for, its Newtonian twin starts
+    // beside it (and a twin of an earlier run stops).
+    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
+    // Every pass of the run, which lets its twin go on.
+    void RunPassed(std::int64_t pass);
+    // The twin stops; what it measured stays in the table.
+    void RunEnded();
     void ShowSnapshot(const TAnalysisSnapshot& snapshot);
     void AddPeriods(const std::vector<TRadialPeriod>& periods);
+
+    // The switch for the meter's error, read when a run starts.
+    QCheckBox& MeterErrorBox() const { return *meterError_; }
+    // The twin of the current or last run, if it has one.
+    const TMeterTwin* Twin() const { return twin_.get(); }
 
     const QTableWidget& PairTable() const { return *pairs_; }
     QString ConservedText() const;
@@ -34,10 +51,15 @@ protected:
 
 private:
     QString Number(Extended v) const;
+    void ShowTwinColumns(bool shown);
+    void ShowMetersError(int row, const TRadialPeriod* period);
 
     std::string separator_ = ".";
     QLabel* conserved_;
     QTableWidget* pairs_;
+    QCheckBox* meterError_;
+    QLabel* newtonianRun_;  // says why a Newtonian run has no twin
+    std::unique_ptr<TMeterTwin> twin_;
     std::map<std::pair<int, int>, TRadialPeriod> lastPeriods_;
     std::int64_t shownPass_ = -1, paintedPass_ = -1;
 };

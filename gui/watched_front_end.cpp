@@ -49,7 +49,7 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
     inner_.RunBegan(report);
     analysis_.Begin(report.Run.State);
     plunges_.Begin(report.Run.State);
-    windows_.RunBegan(separator_);
+    windows_.RunBegan(separator_, texts_, newtonian_);
     following_ = windows_.Following();
     if (!following_) return;
     Sample(0, report.Run, false);
@@ -59,6 +59,7 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
 void TWatchedFrontEnd::PassEnded(const TPassReport& report)
 {
     inner_.PassEnded(report);
+    windows_.RunPassed(report.Pass);
     if (windows_.Following()) {
         Follow(report);
         return;
@@ -116,6 +117,7 @@ void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 {
     inner_.RunEnded(ending);
     if (!ending.Error && windows_.Following()) Publish(ending.PassesCompleted, ending.Run);
+    windows_.RunEnded();
 }
 
 void TWatchedFrontEnd::Sample(std::int64_t pass, const TRunState& run, bool afterGap)

@@ -19,7 +19,8 @@ public:
     TWatchedFrontEnd(TRunFrontEnd& inner, TAnalysisWindows& windows);
 
     std::string DecimalSeparator() override { return separator_ = inner_.DecimalSeparator(); }
-    bool Newtonian() override { return windows_.Newtonian(); }
+    FieldTexts ReadFieldTexts() override { return texts_ = inner_.ReadFieldTexts(); }
+    bool Newtonian() override { return newtonian_ = windows_.Newtonian(); }
     bool KeyPressed(TKey key) override;
     void RunBegan(const TPassReport& report) override;
     void PassEnded(const TPassReport& report) override;
@@ -33,7 +34,10 @@ private:
     void Publish(std::int64_t pass, const TRunState& run);
 
     TAnalysisWindows& windows_;
+    // What the run read, for the Newtonian twin.
     std::string separator_;
+    FieldTexts texts_;
+    bool newtonian_ = false;
     TRunAnalysis analysis_{{true, true, 100}};
     TSampleClock sampleClock_;
     TPlungeWatch plunges_;  // while the events are not followed
