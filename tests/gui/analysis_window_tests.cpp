@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -16,9 +18,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include "analysis/records.h"
@@ -27,10 +33,12 @@
 #include "gui/diagnostics_window.h"
 #include "gui/events_window.h"
 #include "gui/key_source.h"
+#include "gui/meter_twin.h"
 #include "gui/number_cells.h"
 #include "gui/program.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
+#include "setups/presets.h"
 #include "tests/cli/run_process.h"
 #include "tests/gui/scripted_keys.h"
 #include "tests/gui/windows_fixture.h"
@@ -53,6 +61,33 @@ TProcessResult RunRunner(const std::vector<std::string>& options)
     setup.Output = TProcessSetup::TOutput::File;
     setup.OutputFile = "/dev/null";
     return RunProgram(TRAJECTORIES_RUN, args, setup);
+}
+
+// A number as the C++ library reads it, from the runner's file or from a
+// cell of the window, whose decimal separator it is given.
+long double NumberIn(QString text, const QString& separator = QStringLiteral("."))
+{
+    const std::string s = text.replace(separator, QStringLiteral(".")).toStdString();
+    long double value = NAN;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (error != std::errc() || end != s.data() + s.size()) qWarning("not a number: '%s'", s.c_str());
+    return value;
+}
+
+// A number as the windows show it: rounded to 15 significant digits.
+long double Shown(long double v)
+{
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 14);
+    return NumberIn(QString::fromLatin1(text, int(written.ptr - text)));
+}
+
+// The threads of this process: a twin that has stopped leaves none. The
+// windows' first run may start threads of the toolkit's own.
+long Threads()
+{
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return std::distance(begin(tasks), end(tasks));
 }
 
 }  // namespace
@@ -82,6 +117,17 @@ class TAnalysisWindowTests : public QObject {
         const std::pair<int, const char*> texts[] = {
             {1, "2"}, {3, "0"}, {7, "0"}, {9, "1"}, {13, "4180,95918967182"}, {27, "10000000"}, {28, "1"}};
         for (const auto& [field, text] : texts) f_Form2->Edit(field)->setText(QString::fromUtf8(text));
+    }
+
+    // Mercury at step parameter 1, where the meter's own error is 14 % of
+    // what it measures.
+    void MercuryAtStepOne()
+    {
+        const FieldTexts& texts = FindPreset("mercury")->Setup.Texts;
+        for (int field = 1; field <= FieldCount; ++field)
+            f_Form2->Edit(field)->setText(
+                QString::fromStdString(texts[field - 1]).replace(QStringLiteral("."), f_Form2->DecimalSeparator()));
+        f_Form2->Edit(2)->setText(QStringLiteral("1"));
     }
 
     void Shortcut(const char* keys) { QTest::keySequence(f_Form2, QKeySequence(QString::fromLatin1(keys))); }
@@ -397,6 +443,111 @@ private slots:
         RunPasses(100000);
         QCOMPARE(spaceTests_, 1);  // one pause, at the one close approach
         QCOMPARE(fixture_.Analysis().Events().Table().item(0, 1)->text(), QStringLiteral("83637"));
+    }
+
+    // The twin's column is the runner's newtonian_deg of the period the
+    // window shows, and the last column the measurement less it; the run ends
+    // only when the twin has caught up with it, and the twin's thread is gone
+    // when the run has ended.
+    void meterErrorIsTheRunnersNewtonianColumn()
+    {
+        constexpr std::int64_t Passes = 300000;  // three radial periods
+        MercuryAtStepOne();
+        TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
+        diagnostics.show();
+        RunPasses(1);
+        const long threadsBefore = Threads();
+        diagnostics.MeterErrorBox().setChecked(true);
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Space) return true;
+            if (key != TKey::Escape || keys_->Passes < Passes) return false;
+            diagnostics.Twin()->WaitForPass(Passes);
+            return true;
+        };
+        fixture_.Draw();
+        QCOMPARE(Threads(), threadsBefore);
+
+        const TProcessResult runner = RunProgram(TRAJECTORIES_RUN, {"--quiet", "--preset", "mercury", "--step", "1",
+                                                                    "--passes", std::to_string(Passes), "--precession",
+                                                                    "-", "--meter-error"});
+        QVERIFY2(runner.Status == 0, runner.Err.c_str());
+        const QStringList rows = QString::fromStdString(runner.Out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 4);  // the header and three periods
+        const QStringList last = rows.back().split(u',');
+        QCOMPARE(last[2], QStringLiteral("3"));
+
+        const QTableWidget& pairs = diagnostics.PairTable();
+        QCOMPARE(pairs.columnCount(), 23);
+        QCOMPARE(pairs.horizontalHeaderItem(21)->text(), QStringLiteral("Δϖ at rs = 0 (°)"));
+        QCOMPARE(pairs.horizontalHeaderItem(22)->text(), QStringLiteral("Δϖ − error (°)"));
+        const QString separator = f_Form2->DecimalSeparator();
+        const long double measured = NumberIn(last[4]), error = NumberIn(last[10]);
+        QCOMPARE(NumberIn(pairs.item(0, 15)->text(), separator), Shown(measured));
+        QCOMPARE(NumberIn(pairs.item(0, 21)->text(), separator), Shown(error));
+        QCOMPARE(NumberIn(pairs.item(0, 22)->text(), separator), Shown(measured - error));
+        QVERIFY(std::fabs((measured - error) - 1.91330e-5L) < 1e-9L);  // the advance for this force
+    }
+
+    // Without the switch, or on a run that is itself Newtonian, the table
+    // keeps its columns and no twin runs; the latter says why.
+    void meterErrorColumnsOnlyWhenATwinRuns_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("newtonian");
+        QTest::newRow("not asked") << false << false;
+        QTest::newRow("not asked, Newtonian") << false << true;
+        QTest::newRow("asked, Newtonian") << true << true;
+    }
+    void meterErrorColumnsOnlyWhenATwinRuns()
+    {
+        QFETCH(bool, asked);
+        QFETCH(bool, newtonian);
+        TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
+        diagnostics.show();
+        diagnostics.MeterErrorBox().setChecked(asked);
+        fixture_.Analysis().NewtonianAction()->setChecked(newtonian);
+        Rosette();
+        RunPasses(10);
+        QCOMPARE(diagnostics.PairTable().columnCount(), 21);
+        QCOMPARE(diagnostics.PairTable().horizontalHeaderItem(20)->text(), QStringLiteral("1st-order GR (°)"));
+        QVERIFY(!diagnostics.Twin());
+        const auto notes = diagnostics.findChildren<QLabel*>();
+        const bool said = std::any_of(notes.begin(), notes.end(), [](const QLabel* l) {
+            return l->isVisible() && l->text().startsWith(QStringLiteral("The run is Newtonian (rs = 0)"));
+        });
+        QCOMPARE(said, asked && newtonian);
+    }
+
+    // A paused run holds its twin a lead of passes ahead, where it waits;
+    // ending the run ends the waiting twin, and a new Draw starts afresh.
+    void twinWaitsAtItsLeadAndStopsWithTheRun()
+    {
+        TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
+        Rosette();
+        RunPasses(1);
+        const long threadsBefore = Threads();
+        diagnostics.MeterErrorBox().setChecked(true);
+        std::int64_t twinInPause = -1;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Backspace) return keys_->Passes == 10;
+            if (key == TKey::Space && keys_->Passes == 10) {
+                twinInPause = diagnostics.Twin()->WaitForPass(10 + TMeterTwin::Lead + 1);
+                return true;
+            }
+            return key == TKey::Escape && keys_->Passes >= 20;
+        };
+        fixture_.Draw();
+        QCOMPARE(twinInPause, 10 + TMeterTwin::Lead + 1);
+        QCOMPARE(Threads(), threadsBefore);
+        const TMeterTwin* first = diagnostics.Twin();
+        QVERIFY(first);
+        QCOMPARE(first->WaitForPass(TMeterTwin::Lead + 100), 10 + TMeterTwin::Lead + 1);  // stopped, not waiting
+
+        RunPasses(5);
+        QVERIFY(diagnostics.Twin()->WaitForPass(0) <= 5 + TMeterTwin::Lead + 1);
+        QCOMPARE(Threads(), threadsBefore);
     }
 
     void newtonianSwitchNamesItselfInTheTitleAndDropsRs()
