@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 
 #include "analysis/quiet_flags.h"
@@ -43,6 +44,12 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     newtonianAction_->setShortcutContext(Qt::WindowShortcut);
     form_.addAction(newtonianAction_);
     connect(newtonianAction_, &QAction::toggled, &form_, &Tf_Form2::ShowNewtonian);
+    // The same switch as the Diagnostics window's check box.
+    meterErrorAction_ = menu_->addAction(tr("Meter's error (Newtonian twin) from the next Draw"));
+    meterErrorAction_->setCheckable(true);
+    QCheckBox& box = diagnostics_->MeterErrorBox();
+    connect(meterErrorAction_, &QAction::toggled, &box, &QCheckBox::setChecked);
+    connect(&box, &QCheckBox::toggled, meterErrorAction_, &QAction::setChecked);
 
     auto write = [this](const QString& text, const char* keys, QWidget* window, std::function<void()> ask) {
         auto* action = new QAction(text, this);

@@ -36,6 +36,7 @@ public:
     QAction* EventsAction() const { return eventsAction_; }
     QAction* TimeSeriesAction() const { return timeSeriesAction_; }
     QAction* NewtonianAction() const { return newtonianAction_; }
+    QAction* MeterErrorAction() const { return meterErrorAction_; }
     // What the windows write, each opening its window first so that the
     // user sees what is written: the time series as CSV, the events as
     // JSON lines.
@@ -84,7 +85,7 @@ private:
     Tf_Form2& form_;
     TPaintMeter meter_;
     std::unique_ptr<QMenu> menu_;
-    QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_;
+    QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_, *meterErrorAction_;
     QAction *exportTimeSeriesAction_, *saveEventsAction_;
     std::unique_ptr<TDiagnosticsWindow> diagnostics_;
     std::unique_ptr<TEventsWindow> events_;

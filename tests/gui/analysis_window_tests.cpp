@@ -446,7 +446,8 @@ private slots:
     }
 
     // The twin's column is the runner's newtonian_deg of the period the
-    // window shows, and the last column the measurement less it; the run ends
+    // window shows (15 digits of it), and the last column the measurement
+    // less it; the run ends
     // only when the twin has caught up with it, and the twin's thread is gone
     // when the run has ended.
     void meterErrorIsTheRunnersNewtonianColumn()
@@ -457,7 +458,8 @@ private slots:
         diagnostics.show();
         RunPasses(1);
         const long threadsBefore = Threads();
-        diagnostics.MeterErrorBox().setChecked(true);
+        fixture_.Analysis().MeterErrorAction()->trigger();  // the Analysis menu's entry sets the window's box
+        QVERIFY(diagnostics.MeterErrorBox().isChecked());
         keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
             if (key == TKey::Space) return true;
