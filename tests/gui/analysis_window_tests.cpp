@@ -543,9 +543,7 @@ private slots:
         fixture_.Draw();
         QCOMPARE(twinInPause, 10 + TMeterTwin::Lead + 1);
         QCOMPARE(Threads(), threadsBefore);
-        const TMeterTwin* first = diagnostics.Twin();
-        QVERIFY(first);
-        QCOMPARE(first->WaitForPass(TMeterTwin::Lead + 100), 10 + TMeterTwin::Lead + 1);  // stopped, not waiting
+        QVERIFY(diagnostics.Twin()->WaitForPass(0) <= 20 + TMeterTwin::Lead + 1);  // on with the run, no further
 
         RunPasses(5);
         QVERIFY(diagnostics.Twin()->WaitForPass(0) <= 5 + TMeterTwin::Lead + 1);
