@@ -86,10 +86,12 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
         use->setObjectName(QString::fromStdString(preset.Id));
     }
 
-    savePicture_ =
-        plotMenu_->addAction(tr("Save picture…"), this, [this] { ChooseAndSavePicture(PlotPicture(form_)); });
-    saveWindowPicture_ =
-        plotMenu_->addAction(tr("Save window picture…"), this, [this] { ChooseAndSavePicture(WindowPicture(form_)); });
+    savePicture_ = windowAction(
+        plotMenu_->addAction(tr("Save picture…"), this, [this] { ChooseAndSavePicture(PlotPicture(form_)); }),
+        QKeySequence(Qt::CTRL | Qt::Key_P));
+    saveWindowPicture_ = windowAction(
+        plotMenu_->addAction(tr("Save window picture…"), this, [this] { ChooseAndSavePicture(WindowPicture(form_)); }),
+        QKeySequence(QStringLiteral("Ctrl+Shift+P")));
     copyPicture_ = windowAction(plotMenu_->addAction(tr("Copy picture"), this, &TKeepMenus::CopyPicture),
                                 QKeySequence(QStringLiteral("Ctrl+Shift+C")));
 

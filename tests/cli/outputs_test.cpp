@@ -261,6 +261,25 @@ TEST_F(OutputFiles, ClosedStandardOutputLeavesTheFilesTheirOwn)
         EXPECT_EQ(FileText(Path(file)).find("pass,t,dt,body"), std::string::npos) << file;
 }
 
+// With standard error closed at start, a failed run's message is lost but
+// not written into a file the runner opens in its place; the status still
+// tells the failure.
+TEST_F(OutputFiles, ClosedStandardErrorLeavesTheFilesTheirOwn)
+{
+    TProcessSetup setup;
+    setup.ErrorClosed = true;
+    const TProcessResult r =
+        RunCli({"--count", "4", "--passes", "3", "--diagnostics", Path("e.csv"), "--summary", Path("summary.json")},
+               ".", setup);
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out.rfind("pass,t,dt,body", 0), 0u) << r.Out;
+    EXPECT_EQ(FileText(Path("summary.json")).rfind("{\"version\":", 0), 0u) << FileText(Path("summary.json"));
+    EXPECT_EQ(FileText(Path("e.csv")).rfind("pass,t,E,", 0), 0u) << FileText(Path("e.csv"));
+    for (const char* file : {"summary.json", "e.csv"})
+        EXPECT_EQ(FileText(Path(file)).find("operation.\n"), std::string::npos) << file;
+}
+
 // The summary says how many passes were asked for, and which signal ended
 // the run.
 TEST_F(OutputFiles, SummaryRecordsThePassesAskedForAndTheSignal)

@@ -62,7 +62,8 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings)
         break;
     }
     }
-    dup2(errWrite, STDERR_FILENO);
+    if (setup.ErrorClosed) close(STDERR_FILENO);
+    else dup2(errWrite, STDERR_FILENO);
     execve(program, argv, envp);
     _exit(127);
 }

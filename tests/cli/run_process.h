@@ -15,9 +15,10 @@ struct TProcessResult {
 };
 
 // Where the child's standard output goes and what it inherits besides the
-// caller's environment. Standard error is always collected.
+// caller's environment. Standard error is collected unless closed.
 struct TProcessSetup {
     enum class TOutput { Collected, Closed, File } Output = TOutput::Collected;
+    bool ErrorClosed = false;           // standard error closed at start, as `2>&-` leaves it
     std::string OutputFile;             // File: opened for writing, truncated
     long FileSizeLimit = 0;             // > 0: RLIMIT_FSIZE in bytes
     bool FileSizeSignalIgnored = true;  // false: SIGXFSZ as an ordinary shell leaves it

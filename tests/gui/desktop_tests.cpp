@@ -162,12 +162,16 @@ private slots:
     {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("File")
-            << "File"
-            << QStringList{
-                   "Open set-up… Ctrl+O", "Save set-up… Ctrl+S",   "Save set-up as… Ctrl+Shift+S", "Recent set-ups ",
-                   "Save picture… ",      "Save window picture… ", "Copy picture Ctrl+Shift+C",    "Export… ",
-                   "Close Ctrl+W"};
+        QTest::newRow("File") << "File"
+                              << QStringList{"Open set-up… Ctrl+O",
+                                             "Save set-up… Ctrl+S",
+                                             "Save set-up as… Ctrl+Shift+S",
+                                             "Recent set-ups ",
+                                             "Save picture… Ctrl+P",
+                                             "Save window picture… Ctrl+Shift+P",
+                                             "Copy picture Ctrl+Shift+C",
+                                             "Export… ",
+                                             "Close Ctrl+W"};
         QTest::newRow("View") << "View"
                               << QStringList{"As designed Ctrl+0",    "Centre of mass Ctrl+M", "Body 1 Ctrl+1",
                                              "Body 2 Ctrl+2",         "Body 3 Ctrl+3",         "Body 4 Ctrl+4",
