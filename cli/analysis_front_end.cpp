@@ -8,9 +8,9 @@
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
-#include "run/newtonian_twin.h"
 #include "cli/output.h"
 #include "cli/stop_signals.h"
+#include "run/newtonian_twin.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "analysis/run_analysis.h"
 #include "cli/analysis_writers.h"
-#include "run/newtonian_twin.h"
 #include "cli/run_options.h"
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
+#include "run/newtonian_twin.h"
 
 class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:

@@ -47,6 +47,9 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     // The same switch as the Diagnostics window's check box.
     meterErrorAction_ = menu_->addAction(tr("Meter's error (Newtonian twin) from the next Draw"));
     meterErrorAction_->setCheckable(true);
+    meterErrorAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+    meterErrorAction_->setShortcutContext(Qt::WindowShortcut);
+    form_.addAction(meterErrorAction_);
     QCheckBox& box = diagnostics_->MeterErrorBox();
     connect(meterErrorAction_, &QAction::toggled, &box, &QCheckBox::setChecked);
     connect(&box, &QCheckBox::toggled, meterErrorAction_, &QAction::setChecked);

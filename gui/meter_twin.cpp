@@ -34,7 +34,9 @@ void TMeterTwin::RunReached(std::int64_t pass)
 {
     runPass_ = pass;
     if (pass < awaited_) return;
-    { const std::lock_guard lock(mutex_); }
+    {
+        const std::lock_guard lock(mutex_);
+    }
     runMoved_.notify_one();
 }
 

@@ -68,12 +68,10 @@ protected:
             const int fd = open(Path("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ASSERT_GE(fd, 0);
             const std::string block(4096, 'x');
-            while (write(fd, block.data(), block.size()) > 0) {
-            }
+            while (write(fd, block.data(), block.size()) > 0) {}
             ASSERT_EQ(errno, ENOSPC);
             // A last partial page may still be free.
-            while (write(fd, "x", 1) > 0) {
-            }
+            while (write(fd, "x", 1) > 0) {}
             close(fd);
         } else {
             for (int k = 0;; ++k) {
@@ -109,10 +107,8 @@ TEST_P(FullFilesystem, IsStatusFourAndKeepsTheOldFile)
     // A sequence of frames goes into a folder of its own, with no old frame
     // to keep; every other output replaces an old file.
     const bool frames = c.File != "out";
-    if (frames)
-        fs::create_directory(Path("out"));
-    else
-        std::ofstream(Path("out")) << "old";
+    if (frames) fs::create_directory(Path("out"));
+    else std::ofstream(Path("out")) << "old";
     FillUp(c.Fill);
 
     Args args = {"--passes", "2000", "--every", "100"};
@@ -123,7 +119,9 @@ TEST_P(FullFilesystem, IsStatusFourAndKeepsTheOldFile)
     const TProcessResult r = RunCli(args, ".", setup);
     EXPECT_EQ(r.Status, 4);
     EXPECT_EQ(r.Err, "trajectories-run: cannot write '" + Path(c.File).string() + "': No space left on device\n");
-    if (!frames) EXPECT_EQ(FileText(Path("out")), "old");
+    if (!frames) {
+        EXPECT_EQ(FileText(Path("out")), "old");
+    }
     EXPECT_EQ(OutputNames(), std::vector<std::string>{"out"});
 }
 
@@ -136,14 +134,8 @@ const FullFilesystemCase kCases[] = {
     {"DiagnosticsNoInodes", TFill::Inodes, {"--diagnostics", "out"}, "out"},
     {"SummaryNoBlocks", TFill::Blocks, {"--summary", "out"}, "out"},
     {"SummaryNoInodes", TFill::Inodes, {"--summary", "out"}, "out"},
-    {"FramesNoBlocks",
-     TFill::Blocks,
-     {"--frames", "out", "--frame-every", "1000"},
-     "out/frame-000001.png"},
-    {"FramesNoInodes",
-     TFill::Inodes,
-     {"--frames", "out", "--frame-every", "1000"},
-     "out/frame-000001.png"},
+    {"FramesNoBlocks", TFill::Blocks, {"--frames", "out", "--frame-every", "1000"}, "out/frame-000001.png"},
+    {"FramesNoInodes", TFill::Inodes, {"--frames", "out", "--frame-every", "1000"}, "out/frame-000001.png"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullFilesystem, testing::ValuesIn(kCases), CaseName<FullFilesystemCase>);

@@ -470,9 +470,9 @@ private slots:
         fixture_.Draw();
         QCOMPARE(Threads(), threadsBefore);
 
-        const TProcessResult runner = RunProgram(TRAJECTORIES_RUN, {"--quiet", "--preset", "mercury", "--step", "1",
-                                                                    "--passes", std::to_string(Passes), "--precession",
-                                                                    "-", "--meter-error"});
+        const TProcessResult runner =
+            RunProgram(TRAJECTORIES_RUN, {"--quiet", "--preset", "mercury", "--step", "1", "--passes",
+                                          std::to_string(Passes), "--precession", "-", "--meter-error"});
         QVERIFY2(runner.Status == 0, runner.Err.c_str());
         const QStringList rows = QString::fromStdString(runner.Out).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 4);  // the header and three periods
