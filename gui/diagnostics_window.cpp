@@ -67,7 +67,7 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(met
     meterError_ = new QCheckBox(tr("Meter's error (Newtonian twin) from the next Draw"), this);
     meterError_->setToolTip(
         tr("The same set-up runs with rs = 0 beside the run: its measured Δϖ in the same period is the meter's own "
-           "error."));
+           "error, where rs hardly changes the orbit (as for Mercury); where it does, the twin is another orbit."));
     layout->addWidget(meterError_);
     newtonianRun_ = new QLabel(tr("The run is Newtonian (rs = 0): its measured Δϖ is the meter's own error."), this);
     newtonianRun_->hide();
