@@ -76,7 +76,8 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
     if (options_.Analysis.MeterError)
-        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes);
+        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes,
+                                      [] { return CaughtStopSignal() != 0; });
     Sample(0, report.Run);
 }
 

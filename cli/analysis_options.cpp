@@ -92,8 +92,7 @@ TRunOptionTable AnalysisOptionRows()
         FlagOption("--meter-error",
                    "with `--precession` and `--passes`: a last column `newtonian_deg`, the advance the same set-up "
                    "measures in the same radial period with `--newtonian`, which is the meter's own error (the "
-                   "set-up runs twice: the Newtonian run first, without output; Ctrl+C during it takes effect when "
-                   "it is over)",
+                   "set-up runs twice: the Newtonian run first, without output; Ctrl+C during it ends both at once)",
                    [](TRunOptions& o) { o.Analysis.MeterError = true; }),
     };
 }

@@ -31,20 +31,21 @@ private:
     bool ended_ = false;
 };
 
-// Keeps every advance until a set number of passes.
+// Keeps every advance until a set number of passes, or a stop.
 class TKeptAdvances : public TTwinListener {
 public:
-    explicit TKeptAdvances(std::int64_t passes) : passes_(passes) {}
+    TKeptAdvances(std::int64_t passes, const std::function<bool()>& stopped) : passes_(passes), stopped_(stopped) {}
     TTwinAdvances Advances;
 
     bool AfterPass(std::int64_t pass, const std::vector<TRadialPeriod>& periods) override
     {
         for (const TRadialPeriod& p : periods) Advances[{p.I, p.J, p.Measured.N}] = p.Measured.Angle;
-        return pass >= passes_;
+        return pass >= passes_ || stopped_();
     }
 
 private:
     std::int64_t passes_;
+    const std::function<bool()>& stopped_;
 };
 
 }  // namespace
@@ -58,9 +59,10 @@ std::string RunNewtonianTwin(const FieldTexts& texts, const std::string& separat
     return RunMessage(twin);
 }
 
-TTwinAdvances NewtonianTwinAdvances(const FieldTexts& texts, const std::string& separator, std::int64_t passes)
+TTwinAdvances NewtonianTwinAdvances(const FieldTexts& texts, const std::string& separator, std::int64_t passes,
+                                    const std::function<bool()>& stopped)
 {
-    TKeptAdvances kept(passes);
+    TKeptAdvances kept(passes, stopped);
     RunNewtonianTwin(texts, separator, kept);
     return kept.Advances;
 }

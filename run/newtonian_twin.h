@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -16,8 +17,11 @@
 using TTwinAdvances = std::map<std::tuple<int, int, std::int64_t>, Extended>;
 
 // Runs the texts for `passes` passes with rs = +0 and the periapsis meter
-// on. A run that fails keeps what it measured before; no fault flag is left.
-TTwinAdvances NewtonianTwinAdvances(const FieldTexts& texts, const std::string& separator, std::int64_t passes);
+// on, or until `stopped` says so at the end of a pass (a stop signal must
+// not wait for a twin that may run for minutes). A run that fails keeps
+// what it measured before; no fault flag is left.
+TTwinAdvances NewtonianTwinAdvances(const FieldTexts& texts, const std::string& separator, std::int64_t passes,
+                                    const std::function<bool()>& stopped);
 
 // What a twin beside another run reports to, after each of its passes: the
 // periods the meter ended in that pass. Its answer ends the twin at the end

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -306,6 +307,19 @@ TEST(MeterErrorOption, TheNewtonianRunsAdvanceIsTheMetersError)
         EXPECT_LT(measured, 1.91330e-5 * 0.9) << row[2];
         EXPECT_NEAR(measured - newtonian, 1.91330e-5, 1.91330e-9) << row[2];
     }
+}
+
+// The Newtonian run comes first and may take minutes; Ctrl+C during it (or
+// before it) ends the runner then, as a stop signal, with no row written.
+TEST(MeterErrorOption, AStopSignalDuringTheNewtonianRunEndsTheRunner)
+{
+    TChildProcess child(TRAJECTORIES_RUN, {"--quiet", "--preset", "mercury", "--passes", "1000000000000",
+                                           "--precession", "-", "--meter-error"});
+    ASSERT_TRUE(child.WaitUntilCatching(SIGINT));
+    child.Signal(SIGINT);
+    const TProcessResult r = child.Finish();
+    EXPECT_EQ(r.Status, 128 + SIGINT) << r.Err;
+    EXPECT_EQ(r.Out, "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n");
 }
 
 }  // namespace

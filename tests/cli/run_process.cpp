@@ -9,6 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 extern char** environ;
@@ -142,6 +147,25 @@ bool TChildProcess::WaitForLines(std::size_t count)
     while (static_cast<std::size_t>(std::count(result_.Out.begin(), result_.Out.end(), '\n')) < count)
         if (fds_[0] < 0 || !ReadSome()) return false;
     return true;
+}
+
+bool TChildProcess::WaitUntilCatching(int signal)
+{
+    const std::string path = "/proc/" + std::to_string(pid_) + "/status";
+    for (;;) {
+        std::ifstream status(path);
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return false;
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const std::size_t digits = line.find_first_not_of(" \t", 7);
+            std::uint64_t caught = 0;
+            std::from_chars(line.data() + digits, line.data() + line.size(), caught, 16);
+            if (((caught >> (signal - 1)) & 1) != 0) return true;
+        }
+        // Polled, not timed: the loop ends only on what /proc says.
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 void TChildProcess::Signal(int signal)

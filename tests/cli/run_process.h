@@ -40,6 +40,9 @@ public:
     // Reads until standard output holds `count` complete lines; false when
     // the child closes it before.
     bool WaitForLines(std::size_t count);
+    // Waits until the child has set its handler for `signal`, as /proc
+    // tells; false when the child has ended first.
+    bool WaitUntilCatching(int signal);
     void Signal(int signal);
     // Reads everything that is left and waits for the child to end.
     TProcessResult Finish();
