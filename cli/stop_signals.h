@@ -5,7 +5,8 @@
 
 // Catches those of the three signals that the program was not started with
 // ignored (as nohup and background jobs start it). A second one of them
-// ends the program at once, as if it were not caught.
+// ends the program at once, as if it were not caught, and removes the
+// temporaries of the files being written.
 void CatchStopSignals();
 
 // The number of the first of them caught, or 0.

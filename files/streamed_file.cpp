@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "files/file_error.h"
+#include "files/temporaries.h"
 
 namespace {
 
@@ -60,11 +61,12 @@ TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(pat
         }
     }
     if (fd < 0) throw FileError(path, std::strerror(errno));
+    if (!temporary_.empty()) KeepTemporary(temporary_.c_str());
     file_ = fdopen(fd, "w");
     if (!file_) {
         const int error = errno;
         close(fd);
-        if (!temporary_.empty()) unlink(temporary_.c_str());
+        RemoveTemporary();
         throw FileError(path, std::strerror(error));
     }
     owned_ = true;
@@ -76,7 +78,7 @@ TStreamedFile::~TStreamedFile()
 {
     if (finished_ || !owned_) return;
     std::fclose(file_);
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    RemoveTemporary();
 }
 
 // A stream can fail without setting errno, by an error flag left from
@@ -105,8 +107,16 @@ bool TStreamedFile::Finish()
     if (temporary_.empty()) return !Failed();
     errno = 0;
     if (!Failed() && std::rename(temporary_.c_str(), target_.c_str()) != 0) Fail();
-    if (Failed()) unlink(temporary_.c_str());
+    if (Failed()) RemoveTemporary();
+    else ForgetTemporary(temporary_.c_str());
     return !Failed();
+}
+
+void TStreamedFile::RemoveTemporary()
+{
+    if (temporary_.empty()) return;
+    unlink(temporary_.c_str());
+    ForgetTemporary(temporary_.c_str());
 }
 
 std::string TStreamedFile::Reason() const { return std::strerror(error_); }

@@ -37,6 +37,8 @@ public:
 
 private:
     void Fail();
+    // Unlinks the temporary, if any, and lets the signal handler forget it.
+    void RemoveTemporary();
 
     std::string path_;       // as given
     std::string target_;     // what the temporary is renamed to

@@ -280,6 +280,27 @@ TEST_F(OutputFiles, ClosedStandardErrorLeavesTheFilesTheirOwn)
         EXPECT_EQ(FileText(Path(file)).find("operation.\n"), std::string::npos) << file;
 }
 
+// A second stop signal ends the runner at once, by that signal: the files it
+// was writing never appear, no temporary stays beside them, and an old file
+// stays as it was. The signals wait while the runner is stopped, so that
+// both arrive before it runs on.
+TEST_F(OutputFiles, ASecondSignalLeavesNoTemporaryBehind)
+{
+    std::ofstream(Path("e.csv")) << "old";
+    TChildProcess child(TRAJECTORIES_RUN, {"--quiet", "--decimal-separator", ".", "--diagnostics", Path("e.csv"),
+                                           "--pairs", Path("p.csv"), "--summary", Path("s.json")});
+    ASSERT_TRUE(child.WaitForLines(2));  // the run is under way, its files open
+    child.Signal(SIGSTOP);
+    child.Signal(SIGINT);
+    child.Signal(SIGTERM);
+    child.Signal(SIGCONT);
+    const TProcessResult r = child.Finish();
+    // Which of the two the kernel hands over first is its own choice.
+    EXPECT_TRUE(r.Signal == SIGINT || r.Signal == SIGTERM) << r.Signal << " " << r.Status;
+    EXPECT_EQ(Names(), std::vector<std::string>{"e.csv"});
+    EXPECT_EQ(FileText(Path("e.csv")), "old");
+}
+
 // The summary says how many passes were asked for, and which signal ended
 // the run.
 TEST_F(OutputFiles, SummaryRecordsThePassesAskedForAndTheSignal)
