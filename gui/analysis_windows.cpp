@@ -6,18 +6,11 @@
 #include <QCheckBox>
 #include <QMenu>
 
-#include "analysis/quiet_flags.h"
-#include "display/number_text.h"
 #include "display/readout.h"
 #include "gui/diagnostics_window.h"
 #include "gui/events_window.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
-
-QString AnalysisNumber(Extended v, const std::string& decimalSeparator)
-{
-    return IsFormed(v) ? QString::fromStdString(NumberText(v, decimalSeparator)) : QStringLiteral("—");
-}
 
 TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     : form_(form), menu_(std::make_unique<QMenu>()), diagnostics_(std::make_unique<TDiagnosticsWindow>(meter_)),

@@ -91,6 +91,3 @@ private:
     std::unique_ptr<TEventsWindow> events_;
     std::unique_ptr<TTimeSeriesWindow> timeSeries_;
 };
-
-// "—" for a value that cannot be formed, else the program's number text.
-QString AnalysisNumber(Extended v, const std::string& decimalSeparator);

@@ -8,7 +8,6 @@
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
-#include "gui/analysis_windows.h"
 #include "gui/meter_twin.h"
 #include "gui/number_cells.h"
 

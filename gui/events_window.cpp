@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "files/atomic_file.h"
-#include "gui/analysis_windows.h"
 #include "gui/number_cells.h"
 
 namespace {

@@ -9,6 +9,14 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include "analysis/quiet_flags.h"
+#include "display/number_text.h"
+
+QString AnalysisNumber(Extended v, const std::string& decimalSeparator)
+{
+    return IsFormed(v) ? QString::fromStdString(NumberText(v, decimalSeparator)) : QStringLiteral("—");
+}
+
 namespace {
 
 // Room beside the text for the grid line and rounding.

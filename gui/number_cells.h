@@ -4,9 +4,16 @@
 // never read as "1," or without its exponent.
 #pragma once
 
+#include <string>
+
 #include <QString>
 
+#include "numeric/extended.h"
+
 class QTableWidget;
+
+// "—" for a value that cannot be formed, else the program's number text.
+QString AnalysisNumber(Extended v, const std::string& decimalSeparator);
 
 void ShowCellsWhole(QTableWidget& table);
 // Sets the cell's text and tooltip, making the cell where there is none.
