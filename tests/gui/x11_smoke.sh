@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program in a real X server, driven with real mouse and key events:
-# open the trajectory window, press Escape and Space, start a run with a real
-# click (those earlier keys must not steer it), find the trails on a
+# open the trajectory window, press Escape and Space while another client
+# holds the keyboard, start a run with a real click (those earlier keys must
+# not steer it), find the trails on a
 # screenshot; close a context menu with Escape, which must not end the run;
 # then, while another client holds a keyboard grab, pause with
 # Backspace, resume with Space and end the run with Escape; end the program
@@ -135,10 +136,32 @@ rows=$(client_rows)
 [ -n "$rows" ] || fail "no client area in the trajectory window"
 top=$((top + rows))
 
-# Keys pressed before the run, with the pointer, and so the focus, outside
-# the program's windows: an Escape closing some box, a Space elsewhere.
+# Another client that holds the keyboard until release_keyboard. While it
+# does, keys go to it and not to the program's focused control, as they go
+# to another program; the run still hears them.
+grab_keyboard() {
+  rm -f "$work/grabber.in" "$work/grabber.out"
+  mkfifo "$work/grabber.in" "$work/grabber.out"
+  "$grabber" <"$work/grabber.in" >"$work/grabber.out" &
+  grabber_pid=$!
+  exec 4>"$work/grabber.in"  # its standard input: the grab lasts until this closes
+  read -r grabbed <"$work/grabber.out" || true
+  [ "$grabbed" = grabbed ] || fail "the keyboard grab failed"
+}
+release_keyboard() {
+  exec 4>&-
+  wait "$grabber_pid" || fail "the grabbing client failed"
+  grabber_pid=""
+}
+
+# Keys pressed before the run, elsewhere: an Escape closing some box, a
+# Space in another program. (Moving the pointer away is not enough: a window
+# manager keeps the focus on the window clicked last, where the Space would
+# press the focused Draw and start a second run.)
 xdotool mousemove --sync 1275 795
+grab_keyboard
 xdotool key Escape space
+release_keyboard
 xdotool mousemove --sync --window "$trajectory" 40 $((rows + 14)) click 1  # Draw
 wait_for_trails
 wait_until_running "the run does not go on after keys pressed before it"
@@ -155,22 +178,14 @@ for _ in $(seq $tries); do [ "$(visible_windows)" -eq "$before" ] && break; slee
 wait_until_running "the Escape that closed a context menu ended the run"
 
 # Another client grabs the keyboard; the run's keys still reach it.
-mkfifo "$work/grabber.in" "$work/grabber.out"
-"$grabber" <"$work/grabber.in" >"$work/grabber.out" &
-grabber_pid=$!
-exec 4>"$work/grabber.in"  # its standard input: the grab lasts until this closes
-read -r grabbed <"$work/grabber.out" || true
-[ "$grabbed" = grabbed ] || fail "the keyboard grab failed"
+grab_keyboard
 
 xdotool key BackSpace
 wait_until_still "Backspace did not pause the run while another client held the keyboard"
 xdotool key space
 wait_until_running "Space did not end the pause while another client held the keyboard"
 xdotool key Escape
-
-exec 4>&-
-wait "$grabber_pid" || fail "the grabbing client failed"
-grabber_pid=""
+release_keyboard
 
 # The run has ended once the title no longer says it is running.
 for _ in $(seq $tries); do
