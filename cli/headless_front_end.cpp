@@ -1,6 +1,5 @@
 #include "cli/headless_front_end.h"
 
-#include <cstring>
 #include <utility>
 
 #include "cli/stop_signals.h"
@@ -10,28 +9,10 @@ namespace {
 
 constexpr std::int64_t kProgressCheckEvery = 1 << 14;  // passes between clock reads
 
-// Moves the value as bytes, which costs a fraction of an x87 load and store.
-void CopyValue(Extended& to, const Extended& from) { std::memcpy(&to, &from, sizeof(Extended)); }
-
-// With --every this runs after every pass it skips, so it copies only what
-// the rows show of the bodies that take part.
-void KeepRows(TPassRows& rows, std::int64_t pass, const TRunState& run)
-{
-    const TBodyState& s = run.State;
-    rows.Pass = pass;
-    CopyValue(rows.SimTime, run.SimTime);
-    CopyValue(rows.Dt, run.Dt);
-    rows.BodyCount = s.BodyCount;
-    for (int k = 1; k <= s.BodyCount && k <= MaxBodies; ++k) {
-        CopyValue(rows.X[k], s.X[k]), CopyValue(rows.Y[k], s.Y[k]), CopyValue(rows.Z[k], s.Z[k]);
-        CopyValue(rows.VX[k], s.VX[k]), CopyValue(rows.VY[k], s.VY[k]), CopyValue(rows.VZ[k], s.VZ[k]);
-    }
-}
-
 TPassRows RowsOf(std::int64_t pass, const TRunState& run)
 {
     TPassRows rows;
-    KeepRows(rows, pass, run);
+    KeepPassRows(rows, pass, run);
     return rows;
 }
 
@@ -79,7 +60,7 @@ void THeadlessFrontEnd::PassEnded(const TPassReport& report)
             WriteRows(RowsOf(report.Pass, report.Run));
             passesToRows_ = options_.Every;
         } else {
-            KeepRows(lastUnwritten_, report.Pass, report.Run);
+            KeepPassRows(lastUnwritten_, report.Pass, report.Run);
         }
     }
     if (progress_ && report.Pass % kProgressCheckEvery == 0) ShowProgress(report.Pass);

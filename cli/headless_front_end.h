@@ -8,16 +8,8 @@
 
 #include "cli/output.h"
 #include "cli/run_options.h"
+#include "run/pass_rows.h"
 #include "run/run.h"
-
-// The values of one pass's CSV rows.
-struct TPassRows {
-    std::int64_t Pass = 0;
-    Extended SimTime = 0, Dt = 0;
-    std::int32_t BodyCount = 0;
-    TBodyArray X{}, Y{}, Z{};
-    TBodyArray VX{}, VY{}, VZ{};
-};
 
 // A write that the output refuses counts as Escape: the run ends at the end
 // of that pass.

@@ -1,17 +1,9 @@
 #include "python/capture_front_end.h"
 
-#include <cstring>
 #include <utility>
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
-
-namespace {
-
-// Moves the value as bytes, which costs a fraction of an x87 load and store.
-void CopyValue(Extended& to, const Extended& from) { std::memcpy(&to, &from, sizeof(Extended)); }
-
-}  // namespace
 
 TCaptureFrontEnd::TCaptureFrontEnd(TCaptureOptions options)
     : options_(std::move(options)), analysis_(TAnalysisSwitches{options_.FollowsEvents, false, 100}),
@@ -102,7 +94,7 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
 {
     run_ = &report.Run;
     began_ = true;
-    Keep(report);
+    KeepPassRows(last_, report.Pass, report.Run);
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
     if (!options_.EndsAtTarget && target_ == 0) Park();
@@ -110,7 +102,7 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
 
 void TCaptureFrontEnd::PassEnded(const TPassReport& report)
 {
-    Keep(report);
+    KeepPassRows(last_, report.Pass, report.Run);
     if (view_)
         for (const TViewedPixel& p : view_->AfterPass(report.Run.Frame, report.Run.State)) viewImage_.Plot(p.Pixel);
     if (options_.KeepsRows && --rowsCountdown_ == 0) {
@@ -134,34 +126,20 @@ void TCaptureFrontEnd::RunEnded(const TRunEnding& ending)
     run_ = nullptr;
 }
 
-void TCaptureFrontEnd::Keep(const TPassReport& report)
-{
-    const TRunState& run = report.Run;
-    const TBodyState& s = run.State;
-    last_.Pass = report.Pass;
-    CopyValue(last_.T, run.SimTime);
-    CopyValue(last_.Dt, run.Dt);
-    last_.BodyCount = s.BodyCount;
-    for (int k = 1; k <= s.BodyCount && k <= MaxBodies; ++k) {
-        CopyValue(last_.X[k], s.X[k]), CopyValue(last_.Y[k], s.Y[k]), CopyValue(last_.Z[k], s.Z[k]);
-        CopyValue(last_.VX[k], s.VX[k]), CopyValue(last_.VY[k], s.VY[k]), CopyValue(last_.VZ[k], s.VZ[k]);
-    }
-}
-
 // One row per body of a pass, appended to `rows`.
-void TCaptureFrontEnd::AppendRowsOf(const TLastPass& pass, std::vector<TStateRow>& rows)
+void TCaptureFrontEnd::AppendRowsOf(const TPassRows& pass, std::vector<TStateRow>& rows)
 {
     for (int k = 1; k <= pass.BodyCount && k <= MaxBodies; ++k) {
         TStateRow& row = rows.emplace_back();
         row.Pass = pass.Pass;
         row.Body = k;
-        CopyValue(row.T, pass.T), CopyValue(row.Dt, pass.Dt);
+        CopyValue(row.T, pass.SimTime), CopyValue(row.Dt, pass.Dt);
         CopyValue(row.X, pass.X[k]), CopyValue(row.Y, pass.Y[k]), CopyValue(row.Z, pass.Z[k]);
         CopyValue(row.VX, pass.VX[k]), CopyValue(row.VY, pass.VY[k]), CopyValue(row.VZ, pass.VZ[k]);
     }
 }
 
-void TCaptureFrontEnd::AppendRows(const TLastPass& pass)
+void TCaptureFrontEnd::AppendRows(const TPassRows& pass)
 {
     lastRowsPass_ = pass.Pass;
     AppendRowsOf(pass, rows_);

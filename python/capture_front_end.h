@@ -16,6 +16,7 @@
 #include "analysis/run_analysis.h"
 #include "display/view.h"
 #include "render/trail_image.h"
+#include "run/pass_rows.h"
 #include "run/run.h"
 
 // One CSV row of the runner: a body after a pass.
@@ -70,7 +71,7 @@ public:
     std::int64_t Every() const { return options_.Every; }
     const std::exception_ptr& Error() const { return error_; }
     std::int64_t Passes() const { return last_.Pass; }
-    Extended Time() const { return last_.T; }
+    Extended Time() const { return last_.SimTime; }
     Extended Step() const { return last_.Dt; }
     std::vector<TStateRow> CurrentRows() const;
     const std::vector<TStateRow>& Rows() const { return rows_; }
@@ -99,15 +100,8 @@ public:
 private:
     // What the last completed pass left of the bodies: a failing pass may
     // have moved some of them already.
-    struct TLastPass {
-        std::int64_t Pass = 0;
-        Extended T = 0, Dt = 0;
-        std::int32_t BodyCount = 0;
-        TBodyArray X{}, Y{}, Z{}, VX{}, VY{}, VZ{};
-    };
-    void Keep(const TPassReport& report);
-    void AppendRows(const TLastPass& pass);
-    static void AppendRowsOf(const TLastPass& pass, std::vector<TStateRow>& rows);
+    void AppendRows(const TPassRows& pass);
+    static void AppendRowsOf(const TPassRows& pass, std::vector<TStateRow>& rows);
     void Park();
 
     TCaptureOptions options_;
@@ -118,7 +112,7 @@ private:
     std::optional<TViewTrail> view_;
     TTrailImage viewImage_;
     TRunAnalysis analysis_;
-    TLastPass last_;
+    TPassRows last_;
     const TRunState* run_ = nullptr;  // while the run lasts
     TBodyState endedBodies_{};        // the set-up's quantities once it has ended
     std::int64_t lastRowsPass_ = -1;
