@@ -3,6 +3,8 @@
 #include "cli_support.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -73,4 +75,10 @@ std::string ReadoutLines(const TScriptedFrontEnd& run)
 void PrintArguments(const Args& args, std::ostream* os)
 {
     for (const std::string& a : args) *os << " '" << a << "'";
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

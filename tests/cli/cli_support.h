@@ -25,6 +25,8 @@ Args With(Args args, const Args& more);
 std::vector<std::string> Lines(const std::string& text);
 // The fields of one line, split at `separator`.
 std::vector<std::string> SplitAt(const std::string& line, char separator);
+// The whole of a file's bytes; "" when it cannot be read.
+std::string FileText(const std::string& path);
 
 // The same run in process: the field options of `args` ("--x1 0.5 ...",
 // read with a full stop), Escape after `passes`, Backspace after

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,6 @@ struct FullFilesystemCase {
 };
 
 void PrintTo(const FullFilesystemCase& c, std::ostream* os) { PrintArguments(c.Arguments, os); }
-
-std::string FileText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class FullFilesystem : public testing::TestWithParam<FullFilesystemCase> {
 protected:

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -225,11 +223,7 @@ struct TTemporaryFile {
         Path = path;
     }
     ~TTemporaryFile() { std::remove(Path.c_str()); }
-    std::string Text() const
-    {
-        std::ifstream in(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string Text() const { return FileText(Path); }
 };
 
 // Output that cannot be written is an error of its own: status 4 and the
