@@ -31,6 +31,7 @@
 #include "setups/setup_file.h"
 #include "tests/cli/run_process.h"
 #include "tests/gui/scripted_keys.h"
+#include "tests/gui/trail_pixels.h"
 
 namespace {
 
@@ -74,14 +75,6 @@ TDialogSeen CloseDialogOpenedBy(QAction& action)
     QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
     action.trigger();
     return seen;
-}
-
-int TrailPixels(const QImage& picture)
-{
-    int trail = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) trail += picture.pixel(x, y) != qRgb(0, 0, 0);
-    return trail;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "setups/presets.h"
 #include "setups/setup_file.h"
 #include "tests/gui/scripted_keys.h"
+#include "tests/gui/trail_pixels.h"
 #include "tests/gui/windows_fixture.h"
 
 namespace {
@@ -61,14 +62,6 @@ private:
     TViewTrail view_;
     TTrailImage image_;
 };
-
-int TrailPixels(const QImage& picture)
-{
-    int trail = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) trail += picture.pixel(x, y) != qRgb(0, 0, 0);
-    return trail;
-}
 
 FieldTexts FieldsShown()
 {
