@@ -9,7 +9,10 @@ set(TRAJECTORIES_TEST_LOCPATH ${CMAKE_BINARY_DIR}/locales)
 set(generated_locales)
 foreach(locale ru_RU de_DE C)
   set(folder ${TRAJECTORIES_TEST_LOCPATH}/${locale}.UTF-8)
+  # localedef makes the locale's own folder but not its parent; Ninja makes
+  # the parent of every output, Make does not.
   add_custom_command(OUTPUT ${folder}/LC_NUMERIC
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${TRAJECTORIES_TEST_LOCPATH}
                      COMMAND ${LOCALEDEF} -i ${locale} -f UTF-8 ${folder}
                      COMMENT "Generating the ${locale}.UTF-8 locale for the tests")
   list(APPEND generated_locales ${folder}/LC_NUMERIC)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "sim/kernel.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 

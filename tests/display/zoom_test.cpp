@@ -6,9 +6,9 @@
 
 #include "display/view.h"
 #include "display/zoom.h"
-#include "fixtures.h"
 #include "numeric/x87.h"
 #include "run/scripted_front_end.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fixtures.h"
 #include "sim/kernel.h"
 #include "sim/step.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "analysis/quiet_flags.h"
 #include "analysis/run_analysis.h"
-#include "fixtures.h"
 #include "run/scripted_front_end.h"
 #include "setups/presets.h"
 #include "sim/kernel.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 

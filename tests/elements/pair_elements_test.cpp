@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "elements/pair_elements.h"
-#include "fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <set>
 
 #include "display/view.h"
-#include "fixtures.h"
 #include "numeric/checked.h"
 #include "numeric/x87.h"
 #include "run/scripted_front_end.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
