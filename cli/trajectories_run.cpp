@@ -50,7 +50,7 @@ int Run(TRunOptions& options)
     std::unique_ptr<TAnalysedFrontEnd> analysed;
     try {
         RemoveEarlierFrames(options);
-        analysed = AnalysedFrontEnd(drawn, options, stdout);
+        analysed = AnalysedFrontEnd(drawn, options, stdout, [] { return CaughtStopSignal() != 0; });
     } catch (const FileError& e) {
         std::fprintf(stderr, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         return ExitOutputLost;
