@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
@@ -25,9 +26,10 @@ TAnalysisSwitches SwitchesOf(const TAnalysisOptions& a)
 
 }  // namespace
 
-TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput)
-    : TForwardingFrontEnd(inner), options_(options), analysis_(SwitchesOf(options.Analysis)),
-      started_(std::chrono::steady_clock::now())
+TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
+                                     std::function<bool()> stopAsked)
+    : TForwardingFrontEnd(inner), options_(options), stopAsked_(std::move(stopAsked)),
+      analysis_(SwitchesOf(options.Analysis)), started_(std::chrono::steady_clock::now())
 {
     const TAnalysisOptions& a = options.Analysis;
     diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader);
@@ -76,8 +78,7 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
     if (options_.Analysis.MeterError)
-        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes,
-                                      [] { return CaughtStopSignal() != 0; });
+        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
     Sample(0, report.Run);
 }
 
@@ -175,8 +176,8 @@ TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
 }
 
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
-                                                    std::FILE* standardOutput)
+                                                    std::FILE* standardOutput, std::function<bool()> stopAsked)
 {
     if (!options.Analysis.Any()) return nullptr;
-    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput);
+    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput, std::move(stopAsked));
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -20,8 +21,11 @@
 class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
     // Opens the outputs ("-" is `standardOutput`); throws FileError for a
-    // file that cannot be written.
-    TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput);
+    // file that cannot be written. `stopAsked` tells whether the run has
+    // been asked to stop (a stop signal, Ctrl+C in Python): the Newtonian
+    // run of --meter-error, which comes before the first pass, ends then.
+    TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
+                      std::function<bool()> stopAsked);
 
     // After the run: completes the outputs and reports on `errors` a stop
     // event and every output that could not be written in full.
@@ -48,6 +52,7 @@ private:
     std::string PrecessionRow(const TRadialPeriod& period) const;
 
     const TRunOptions& options_;
+    std::function<bool()> stopAsked_;
     TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
     TRunAnalysis analysis_;
     TTwinAdvances twin_;  // with --meter-error
@@ -62,4 +67,4 @@ private:
 
 // The wrapped front end when some analysis option is given, else null.
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
-                                                    std::FILE* standardOutput);
+                                                    std::FILE* standardOutput, std::function<bool()> stopAsked);

@@ -1,7 +1,6 @@
 #include "cli/stop_signals.h"
 
 #include <csignal>
-#include <initializer_list>
 
 #include "files/temporaries.h"
 
@@ -27,12 +26,20 @@ extern "C" void OnStopSignal(int signal)
 
 void CatchStopSignals()
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    // One handler at a time, so that two signals close together are a
+    // first and a second, never two firsts.
+    sigemptyset(&action.sa_mask);
+    for (const int signal : stopSignals) sigaddset(&action.sa_mask, signal);
+    // The run goes on to the end of its pass, so every call the signal
+    // interrupted is made again: a write to a full pipe, FIFO or terminal
+    // that failed instead would cut the row it was writing.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : stopSignals) {
         struct sigaction previous = {};
         if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
-        struct sigaction action = {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }
 }

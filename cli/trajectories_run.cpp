@@ -21,6 +21,7 @@
 #include "cli/run_options.h"
 #include "cli/stop_signals.h"
 #include "files/atomic_file.h"
+#include "files/retried_stream.h"
 #include "system/decimal_separator.h"
 
 namespace {
@@ -49,7 +50,7 @@ int Run(TRunOptions& options)
     std::unique_ptr<TAnalysedFrontEnd> analysed;
     try {
         RemoveEarlierFrames(options);
-        analysed = AnalysedFrontEnd(drawn, options, stdout);
+        analysed = AnalysedFrontEnd(drawn, options, stdout, [] { return CaughtStopSignal() != 0; });
     } catch (const FileError& e) {
         std::fprintf(stderr, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         return ExitOutputLost;
@@ -101,6 +102,10 @@ void FillMissingStandardDescriptors()
 int main(int argc, char** argv)
 {
     FillMissingStandardDescriptors();
+    // Every row and picture for standard output goes through a stream that
+    // no interrupted write can cut (the C library lets a program set
+    // stdout). Nothing has been written to the stream it replaces.
+    if (std::FILE* retried = OpenRetriedStream(STDOUT_FILENO)) stdout = retried;
     // Beyond a file-size limit a write fails with "File too large", and the
     // output is reported lost, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "files/file_error.h"
+#include "files/retried_stream.h"
 #include "files/temporaries.h"
 
 namespace {
@@ -41,13 +42,25 @@ std::string RenameTarget(const std::string& path)
     return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
+// A call that a signal handler interrupted, made again: opening a FIFO
+// waits for its reader, and a network or FUSE file system may report an
+// interrupted sync or rename whatever the handler asked for.
+template <class Call>
+int Uninterrupted(Call call)
+{
+    int result;
+    do result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
 }  // namespace
 
 TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(path)
 {
     int fd = -1;
     if (WrittenInPlace(path)) {
-        fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        fd = Uninterrupted([&] { return open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); });
     } else {
         target_ = RenameTarget(path);
         temporary_ = target_ + ".XXXXXX";
@@ -62,21 +75,21 @@ TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(pat
     }
     if (fd < 0) throw FileError(path, std::strerror(errno));
     if (!temporary_.empty()) KeepTemporary(temporary_.c_str());
-    file_ = fdopen(fd, "w");
+    file_ = OpenRetriedStream(fd);
     if (!file_) {
         const int error = errno;
         close(fd);
         RemoveTemporary();
         throw FileError(path, std::strerror(error));
     }
-    owned_ = true;
+    fd_ = fd;
 }
 
 TStreamedFile::TStreamedFile(std::FILE* shared, std::string name) : path_(std::move(name)), file_(shared) {}
 
 TStreamedFile::~TStreamedFile()
 {
-    if (finished_ || !owned_) return;
+    if (finished_ || fd_ < 0) return;
     std::fclose(file_);
     RemoveTemporary();
 }
@@ -98,15 +111,16 @@ bool TStreamedFile::Finish()
     finished_ = true;
     errno = 0;
     if (!Failed() && (std::fflush(file_) != 0 || std::ferror(file_))) Fail();
-    if (!owned_) return !Failed();
+    if (fd_ < 0) return !Failed();
     errno = 0;
-    if (!Failed() && !temporary_.empty() && fsync(fileno(file_)) != 0) Fail();
+    if (!Failed() && !temporary_.empty() && Uninterrupted([&] { return fsync(fd_); }) != 0) Fail();
     errno = 0;
     if (std::fclose(file_) != 0 && !Failed()) Fail();
     file_ = nullptr;
+    fd_ = -1;
     if (temporary_.empty()) return !Failed();
     errno = 0;
-    if (!Failed() && std::rename(temporary_.c_str(), target_.c_str()) != 0) Fail();
+    if (!Failed() && Uninterrupted([&] { return std::rename(temporary_.c_str(), target_.c_str()); }) != 0) Fail();
     if (Failed()) RemoveTemporary();
     else ForgetTemporary(temporary_.c_str());
     return !Failed();

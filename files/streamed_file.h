@@ -44,7 +44,7 @@ private:
     std::string target_;     // what the temporary is renamed to
     std::string temporary_;  // empty when written in place
     std::FILE* file_ = nullptr;
-    bool owned_ = false;
+    int fd_ = -1;  // file_'s descriptor when this file owns it, else -1
     bool finished_ = false;
     int error_ = 0;
 };

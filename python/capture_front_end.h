@@ -58,6 +58,8 @@ public:
     void SetTarget(std::int64_t pass);
     void Interrupt();
     void Close();
+    // From the run's side: whether an interrupt waits for the end of a pass.
+    bool InterruptAsked() const { return interrupted_; }
     // Waits until the run stands still at the end of its target pass, or
     // of the pass an interrupt ended, or has ended; at most `patience`.
     // True when it does.

@@ -57,7 +57,7 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
         route(a.Precession, precession_, "precession");
         route(a.Events, events_, "events");
         route(a.Summary, summary_, "summary");
-        analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout);
+        analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout, [this] { return capture_.InterruptAsked(); });
     }
 }
 

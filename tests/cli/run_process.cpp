@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -33,6 +38,55 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
         if (change.find('=') != std::string::npos) variables.push_back(change);
     }
     return variables;
+}
+
+// A pseudo-terminal whose slave passes bytes as they are (no "\r\n" for
+// "\n"): the master for reading, the slave for the child, and the slave's name.
+void OpenTerminal(int (&ends)[2], std::string& name)
+{
+    ends[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ends[0] < 0 || grantpt(ends[0]) != 0 || unlockpt(ends[0]) != 0) ThrowErrno("posix_openpt");
+    char slave[128];
+    if (ptsname_r(ends[0], slave, sizeof slave) != 0) ThrowErrno("ptsname_r");
+    name = slave;
+    ends[1] = open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode{};
+    if (ends[1] < 0 || tcgetattr(ends[1], &mode) != 0) ThrowErrno("open the terminal");
+    cfmakeraw(&mode);
+    if (tcsetattr(ends[1], TCSANOW, &mode) != 0) ThrowErrno("tcsetattr");
+}
+
+// What /proc shows as the descriptor of either end of a pipe.
+std::string PipeName(int fd)
+{
+    struct stat s = {};
+    if (fstat(fd, &s) != 0) ThrowErrno("fstat");
+    return "pipe:[" + std::to_string(s.st_ino) + "]";
+}
+
+std::string FirstLineOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The process state letter of /proc/PID/stat: R, S, D, Z, ...
+char StateOf(pid_t pid)
+{
+    const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+bool Has(std::uint64_t signals, int signal) { return ((signals >> (signal - 1)) & 1) != 0; }
+
+void PauseBeforeLookingAgain()
+{
+    // Polled, not timed: a loop that calls this ends only on what /proc says.
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
 }
 
 std::vector<char*> NullTerminated(std::vector<std::string>& strings)
@@ -58,7 +112,8 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
     switch (setup.Output) {
-    case TProcessSetup::TOutput::Collected: dup2(outWrite, STDOUT_FILENO); break;
+    case TProcessSetup::TOutput::Collected:
+    case TProcessSetup::TOutput::Terminal: dup2(outWrite, STDOUT_FILENO); break;
     case TProcessSetup::TOutput::Closed: close(STDOUT_FILENO); break;
     case TProcessSetup::TOutput::File: {
         const int fd = open(outputFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -85,7 +140,12 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
     const std::vector<char*> envp = NullTerminated(envStrings);
 
     int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0) ThrowErrno("pipe");
+    if (setup.Output == TProcessSetup::TOutput::Terminal) {
+        OpenTerminal(out, outputName_);
+    } else {
+        if (pipe2(out, O_CLOEXEC) != 0) ThrowErrno("pipe");
+        outputName_ = PipeName(out[0]);
+    }
     if (pipe2(err, O_CLOEXEC) != 0) ThrowErrno("pipe");
     pid_ = fork();
     if (pid_ < 0) ThrowErrno("fork");
@@ -94,7 +154,7 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
 
     close(out[1]);
     close(err[1]);
-    if (setup.Output == TProcessSetup::TOutput::Collected) {
+    if (setup.Output == TProcessSetup::TOutput::Collected || setup.Output == TProcessSetup::TOutput::Terminal) {
         fds_[0] = out[0];
     } else {
         close(out[0]);
@@ -133,7 +193,7 @@ bool TChildProcess::ReadSome()
         const ssize_t n = read(polled[i].fd, buffer, sizeof buffer);
         if (n > 0) {
             sinks[i]->append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
+        } else if (n == 0 || errno != EINTR) {  // a terminal whose child has gone reads as EIO
             int& fd = fds_[sinks[i] == &result_.Out ? 0 : 1];
             close(fd);
             fd = -1;
@@ -149,22 +209,57 @@ bool TChildProcess::WaitForLines(std::size_t count)
     return true;
 }
 
+std::optional<std::uint64_t> TChildProcess::SignalMask(const char* name) const
+{
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return std::nullopt;
+        if (line.rfind(std::string(name) + ":", 0) != 0) continue;
+        const std::size_t digits = line.find_first_not_of(" \t", line.find(':') + 1);
+        std::uint64_t signals = 0;
+        std::from_chars(line.data() + digits, line.data() + line.size(), signals, 16);
+        return signals;
+    }
+    return std::nullopt;
+}
+
 bool TChildProcess::WaitUntilCatching(int signal)
 {
-    const std::string path = "/proc/" + std::to_string(pid_) + "/status";
-    for (;;) {
-        std::ifstream status(path);
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return false;
-            if (line.rfind("SigCgt:", 0) != 0) continue;
-            const std::size_t digits = line.find_first_not_of(" \t", 7);
-            std::uint64_t caught = 0;
-            std::from_chars(line.data() + digits, line.data() + line.size(), caught, 16);
-            if (((caught >> (signal - 1)) & 1) != 0) return true;
+    for (;; PauseBeforeLookingAgain()) {
+        const std::optional<std::uint64_t> caught = SignalMask("SigCgt");
+        if (!caught) return false;
+        if (Has(*caught, signal)) return true;
+    }
+}
+
+void TChildProcess::WaitUntilTaken(int signal)
+{
+    for (;; PauseBeforeLookingAgain()) {
+        // Pending for the whole process (as kill sends it) or its thread.
+        const std::optional<std::uint64_t> shared = SignalMask("ShdPnd"), own = SignalMask("SigPnd");
+        if (!shared || !own || (!Has(*shared, signal) && !Has(*own, signal))) return;
+    }
+}
+
+bool TChildProcess::WaitUntilBlockedWriting(const std::string& target)
+{
+    const std::string proc = "/proc/" + std::to_string(pid_);
+    for (;; PauseBeforeLookingAgain()) {
+        // "NUMBER 0xARG1 ...", or "running" while the child runs.
+        const std::string call = FirstLineOf(proc + "/syscall");
+        long number = -1;
+        const auto [numberEnd, numberError] = std::from_chars(call.data(), call.data() + call.size(), number);
+        if (numberError != std::errc{} || !call.starts_with(std::to_string(number) + " 0x")) {
+            if (StateOf(pid_) == 'Z') return false;
+            continue;
         }
-        // Polled, not timed: the loop ends only on what /proc says.
-        const timespec pause{0, 1000000};
-        nanosleep(&pause, nullptr);
+        if (number != SYS_write) continue;
+        unsigned fd = 0;
+        std::from_chars(numberEnd + 3, call.data() + call.size(), fd, 16);
+        char link[4096];
+        const ssize_t n = readlink((proc + "/fd/" + std::to_string(fd)).c_str(), link, sizeof link);
+        // Asleep there, not on its way through a write that goes on at once.
+        if (n > 0 && std::string(link, static_cast<std::size_t>(n)) == target && StateOf(pid_) == 'S') return true;
     }
 }
 
@@ -185,6 +280,23 @@ TProcessResult TChildProcess::Finish()
     result_.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result_.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result_;
+}
+
+std::string ReadUntilClosed(int fd)
+{
+    std::string text;
+    for (;;) {
+        pollfd polled{fd, POLLIN, 0};
+        if (poll(&polled, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno("poll");
+        }
+        char buffer[65536];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0) return text;
+        else if (errno != EINTR && errno != EAGAIN) ThrowErrno("read");
+    }
 }
 
 TProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args, const TProcessSetup& setup)
