@@ -120,10 +120,3 @@ void TStreamedFile::RemoveTemporary()
 }
 
 std::string TStreamedFile::Reason() const { return std::strerror(error_); }
-
-void WriteOutputFile(const std::string& path, std::string_view content)
-{
-    TStreamedFile file(path);
-    file.Write(content);
-    if (!file.Finish()) throw FileError(path, file.Reason());
-}

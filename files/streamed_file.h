@@ -48,7 +48,3 @@ private:
     bool finished_ = false;
     int error_ = 0;
 };
-
-// The whole of `content` into `path` the same way; throws FileError with
-// the system's reason.
-void WriteOutputFile(const std::string& path, std::string_view content);
