@@ -60,7 +60,10 @@ TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(pat
             fd = -1;
         }
     }
-    if (fd < 0) throw FileError(path, std::strerror(errno), errno);
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(path, std::strerror(error), error);
+    }
     if (!temporary_.empty()) KeepTemporary(temporary_.c_str());
     file_ = fdopen(fd, "w");
     if (!file_) {
