@@ -48,9 +48,9 @@ private:
         char path[] = "/tmp/trajectories-sweep-XXXXXX";
         if (!mkdtemp(path)) throw std::runtime_error(std::string("no folder for the sweep: ") + std::strerror(errno));
         folder_ = fs::path(path) / "sweep";
-        const TProcessResult r = RunProgram(TRAJECTORIES_SWEEP, {"--out", folder_.string(), "--preset", "default",
-                                                                 "--vary", "step", "1", "2", "--passes", "300",
-                                                                 "--jobs", "2", "--runner", TRAJECTORIES_RUN});
+        const TProcessResult r =
+            RunProgram(TRAJECTORIES_SWEEP, {"--out", folder_.string(), "--preset", "default", "--vary", "step", "1",
+                                            "2", "--passes", "300", "--jobs", "2", "--runner", TRAJECTORIES_RUN});
         if (r.Status != 0) throw std::runtime_error("the sweep failed: " + r.Err);
     }
     ~Gathered() { fs::remove_all(folder_.parent_path()); }
