@@ -33,12 +33,6 @@ TConserved Compute(const TBodyState& s)
 
 }  // namespace
 
-TConserved ConservedOf(const TBodyState& state)
-{
-    TQuietFlags quiet;
-    return Compute(state);
-}
-
 TConservedBaseline BaselineOf(const TBodyState& s)
 {
     TQuietFlags quiet;

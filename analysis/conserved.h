@@ -38,6 +38,5 @@ struct TConservedSample {
 
 // Every value that cannot be formed (r = rs, an overflow) comes out not
 // finite; no fault flag is left behind.
-TConserved ConservedOf(const TBodyState& state);
 TConservedBaseline BaselineOf(const TBodyState& state);
 TConservedSample SampleConserved(const TBodyState& state, const TConservedBaseline& baseline);

@@ -1,23 +1,19 @@
 // The trails that --svg draws, kept on disk while the run goes on: a long
 // run leaves a vertex at every pixel change, far more than memory should
-// hold. Each body's points go, already written as the SVG's text, to an
-// unnamed temporary file, which becomes its polyline at the end.
+// hold. Each body's points go, already written as the SVG's text, to a
+// scratch file, which becomes its polyline at the end.
 #pragma once
 
 #include <array>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "display/plot.h"
+#include "files/scratch_file.h"
 #include "render/trail_svg.h"
 
 class TSvgTrails {
 public:
-    TSvgTrails() = default;
-    ~TSvgTrails();
-    TSvgTrails(const TSvgTrails&) = delete;
-    TSvgTrails& operator=(const TSvgTrails&) = delete;
-
     // A new run: no points.
     void Clear();
     // The colour of the body's last pixel is its polyline's.
@@ -30,11 +26,11 @@ public:
 
 private:
     struct TTrail {
-        std::FILE* Points = nullptr;  // null until the first point
+        std::unique_ptr<TScratchFile> Points;  // null until the first point
         std::int64_t Count = 0;
         TColour Colour = 0;
     };
     // By body number, 1 to 4.
     std::array<TTrail, 5> trails_{};
-    int error_ = 0;  // the first failed write to a temporary file
+    int error_ = 0;  // the first failed write to a scratch file
 };

@@ -1,19 +1,35 @@
 #include "files/atomic_file.h"
 
+#include <memory>
+#include <vector>
+
 #include "files/streamed_file.h"
 
 // One writer for every file the program makes whole, so that the temporary
 // name, the sync, the clean-up and what happens to devices are decided once.
 void WriteFileAtomically(const std::string& path, std::string_view content, const std::string& verb)
 {
-    std::string reason;
-    try {
-        TStreamedFile file(path);
-        file.Write(content);
-        if (file.Finish()) return;
-        reason = file.Reason();
-    } catch (const FileError& e) {
-        reason = e.Reason;
+    const TFileContent file{path, content};
+    WriteFilesAtomically(std::span<const TFileContent>(&file, 1), verb);
+}
+
+void WriteFilesAtomically(std::span<const TFileContent> files, const std::string& verb)
+{
+    // Whatever is left unfinished here removes its temporary on the way out.
+    std::vector<std::unique_ptr<TStreamedFile>> sealed;
+    const auto fail = [&verb](const std::string& path, const std::string& reason, int code) {
+        throw FileError(path, verb + ": " + reason, code);
+    };
+    for (const TFileContent& file : files) {
+        try {
+            sealed.push_back(std::make_unique<TStreamedFile>(file.Path));
+        } catch (const FileError& e) {
+            fail(file.Path, e.Reason, e.Code);
+        }
+        TStreamedFile& out = *sealed.back();
+        out.Write(file.Content);
+        if (!out.Seal()) fail(file.Path, out.Reason(), out.Error());
     }
-    throw FileError(path, verb + ": " + reason);
+    for (const std::unique_ptr<TStreamedFile>& out : sealed)
+        if (!out->Finish()) fail(out->Path(), out->Reason(), out->Error());
 }

@@ -2,6 +2,7 @@
 // is only ever the old content or the complete new one.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,3 +15,15 @@
 // and the system's reason ("cannot save: No space left on device"). A new
 // file gets the permissions the umask allows of read and write.
 void WriteFileAtomically(const std::string& path, std::string_view content, const std::string& verb = "cannot write");
+
+struct TFileContent {
+    std::string Path;
+    std::string_view Content;
+};
+
+// Files that belong together, such as a table and its companion, each
+// written as WriteFileAtomically does. Every one is complete on the disk
+// before the first is renamed into place, so that a failure in writing any
+// of them (a full disk) leaves every old file as it was; FileError names
+// the file that failed.
+void WriteFilesAtomically(std::span<const TFileContent> files, const std::string& verb = "cannot write");

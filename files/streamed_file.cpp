@@ -73,14 +73,17 @@ TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(pat
             fd = -1;
         }
     }
-    if (fd < 0) throw FileError(path, std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(path, std::strerror(error), error);
+    }
     if (!temporary_.empty()) KeepTemporary(temporary_.c_str());
     file_ = OpenRetriedStream(fd);
     if (!file_) {
         const int error = errno;
         close(fd);
         RemoveTemporary();
-        throw FileError(path, std::strerror(error));
+        throw FileError(path, std::strerror(error), error);
     }
     fd_ = fd;
 }
@@ -90,7 +93,7 @@ TStreamedFile::TStreamedFile(std::FILE* shared, std::string name) : path_(std::m
 TStreamedFile::~TStreamedFile()
 {
     if (finished_ || fd_ < 0) return;
-    std::fclose(file_);
+    if (!sealed_) std::fclose(file_);
     RemoveTemporary();
 }
 
@@ -105,10 +108,10 @@ void TStreamedFile::Write(std::string_view text)
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail();
 }
 
-bool TStreamedFile::Finish()
+bool TStreamedFile::Seal()
 {
-    if (finished_) return !Failed();
-    finished_ = true;
+    if (sealed_ || finished_) return !Failed();
+    sealed_ = true;
     errno = 0;
     if (!Failed() && (std::fflush(file_) != 0 || std::ferror(file_))) Fail();
     if (fd_ < 0) return !Failed();
@@ -117,10 +120,18 @@ bool TStreamedFile::Finish()
     errno = 0;
     if (std::fclose(file_) != 0 && !Failed()) Fail();
     file_ = nullptr;
-    fd_ = -1;
-    if (temporary_.empty()) return !Failed();
+    if (Failed()) RemoveTemporary();
+    return !Failed();
+}
+
+bool TStreamedFile::Finish()
+{
+    if (finished_) return !Failed();
+    Seal();
+    finished_ = true;
+    if (temporary_.empty() || Failed()) return !Failed();
     errno = 0;
-    if (!Failed() && Uninterrupted([&] { return std::rename(temporary_.c_str(), target_.c_str()); }) != 0) Fail();
+    if (Uninterrupted([&] { return std::rename(temporary_.c_str(), target_.c_str()); }) != 0) Fail();
     if (Failed()) RemoveTemporary();
     else ForgetTemporary(temporary_.c_str());
     return !Failed();
@@ -131,13 +142,7 @@ void TStreamedFile::RemoveTemporary()
     if (temporary_.empty()) return;
     unlink(temporary_.c_str());
     ForgetTemporary(temporary_.c_str());
+    temporary_.clear();
 }
 
 std::string TStreamedFile::Reason() const { return std::strerror(error_); }
-
-void WriteOutputFile(const std::string& path, std::string_view content)
-{
-    TStreamedFile file(path);
-    file.Write(content);
-    if (!file.Finish()) throw FileError(path, file.Reason());
-}

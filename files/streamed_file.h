@@ -29,10 +29,16 @@ public:
     // renames. False when a write or any of these failed; the temporary is
     // then removed and the old file, if any, stays as it was.
     bool Finish();
+    // Finish in two steps, for files that belong together: Seal makes the
+    // temporary complete (flushes, syncs and closes), so that once every
+    // one of them is sealed only the renames are left; Finish then renames.
+    // False, with the temporary removed, as for Finish.
+    bool Seal();
 
     bool Failed() const { return error_ != 0; }
     // Why the first failure happened: "No space left on device".
     std::string Reason() const;
+    int Error() const { return error_; }  // errno of that failure
     const std::string& Path() const { return path_; }
 
 private:
@@ -45,10 +51,7 @@ private:
     std::string temporary_;  // empty when written in place
     std::FILE* file_ = nullptr;
     int fd_ = -1;  // file_'s descriptor when this file owns it, else -1
+    bool sealed_ = false;
     bool finished_ = false;
     int error_ = 0;
 };
-
-// The whole of `content` into `path` the same way; throws FileError with
-// the system's reason.
-void WriteOutputFile(const std::string& path, std::string_view content);

@@ -1,4 +1,4 @@
-// Every event of a run as the runner's JSON lines, kept in a temporary file
+// Every event of a run as the runner's JSON lines, kept in a scratch file
 // rather than in memory, so that a run of any length costs the same memory.
 #pragma once
 
@@ -7,13 +7,11 @@
 #include <string>
 
 #include "analysis/events.h"
-
-class QTemporaryFile;
+#include "files/scratch_file.h"
 
 class TEventLog {
 public:
     TEventLog();
-    ~TEventLog();
 
     void Clear();
     void Add(const TEvent& event);
@@ -23,7 +21,6 @@ public:
     void SaveAs(const std::string& path) const;
 
 private:
-    std::unique_ptr<QTemporaryFile> file_;
+    std::unique_ptr<TScratchFile> file_;
     std::int64_t count_ = 0;
-    std::string lost_;  // why events could not be kept, if so
 };

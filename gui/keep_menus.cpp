@@ -15,6 +15,7 @@
 
 #include "display/plot.h"
 #include "display/readout.h"
+#include "files/file_error.h"
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
 #include "gui/file_names.h"
@@ -342,7 +343,16 @@ void TKeepMenus::ChooseAndSavePicture(const QImage& picture)
     if (path.isEmpty()) return;
     RememberFolder(PictureFolder, path);
     TApplication::RunHandler([&] {
-        SavePng(picture, path.toStdString());
+        SavePicture(picture, path.toStdString());
         emit Told(tr("Saved %1").arg(path));
     });
+}
+
+void TKeepMenus::SavePicture(const QImage& picture, const std::string& path)
+{
+    try {
+        SavePng(picture, path);
+    } catch (const FileError& e) {
+        throw std::runtime_error("Cannot save the picture " + std::string(e.what()));
+    }
 }

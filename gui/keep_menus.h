@@ -63,6 +63,9 @@ public:
     void OpenSetup(const std::string& path);
     void SaveSetup(const std::string& path);
     void UseSetup(const TSetup& setup);
+    // A PNG of the picture, whole or not at all: an older file of that name
+    // stays as it was when it cannot be written.
+    void SavePicture(const QImage& picture, const std::string& path);
     // Brings back the fields as they were before the latest load.
     TSetupUndo& LoadUndo() const { return *undo_; }
 

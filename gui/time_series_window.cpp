@@ -2,23 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include <QChart>
 #include <QChartView>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QLogValueAxis>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
+#include "files/atomic_file.h"
+#include "gui/application.h"
 
 namespace {
 
@@ -289,28 +291,30 @@ std::vector<Extended> TTimeSeriesWindow::SampleTimes() const
     return times;
 }
 
-bool TTimeSeriesWindow::ExportCsv(const QString& fileName) const
+void TTimeSeriesWindow::ExportCsv(const QString& fileName) const
 {
     QString pairsName = fileName;
     if (pairsName.endsWith(QStringLiteral(".csv"))) pairsName.chop(4);
     pairsName += QStringLiteral("-pairs.csv");
-    QFile diagnostics(fileName), pairs(pairsName);
-    if (!diagnostics.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !pairs.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    diagnostics.write(DiagnosticsHeader);
-    pairs.write(PairsHeader);
+    std::string diagnostics = DiagnosticsHeader, pairs = PairsHeader;
     for (const TSample& sample : kept_) {
         const TAnalysisSnapshot& s = sample.Snapshot;
-        diagnostics.write(QByteArray::fromStdString(DiagnosticsRecord(s.Pass, s.T, s.Conserved)));
-        for (const TPairPhysics& p : s.Pairs) pairs.write(QByteArray::fromStdString(PairRecord(s.Pass, s.T, p)));
+        diagnostics += DiagnosticsRecord(s.Pass, s.T, s.Conserved);
+        for (const TPairPhysics& p : s.Pairs) pairs += PairRecord(s.Pass, s.T, p);
     }
-    return diagnostics.flush() && pairs.flush();
+    const TFileContent files[] = {{fileName.toStdString(), diagnostics}, {pairsName.toStdString(), pairs}};
+    WriteFilesAtomically(files);
 }
 
 void TTimeSeriesWindow::Export()
 {
     const QString name = QFileDialog::getSaveFileName(this, tr("Export CSV"), QString(), tr("CSV (*.csv)"));
-    if (!name.isEmpty() && !ExportCsv(name))
-        QMessageBox::warning(this, windowTitle(), tr("Cannot write %1.").arg(name));
+    if (name.isEmpty()) return;
+    TApplication::RunHandler([&] {
+        try {
+            ExportCsv(name);
+        } catch (const FileError& e) {
+            throw std::runtime_error("Cannot export the time series " + std::string(e.what()));
+        }
+    });
 }

@@ -42,9 +42,10 @@ public:
     // The simulated times of the kept samples, oldest first.
     std::vector<Extended> SampleTimes() const;
     // The kept samples as the runner's --diagnostics CSV in `fileName` and
-    // its --pairs CSV beside it (-pairs.csv); false when they cannot be written.
-    bool ExportCsv(const QString& fileName) const;
-    // Asks for a file and exports to it.
+    // its --pairs CSV beside it (-pairs.csv), both whole or both as they
+    // were; throws FileError naming the file that cannot be written.
+    void ExportCsv(const QString& fileName) const;
+    // Asks for a file and exports to it; an error box says why it cannot.
     void Export();
 
 private:

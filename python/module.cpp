@@ -13,11 +13,12 @@
 #include "analysis/records.h"
 #include "cli/analysis_options.h"
 #include "cli/run_options.h"
+#include "files/file_error.h"
 #include "inputs/convert.h"
 #include "numeric/x87.h"
 #include "python/session.h"
 #include "python/tables.h"
-#include "render/picture_error.h"
+#include "render/trail_image.h"
 #include "run/run.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
@@ -286,6 +287,17 @@ PYBIND11_MODULE(_trajectories, m)
                             VY, "vy", VZ, "vz");
     PYBIND11_NUMPY_DTYPE_EX(TPixelRow, Pass, "pass", Body, "body", X, "x", Y, "y");
     py::register_exception<SetupError>(m, "_SetupError", PyExc_ValueError);
+    // A file that cannot be written raises what Python's own writers raise:
+    // OSError(errno, reason, path), whose errno picks the subclass
+    // (PermissionError, FileNotFoundError, ...).
+    py::register_exception_translator([](std::exception_ptr error) {
+        try {
+            if (error) std::rethrow_exception(error);
+        } catch (const FileError& e) {
+            if (e.Code == 0) PyErr_SetString(PyExc_OSError, e.what());
+            else PyErr_SetObject(PyExc_OSError, py::make_tuple(e.Code, e.Reason, e.Path).ptr());
+        }
+    });
 
     m.attr("version") = TRAJECTORIES_VERSION;
     m.def("number_text", &NumberText, py::arg("value"), py::arg("separator"));
@@ -355,10 +367,6 @@ PYBIND11_MODULE(_trajectories, m)
              })
         .def("save_png", [](TSessionHandle& handle, const std::string& path, bool inView) {
             const TCaptureFrontEnd& c = handle.Still().Capture();
-            try {
-                SavePng((inView ? c.ViewPicture() : c.Picture()).Image(), path);
-            } catch (const PictureError& e) {
-                throw py::value_error(e.what());
-            }
+            SavePng((inView ? c.ViewPicture() : c.Picture()).Image(), path);
         });
 }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageWriter>
+
+#include "files/atomic_file.h"
 
 QRgb ScreenRgb(TColour colour)
 {
@@ -26,8 +30,14 @@ void TTrailImage::Plot(const TTrailPixel& pixel)
     reinterpret_cast<QRgb*>(image_.scanLine(int(y)))[x] = ScreenRgb(pixel.Colour);
 }
 
-void SavePng(const QImage& image, const std::string& path)
+std::string PngBytes(const QImage& image, const std::string& path)
 {
-    QImageWriter writer(QString::fromStdString(path), "png");
-    if (!writer.write(image)) throw PictureError("cannot write '" + path + "': " + writer.errorString().toStdString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QBuffer::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) throw FileError(path, writer.errorString().toStdString());
+    return bytes.toStdString();
 }
+
+void SavePng(const QImage& image, const std::string& path) { WriteFileAtomically(path, PngBytes(image, path)); }

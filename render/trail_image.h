@@ -8,7 +8,7 @@
 #include <QImage>
 
 #include "display/plot.h"
-#include "render/picture_error.h"
+#include "files/file_error.h"
 
 // The colour a trail pixel has on screen.
 QRgb ScreenRgb(TColour colour);
@@ -28,5 +28,11 @@ private:
     std::int32_t left_ = 0, top_ = 0;
 };
 
-// Writes a PNG; throws PictureError with the reason.
+// The image as the bytes of a PNG file, encoded in memory so that only the
+// file system can fail the file's write. Throws FileError naming `path`,
+// the file they are for, when Qt cannot encode the image.
+std::string PngBytes(const QImage& image, const std::string& path);
+
+// Writes a PNG whole or not at all (WriteFileAtomically); throws FileError
+// with the reason ("cannot write: No space left on device").
 void SavePng(const QImage& image, const std::string& path);

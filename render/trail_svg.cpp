@@ -1,9 +1,5 @@
 #include "render/trail_svg.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "text/number_format.h"
 
 namespace {
@@ -48,24 +44,3 @@ std::string TrailSvgPoint(const TModelPoint& point, bool first)
 
 const char* const TrailSvgPolylineTail = "\"/>\n";
 const char* const TrailSvgTail = "  </g>\n</svg>\n";
-
-std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& trails)
-{
-    std::string svg = TrailSvgHead(frame);
-    for (const TTrailPath& trail : trails) {
-        svg += TrailSvgPolylineHead(trail.Body, trail.Colour);
-        for (std::size_t i = 0; i < trail.Points.size(); ++i) svg += TrailSvgPoint(trail.Points[i], i == 0);
-        svg += TrailSvgPolylineTail;
-    }
-    return svg + TrailSvgTail;
-}
-
-void SaveSvg(const std::string& svg, const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw PictureError("cannot write '" + path + "': " + std::strerror(errno));
-    const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const int error = errno;
-    if (std::fclose(file) != 0 || !written)
-        throw PictureError("cannot write '" + path + "': " + std::strerror(written ? errno : error));
-}

@@ -6,32 +6,19 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "display/plot.h"
-#include "render/picture_error.h"
 
 struct TModelPoint {
     Extended X, Y;
 };
 
-struct TTrailPath {
-    int Body;
-    TColour Colour;
-    std::vector<TModelPoint> Points;
-};
-
-// A whole SVG document the size of the plot area, black behind the trails.
-std::string TrailSvg(const TPlotFrame& frame, const std::vector<TTrailPath>& trails);
-
-// The same document in pieces, for a writer that keeps the points on disk
-// while a run goes on: the head, then for each trail its polyline's head,
-// its points (the first with first = true) and its tail, then the tail.
+// An SVG document the size of the plot area, black behind the trails, in
+// pieces, for a writer that keeps the points on disk while a run goes on:
+// the head, then for each trail its polyline's head, its points (the first
+// with first = true) and its tail, then the tail.
 std::string TrailSvgHead(const TPlotFrame& frame);
 std::string TrailSvgPolylineHead(int body, TColour colour);
 std::string TrailSvgPoint(const TModelPoint& point, bool first);
 extern const char* const TrailSvgPolylineTail;
 extern const char* const TrailSvgTail;
-
-// Writes the document; throws PictureError with the reason.
-void SaveSvg(const std::string& svg, const std::string& path);

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "render/trail_image.h"
+#include "sweep/files.h"
 #include "sweep/plan.h"
 
 namespace {
@@ -63,10 +65,8 @@ QImage Canvas()
     return image;
 }
 
-void Save(const QImage& image, const std::string& path)
-{
-    if (!image.save(QString::fromStdString(path), "PNG")) throw SweepError("cannot write the picture " + path);
-}
+// Whole or not at all, as every file of a sweep.
+void Save(const QImage& image, const std::string& path) { WriteAtomically(path, PngBytes(image, path)); }
 
 // A perceptually even ramp from dark blue through green to yellow.
 QColor Ramp(double f)

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "process/child_process.h"
@@ -109,11 +108,9 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
 {
     if (pending.empty()) return 0;
     const fs::path list = fs::path(outDir) / "pending.list";
-    {
-        std::ofstream out(list, std::ios::binary | std::ios::trunc);
-        for (const std::string& job : pending) out << job << '\0';
-        if (!out.flush()) throw SweepError("cannot write " + list.string());
-    }
+    std::string nulEnded;
+    for (const std::string& job : pending) nulEnded += job + '\0';
+    WriteAtomically(list.string(), nulEnded);
     // parallel takes some 30 ms to start each command, one after another
     // whatever --jobs says: each command runs several jobs, as many as
     // leaves some four commands a core for the load to even out.

@@ -309,6 +309,8 @@ class Simulation:
         return self._session.picture(self._in_view(view))
 
     def save_png(self, path, view=None):
+        """The picture as a PNG file, whole or not at all: a file that cannot
+        be written raises OSError and leaves an older one as it was."""
         self._session.save_png(os.fspath(path), self._in_view(view))
 
     def _in_view(self, view):

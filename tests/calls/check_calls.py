@@ -4,14 +4,24 @@
     check_calls.py SOURCE_DIR [BUILD_DIR]   check the sources, and the objects built in BUILD_DIR
     check_calls.py --self-test              check the checker on its own table of cases
 
-Three kinds of call have homes (tests/calls/homes.txt):
+Four kinds of call have homes (tests/calls/homes.txt):
 
 numbers    the C library's number routines, which follow the locale that a Qt
            program sets to the user's: snprintf and its kin, strtod and its
            kin, ato*, sscanf, std::sto*, std::to_string of a floating value,
            and printf-family calls with a floating conversion (%f %e %g %a);
 locale     setlocale, uselocale, std::locale::global;
-processes  fork, exec*, posix_spawn, system, popen, QProcess.
+processes  fork, exec*, posix_spawn, system, popen, QProcess;
+writers    whatever makes or writes a file: fopen and its kin with a mode
+           that writes (or one that is not a literal), open() flags that
+           write or create (O_WRONLY, O_RDWR, O_CREAT, O_TRUNC, O_APPEND,
+           O_TMPFILE), creat, tmpfile, mkstemp and its kin, std::ofstream
+           and std::fstream, std::filesystem's copy, copy_file and
+           resize_file, QSaveFile, QTemporaryFile, QFile::copy, Qt's open
+           modes that write (QIODevice::WriteOnly, ReadWrite, Append,
+           Truncate, NewOnly; a QBuffer's own QBuffer::WriteOnly writes to
+           memory), and, in the objects, QImage::save, QPixmap::save and a
+           QImageWriter given a file name.
 
 The sources are read with comments and literals set aside, so that a name in
 a comment or a text is no call. The objects that BUILD_DIR's
@@ -27,7 +37,7 @@ import shlex
 import subprocess
 import sys
 
-KINDS = ("numbers", "locale", "processes")
+KINDS = ("numbers", "locale", "processes", "writers")
 SOURCE_SUFFIXES = (".cpp", ".h", ".cc", ".hpp", ".cpp.in", ".h.in")
 
 # Calls by name: kind and pattern of the called name.
@@ -37,7 +47,18 @@ CALLS = [
     ("locale", r"(?:setlocale|uselocale|locale::global)"),
     ("processes", r"(?:fork|vfork|_Fork|execl|execle|execlp|execv|execve|execvp|execvpe|fexecve|posix_spawnp?"
                   r"|system|popen)"),
+    ("writers", r"(?:creat|creat64|tmpfile|tmpfile64|mkstemp|mkstemp64|mkostemp|mkostemp64|mkstemps|mkstemps64"
+                r"|mkostemps|mkostemps64|copy_file|resize_file)"),
 ]
+# Files opened by stdio: a writer when the mode, the last literal of the
+# call, writes, or when the mode is not a literal.
+FOPEN_FAMILY = r"(?:fopen|fopen64|freopen|freopen64|fdopen)"
+# Names that write files wherever they stand (outside #include lines).
+WRITER_NAMES = re.compile(r"\b(?:(?:std::)?(?:w?ofstream|w?fstream|basic_ofstream|basic_fstream)"
+                          r"|QSaveFile|QTemporaryFile|QFile::copy"
+                          r"|O_(?:WRONLY|RDWR|CREAT|TRUNC|APPEND|TMPFILE)"
+                          r"|(?:QIODevice|QIODeviceBase|QFile|QFileDevice)::(?:WriteOnly|ReadWrite|Append|Truncate|NewOnly)"
+                          r"|(?:std::)?(?:filesystem|fs)::copy(?=\s*\())\b")
 PRINTF_FAMILY = r"(?:printf|fprintf|dprintf|vprintf|vfprintf|vdprintf)"
 
 # Symbols in objects: what the C library and the C++ library call them.
@@ -49,6 +70,11 @@ SYMBOLS = [
     ("locale", re.compile(r"^(?:setlocale|uselocale|_ZNSt6locale6globalERKS_)$")),
     ("processes", re.compile(r"^(?:fork|vfork|_Fork|execl|execle|execlp|execv|execve|execvp|execvpe|fexecve"
                              r"|posix_spawnp?|system|popen)$")),
+    ("writers", re.compile(r"^(?:creat|tmpfile|mkstemp|mkostemp|mkstemps|mkostemps)(?:64)?$"
+                           r"|^_ZNSt1[34]basic_o?fstream|^_ZNK?9QSaveFile|^_ZNK?14QTemporaryFile|^_ZN5QFile4copyE"
+                           r"|^_ZNK6QImage4saveERK7QString|^_ZNK7QPixmap4saveERK7QString"
+                           r"|^_ZN12QImageWriterC[12]ERK7QString|^_ZN12QImageWriter11setFileNameERK7QString"
+                           r"|^_ZNSt10filesystem(?:9copy_file|4copy|11resize_file)E")),
 ]
 
 WHY = {
@@ -56,6 +82,8 @@ WHY = {
                "(std::to_chars and std::from_chars, which no locale changes)",
     "locale": "the program never changes the C library's locale; Qt sets it to the user's",
     "processes": "child processes are started in one place",
+    "writers": "the program's files are written through files/ (WriteFileAtomically, TStreamedFile, "
+               "TScratchFile): each whole or not at all, and each failure with the file and the reason",
 }
 
 
@@ -124,7 +152,7 @@ def is_free_call(code, start):
         return False
     if before.endswith("::"):
         scope = re.search(r"(\w*)\s*::$", before).group(1)
-        return scope in ("", "std")
+        return scope in ("", "std", "filesystem", "fs")
     return True
 
 
@@ -191,6 +219,16 @@ def scan_source(text, wrappers):
                 findings.append((line_of(m.start()), kind, m.group(1)))
     for m in re.finditer(r"\bQProcess\b", code):
         findings.append((line_of(m.start()), "processes", "QProcess"))
+    without_includes = re.sub(r"(?m)^[ \t]*#[ \t]*include\b.*$", lambda m: " " * len(m.group(0)), code)
+    for m in WRITER_NAMES.finditer(without_includes):
+        findings.append((line_of(m.start()), "writers", m.group(0)))
+    for m in re.finditer(r"\b(" + FOPEN_FAMILY + r")\s*\(", code):
+        if not is_free_call(code, m.start()):
+            continue
+        open_at = m.end() - 1
+        literals = [content for start, end, content in strings if open_at < start and end <= closing_paren(code, open_at)]
+        if not literals or set(literals[-1]) & set("wa+"):
+            findings.append((line_of(m.start()), "writers", m.group(1) + (f' "{literals[-1]}"' if literals else "")))
     callers = r"\b(" + "|".join([PRINTF_FAMILY] + [re.escape(w) for w in sorted(wrappers)]) + r")\s*\("
     for m in re.finditer(callers, code):
         if m.group(1) not in wrappers and not is_free_call(code, m.start()):
@@ -240,8 +278,8 @@ def source_files(root):
 
 
 def object_symbols(build_dir, root):
-    """(source, symbol) for every undefined symbol of every object built
-    from a source of the repository."""
+    """(source, symbol, object) for every undefined symbol of every object
+    built from a source of the repository."""
     database = os.path.join(build_dir, "compile_commands.json")
     if not os.path.exists(database):
         sys.exit(f"no {database}: configure the build with CMake first")
@@ -257,8 +295,39 @@ def object_symbols(build_dir, root):
     found = []
     for output, source in sorted(objects.items()):
         listing = subprocess.run(["nm", "-u", "--format=posix", output], check=True, capture_output=True, text=True)
-        found += [(source, line.split()[0]) for line in listing.stdout.splitlines() if line.strip()]
+        found += [(source, line.split()[0], output) for line in listing.stdout.splitlines() if line.strip()]
     return found, len(objects)
+
+
+def call_lines(output, source, symbol):
+    """The lines of `source` whose code in the object calls `symbol`, as
+    its relocations and line table tell; none when the object has no
+    line table."""
+    relocations = subprocess.run(["objdump", "-r", output], check=True, capture_output=True, text=True).stdout
+    section, lines = None, set()
+    for line in relocations.splitlines():
+        header = re.match(r"RELOCATION RECORDS FOR \[(.*)\]:", line)
+        if header:
+            section = header.group(1)
+            continue
+        words = line.split()
+        if len(words) != 3 or not section or not section.startswith(".text") or \
+                re.split(r"[-+]", words[2])[0] != symbol:
+            continue
+        # With -i the chain of inlined calls, innermost first; the line in the source is the one wanted.
+        places = subprocess.run(["addr2line", "-i", "-e", output, "-j", section, "0x" + words[0]], check=True,
+                                capture_output=True, text=True).stdout.split()
+        for place in places:
+            file, _, number = place.rpartition(":")
+            if file.endswith("/" + source) and number.split()[0].isdigit():
+                lines.add(int(number.split()[0]))
+                break
+    return sorted(lines)
+
+
+def demangled(symbol):
+    done = subprocess.run(["c++filt", symbol], capture_output=True, text=True)
+    return done.stdout.strip() if done.returncode == 0 and done.stdout.strip() else symbol
 
 
 def check(root, build_dir):
@@ -284,11 +353,18 @@ def check(root, build_dir):
     scanned = 0
     if build_dir:
         symbols, scanned = object_symbols(build_dir, root)
-        for source, symbol in sorted(set(symbols)):
+        for source, symbol, output in sorted(set(symbols)):
             kind = symbol_kind(symbol)
-            if kind and not home_of(homes, kind, source):
-                failures.append(f"{source}: its object calls {symbol} ({kind})")
-                kinds.add(kind)
+            if not kind:
+                continue
+            home = home_of(homes, kind, source)
+            if home:
+                used.add(home)
+                continue
+            lines = call_lines(output, source, symbol)
+            where = f"{source}:{','.join(map(str, lines))}" if lines else source
+            failures.append(f"{where}: its object calls {demangled(symbol)} ({kind})")
+            kinds.add(kind)
     for home in homes:
         if home not in used:
             failures.append(f"tests/calls/homes.txt: {home[1]} makes no {home[0]} call any more: remove its line")
@@ -301,7 +377,8 @@ def check(root, build_dir):
         print("A call of these kinds belongs in its home (tests/calls/homes.txt): use the home's functions, or "
               "name a new home there with its reason.")
         return 1
-    print(f"{len(texts)} sources and {scanned} objects: every number, locale and process call is in its home")
+    print(f"{len(texts)} sources and {scanned} objects: every number, locale, process and file writer call is in its "
+          "home")
     return 0
 
 
@@ -342,6 +419,35 @@ SELF_TEST = [
     ('#define CHECK(c, ...)                 \\\n    do {                              \\\n'
      '        std::fprintf(stderr, __VA_ARGS__); \\\n    } while (false)\n'
      'CHECK(ok, "%s reads back as %.21Lg", t, v);', ["numbers"]),
+    ('std::FILE* file = std::fopen(path.c_str(), "wb");', ["writers"]),
+    ('FILE* log = fopen("/tmp/trajectories.log", "a+");', ["writers"]),
+    ('FILE* file = fopen(path, mode);', ["writers"]),
+    ('std::FILE* file = std::fopen("write.txt", "rb");', []),
+    ('std::FILE* out = fdopen(fd, "w");', ["writers"]),
+    ('std::ofstream out(path, std::ios::binary | std::ios::trunc);', ["writers"]),
+    ('std::ofstream(Path("old.png")) << "old";', ["writers"]),
+    ('std::fstream both(path);', ["writers"]),
+    ('#include <fstream>\nstd::ifstream in(path, std::ios::binary);', []),
+    ('const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);', ["writers", "writers", "writers"]),
+    ('const int create = O_RDWR | O_APPEND; posix_spawn_file_actions_addopen(&a, 1, p, create, 0644);',
+     ["writers", "writers"]),
+    ('const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);', []),
+    ('QFile file(name); file.open(QIODevice::WriteOnly | QIODevice::Truncate);', ["writers", "writers"]),
+    ('QFile file(name); if (file.open(QIODevice::ReadOnly)) return file.readAll();', []),
+    ('QBuffer buffer(&bytes); buffer.open(QBuffer::WriteOnly);', []),
+    ('QSaveFile out(name);', ["writers"]),
+    ('file_ = std::make_unique<QTemporaryFile>();', ["writers"]),
+    ('QFile::copy(from, to);', ["writers"]),
+    ('std::filesystem::copy_file(from, to); fs::resize_file(to, 0);', ["writers", "writers"]),
+    ('fs::copy(from, to, fs::copy_options::recursive);', ["writers"]),
+    ('std::copy(a.begin(), a.end(), out); fs::remove(p); fs::create_directories(d);', []),
+    ('std::FILE* points = std::tmpfile();', ["writers"]),
+    ('char name[] = "/tmp/t-XXXXXX"; const int fd = mkstemp(name); const int old = creat(n, 0600);',
+     ["writers", "writers"]),
+    ('char dir[] = "/tmp/t-XXXXXX"; mkdtemp(dir);', []),
+    ('// std::ofstream(path) << text; fopen(path, "w"); QSaveFile\nconst char* t = "O_WRONLY QTemporaryFile";', []),
+    # A picture saved by Qt is seen in the objects (QImage::save of a file name), not in the text.
+    ('painter.save(); image.save(QString::fromStdString(path), "PNG");', []),
 ]
 
 SYMBOL_SELF_TEST = [
@@ -350,6 +456,18 @@ SYMBOL_SELF_TEST = [
     ("setlocale", "locale"), ("_ZNSt6locale6globalERKS_", "locale"), ("posix_spawnp", "processes"),
     ("execvp", "processes"), ("system", "processes"), ("fprintf", None), ("vfprintf", None), ("strlen", None),
     ("newlocale", None), ("_ZNSt6localeC1Ev", None), ("__cxa_atexit", None),
+    ("_ZNK6QImage4saveERK7QStringPKci", "writers"), ("_ZNK6QImage4saveEP9QIODevicePKci", None),
+    ("_ZNK7QPixmap4saveERK7QStringPKci", "writers"), ("_ZN12QImageWriterC1ERK7QStringRK10QByteArray", "writers"),
+    ("_ZN12QImageWriterC1EP9QIODeviceRK10QByteArray", None), ("_ZN12QImageWriter11setFileNameERK7QString", "writers"),
+    ("_ZN9QSaveFileC1ERK7QString", "writers"), ("_ZN14QTemporaryFileC1Ev", "writers"),
+    ("_ZN5QFile4copyERK7QStringS2_", "writers"), ("_ZN5QFile4openE6QFlagsIN13QIODeviceBase12OpenModeFlagEE", None),
+    ("_ZNSt14basic_ofstreamIcSt11char_traitsIcEEC1EPKcSt13_Ios_Openmode", "writers"),
+    ("_ZNSt13basic_fstreamIcSt11char_traitsIcEED1Ev", "writers"),
+    ("_ZNSt14basic_ifstreamIcSt11char_traitsIcEEC1EPKcSt13_Ios_Openmode", None),
+    ("_ZNSt10filesystem9copy_fileERKNS_7__cxx114pathES3_NS_12copy_optionsE", "writers"),
+    ("_ZNSt10filesystem4copyERKNS_7__cxx114pathES3_NS_12copy_optionsE", "writers"),
+    ("_ZNSt10filesystem6removeERKNS_7__cxx114pathE", None), ("tmpfile64", "writers"), ("mkostemp", "writers"),
+    ("creat", "writers"), ("mkdtemp", None), ("fopen", None), ("open", None),
 ]
 
 

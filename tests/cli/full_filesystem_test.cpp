@@ -6,25 +6,16 @@
 // where mounting is not allowed the cases are skipped.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli_support.h"
+#include "tests/full_disk/full_filesystem.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-enum class TFill { Blocks, Inodes };
 
 struct FullFilesystemCase {
     const char* Name;
@@ -39,59 +30,12 @@ class FullFilesystem : public testing::TestWithParam<FullFilesystemCase> {
 protected:
     void SetUp() override
     {
-        char path[] = "/tmp/trajectories-full-XXXXXX";
-        ASSERT_NE(mkdtemp(path), nullptr);
-        dir_ = path;
-        if (mount("tmpfs", path, "tmpfs", 0, "size=64k,nr_inodes=16") != 0)
-            GTEST_SKIP() << "a tmpfs cannot be mounted here: " << std::strerror(errno);
-        mounted_ = true;
-    }
-    void TearDown() override
-    {
-        if (mounted_) umount(dir_.c_str());
-        fs::remove_all(dir_);
+        if (!disk_.Mounted()) GTEST_SKIP() << disk_.WhyNot();
     }
 
-    fs::path Path(const std::string& name) const { return dir_ / name; }
+    fs::path Path(const std::string& name) const { return disk_.Path(name); }
 
-    // Files that take what is left: every block, or every inode.
-    void FillUp(TFill fill)
-    {
-        if (fill == TFill::Blocks) {
-            const int fd = open(Path("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ASSERT_GE(fd, 0);
-            const std::string block(4096, 'x');
-            while (write(fd, block.data(), block.size()) > 0) {}
-            ASSERT_EQ(errno, ENOSPC);
-            // A last partial page may still be free.
-            while (write(fd, "x", 1) > 0) {}
-            close(fd);
-        } else {
-            for (int k = 0;; ++k) {
-                const int fd = open(Path("filler-" + std::to_string(k)).c_str(), O_WRONLY | O_CREAT, 0600);
-                if (fd < 0) {
-                    ASSERT_EQ(errno, ENOSPC);
-                    break;
-                }
-                close(fd);
-            }
-        }
-    }
-
-    // The names in the file system that are not fillers.
-    std::vector<std::string> OutputNames() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-            const std::string name = fs::relative(entry.path(), dir_).string();
-            if (name.rfind("filler", 0) != 0) names.push_back(name);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
-    bool mounted_ = false;
+    TFullFilesystem disk_;
 };
 
 TEST_P(FullFilesystem, IsStatusFourAndKeepsTheOldFile)
@@ -101,8 +45,8 @@ TEST_P(FullFilesystem, IsStatusFourAndKeepsTheOldFile)
     // to keep; every other output replaces an old file.
     const bool frames = c.File != "out";
     if (frames) fs::create_directory(Path("out"));
-    else std::ofstream(Path("out")) << "old";
-    FillUp(c.Fill);
+    else disk_.Put("out", "old");
+    disk_.Fill(c.Fill);
 
     Args args = {"--passes", "2000", "--every", "100"};
     for (const std::string& a : c.Arguments) args.push_back(a == "out" ? Path("out").string() : a);
@@ -115,7 +59,7 @@ TEST_P(FullFilesystem, IsStatusFourAndKeepsTheOldFile)
     if (!frames) {
         EXPECT_EQ(FileText(Path("out")), "old");
     }
-    EXPECT_EQ(OutputNames(), std::vector<std::string>{"out"});
+    EXPECT_EQ(disk_.OutputNames(), std::vector<std::string>{"out"});
 }
 
 const FullFilesystemCase kCases[] = {

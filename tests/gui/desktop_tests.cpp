@@ -30,6 +30,7 @@
 #include "setups/presets.h"
 #include "setups/setup_file.h"
 #include "tests/cli/run_process.h"
+#include "tests/gui/modal_answers.h"
 #include "tests/gui/scripted_keys.h"
 #include "tests/gui/trail_pixels.h"
 
@@ -61,19 +62,12 @@ struct TDialogSeen {
 TDialogSeen CloseDialogOpenedBy(QAction& action)
 {
     TDialogSeen seen;
-    QObject answerer;  // drops the pending answer when no dialog came
-    std::function<void()> answer = [&] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!modal) {
-            QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
-            return;
-        }
-        seen.Title = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.Text = box->text();
-        modal->reject();
-    };
-    QMetaObject::invokeMethod(&answerer, answer, Qt::QueuedConnection);
-    action.trigger();
+    AnswerModalsOf(action, [&](QDialog& modal) {
+        seen.Title = modal.windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) seen.Text = box->text();
+        modal.reject();
+        return true;
+    });
     return seen;
 }
 

@@ -3,12 +3,14 @@ its outputs read back as exact values."""
 
 import json
 import os
+import pathlib
 import subprocess
 
 import numpy as np
 import pytest
 
 RUNNER = os.environ.get("TRAJECTORIES_RUN", "trajectories-run")
+FULL_FILESYSTEM_TOOL = os.environ.get("TRAJECTORIES_FULL_FILESYSTEM")
 
 STATE_COLUMNS = ("pass", "t", "dt", "body", "x", "y", "z", "vx", "vy", "vz")
 WHOLE_COLUMNS = {"pass", "body", "i", "j", "n"}
@@ -74,3 +76,33 @@ def json_lines(text):
 @pytest.fixture
 def runner():
     return run_runner
+
+
+class FullFilesystem:
+    """A real file system that has filled up, as a user's disk does
+    (tests/full_disk): `fill("blocks")` leaves no block free, so that a file
+    is made and cannot grow, `fill("inodes")` no inode, so that none can be
+    made."""
+
+    def __init__(self, folder):
+        self.folder = pathlib.Path(folder)
+
+    def fill(self, what):
+        subprocess.run([FULL_FILESYSTEM_TOOL, "fill", str(self.folder), what], check=True)
+
+    def names(self):
+        """What is in it besides the fillers."""
+        return sorted(p.name for p in self.folder.iterdir() if not p.name.startswith("filler"))
+
+
+@pytest.fixture
+def full_filesystem():
+    if not FULL_FILESYSTEM_TOOL:
+        pytest.skip("TRAJECTORIES_FULL_FILESYSTEM names no full_filesystem_tool")
+    done = subprocess.run([FULL_FILESYSTEM_TOOL, "mount"], capture_output=True, text=True)
+    if done.returncode == 77:
+        pytest.skip(done.stderr.strip())
+    assert done.returncode == 0, done.stderr
+    disk = FullFilesystem(done.stdout.strip())
+    yield disk
+    subprocess.run([FULL_FILESYSTEM_TOOL, "unmount", str(disk.folder)], check=True)

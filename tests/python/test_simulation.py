@@ -2,6 +2,7 @@
 are the runner's after as many passes."""
 
 import _thread
+import errno
 import threading
 
 import numpy as np
@@ -87,6 +88,28 @@ def test_the_picture_is_the_runners_png(tmp_path):
     saved = tmp_path / "saved.png"
     simulation.save_png(saved)
     assert np.array_equal(np.asarray(Image.open(saved).convert("RGB")), expected)
+
+
+# A picture that cannot be written raises OSError with the system's errno,
+# and an older file of that name stays as it was.
+@pytest.mark.parametrize("fill", ["blocks", "inodes"])
+def test_save_png_on_a_full_disk_raises_and_keeps_the_older_file(full_filesystem, fill):
+    simulation = trajectories.Simulation(preset="figure-eight")
+    simulation.advance(1000)
+    older = full_filesystem.folder / "trails.png"
+    older.write_bytes(b"the older picture")
+    full_filesystem.fill(fill)
+    with pytest.raises(OSError) as raised:
+        simulation.save_png(older)
+    assert (raised.value.errno, raised.value.filename) == (errno.ENOSPC, str(older))
+    assert older.read_bytes() == b"the older picture"
+    assert full_filesystem.names() == ["trails.png"]
+
+
+def test_save_png_into_a_missing_folder_is_file_not_found(tmp_path):
+    simulation = trajectories.Simulation(preset="figure-eight")
+    with pytest.raises(FileNotFoundError):
+        simulation.save_png(tmp_path / "no such folder" / "trails.png")
 
 
 # The run starts in the centre-of-mass frame: only a body's view moves the
