@@ -10,9 +10,21 @@ sweep="$1" runner="$2"
 command -v parallel >/dev/null || { echo "skipped: GNU parallel is not installed"; exit 77; }
 work=$(mktemp -d)
 pid=""
-# Every process of a session of its own, as a machine that stops would end
-# them (parallel runs each job in a process group of its own).
-kill_session() { pkill -KILL -s "$1" 2>/dev/null || true; }
+# The processes of a session that still run or sleep, stopped ones too (a
+# zombie has let go of its files and locks), and those not stopped.
+in_session() { ps -e -o sid=,stat=,pid= | awk -v s="$1" -v skip="$2" '$1 == s && $2 !~ skip {print $3}'; }
+# pkill signals the processes it found in /proc one by one, so a process
+# started meanwhile (parallel starting a job, a job starting its runner)
+# escapes it: a session is frozen, or ended, once no process of it is left
+# running, or left at all.
+freeze_session() {
+  while [ -n "$(in_session "$1" '^[TZ]')" ]; do pkill -STOP -s "$1" 2>/dev/null || true; done
+}
+# Every process of a session of its own ended, as a machine that stops would
+# end them (parallel runs each job in a process group of its own).
+kill_session() {
+  while [ -n "$(in_session "$1" '^Z')" ]; do pkill -KILL -s "$1" 2>/dev/null || true; done
+}
 cleanup() { [ -n "$pid" ] && kill_session "$pid"; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -39,9 +51,11 @@ grep -q 'holds another sweep' "$work/other.log" || fail "refusal: $(cat "$work/o
 setsid "$sweep" --out "$work/killed" "${grid[@]}" --passes 1000000 --jobs 2 2>/dev/null &
 pid=$!
 finished() { find "$work/killed/jobs" -name summary.json 2>/dev/null | wc -l; }
-for _ in $(seq 6000); do [ "$(finished)" -ge 3 ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
-# Frozen at once, so that no further job finishes between the look and the kill.
-pkill -STOP -s "$pid" 2>/dev/null || true
+until [ "$(finished)" -ge 3 ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+# Frozen first, so that no further job finishes between the look and the
+# kill; then the sweep is run again only once none of its processes is left
+# to hold a job's lock.
+freeze_session "$pid"
 kill_session "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
