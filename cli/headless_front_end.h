@@ -26,6 +26,10 @@ public:
     std::int32_t ClientHeight() override { return options_.Height; }
     void PaintPlotArea(const TPixelRect&) override {}
     FieldTexts ReadFieldTexts() override { return ResolveFieldTexts(options_, separator_); }
+    FieldTexts FieldTextsAsWritten(const FieldTexts&) override
+    {
+        return ResolveFieldTextsAsWritten(options_, separator_);
+    }
     std::string DecimalSeparator() override { return separator_; }
     bool KeyPressed(TKey key) override;
     void ProcessMessages() override {}

@@ -157,6 +157,7 @@ std::optional<int> PrepareKept(TRunOptions& options, const std::string& decimalS
     try {
         const TSetup setup = KeptSetup(keep);
         keep.Texts = TextsForSeparator(setup, decimalSeparator);
+        keep.TextsAsWritten = setup.Texts;
         // The set-up's gravity, unless --newtonian asks for Newton's anyway.
         options.Analysis.Newtonian = options.Analysis.Newtonian || setup.Newtonian;
     } catch (const SetupFileError& e) {

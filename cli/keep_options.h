@@ -26,6 +26,9 @@ struct TKeepOptions {
     // The texts of the set-up file or preset, in the run's separator, once
     // PrepareKept has read them; field options override them.
     std::optional<FieldTexts> Texts;
+    // The same texts as the set-up has them, for the message about one that
+    // does not convert.
+    std::optional<FieldTexts> TextsAsWritten;
 
     bool WantsPictures() const { return Png || Svg || FramesDir; }
     // Whether the run goes through TPictureFrontEnd.

@@ -109,6 +109,16 @@ TRunOptionTable AllRows()
 
 std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
+// The given texts over those of the set-up or preset, else the defaults.
+FieldTexts GivenOver(const TRunOptions& options, const std::optional<FieldTexts>& kept,
+                     const std::string& decimalSeparator)
+{
+    FieldTexts texts = kept ? *kept : DefaultFieldTexts(decimalSeparator);
+    for (int n = 0; n < FieldCount; ++n)
+        if (options.Fields[n]) texts[n] = *options.Fields[n];
+    return texts;
+}
+
 }  // namespace
 
 TRunOption ValueOption(std::string synopsis, std::string meaning,
@@ -163,8 +173,10 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
 
 FieldTexts ResolveFieldTexts(const TRunOptions& options, const std::string& decimalSeparator)
 {
-    FieldTexts texts = options.Keep.Texts ? *options.Keep.Texts : DefaultFieldTexts(decimalSeparator);
-    for (int n = 0; n < FieldCount; ++n)
-        if (options.Fields[n]) texts[n] = *options.Fields[n];
-    return texts;
+    return GivenOver(options, options.Keep.Texts, decimalSeparator);
+}
+
+FieldTexts ResolveFieldTextsAsWritten(const TRunOptions& options, const std::string& decimalSeparator)
+{
+    return GivenOver(options, options.Keep.TextsAsWritten, decimalSeparator);
 }

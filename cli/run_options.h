@@ -40,3 +40,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args);
 // The field texts to run: the given ones, for the rest those of the set-up
 // or preset, else the defaults (with the separator written in).
 FieldTexts ResolveFieldTexts(const TRunOptions& options, const std::string& decimalSeparator);
+
+// The same texts as the user wrote them: those of a set-up file as the file
+// has them, whatever separator the run reads them with.
+FieldTexts ResolveFieldTextsAsWritten(const TRunOptions& options, const std::string& decimalSeparator);

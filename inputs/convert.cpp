@@ -8,14 +8,17 @@
 
 namespace {
 
-[[noreturn]] void FailInteger(const std::string& text)
+const char* Complaint(ConversionError::TKind kind)
 {
-    throw ConversionError("'" + text + "' is not a valid integer value");
+    return kind == ConversionError::TKind::Integer ? "' is not a valid integer value"
+                                                   : "' is not a valid floating point value";
 }
+
+[[noreturn]] void FailInteger(const std::string& text) { throw ConversionError(ConversionError::TKind::Integer, text); }
 
 [[noreturn]] void FailNumber(const std::string& text)
 {
-    throw ConversionError("'" + text + "' is not a valid floating point value");
+    throw ConversionError(ConversionError::TKind::FloatingPoint, text);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -44,6 +47,10 @@ bool IsUnfitAsSeparator(char c)
 }
 
 }  // namespace
+
+ConversionError::ConversionError(TKind kind, const std::string& text)
+    : std::runtime_error("'" + text + Complaint(kind)), kind_(kind)
+{}
 
 bool IsDecimalSeparator(std::string_view text)
 {

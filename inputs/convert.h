@@ -11,7 +11,15 @@
 // A field text that does not convert; the message names the whole text.
 class ConversionError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class TKind { Integer, FloatingPoint };
+    ConversionError(TKind kind, const std::string& text);
+
+    // The same refusal naming another text: the field's text as the user
+    // wrote it, where the run read it with the decimal separator exchanged.
+    ConversionError Naming(const std::string& text) const { return {kind_, text}; }
+
+private:
+    TKind kind_;
 };
 
 // Whether `text` can separate the decimals of the number fields: one

@@ -32,9 +32,26 @@ void ReadField(const TField& field, const std::string& text, const std::string& 
 
 TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator)
 {
+    return ReadRunInputs(fields, decimalSeparator, fields);
+}
+
+TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator, const FieldTexts& written)
+{
     TRunInputs in;
-    for (const TField& field : Fields) ReadField(field, fields[field.Number - 1], decimalSeparator, in);
+    for (const TField& field : Fields) {
+        try {
+            ReadField(field, fields[field.Number - 1], decimalSeparator, in);
+        } catch (const ConversionError& e) {
+            throw e.Naming(written[field.Number - 1]);
+        }
+    }
     return in;
+}
+
+void CheckFieldText(const TField& field, const std::string& text, const std::string& decimalSeparator)
+{
+    TRunInputs unused;
+    ReadField(field, text, decimalSeparator, unused);
 }
 
 int FieldNotConverting(const FieldTexts& fields, const std::string& decimalSeparator)

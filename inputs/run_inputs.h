@@ -25,6 +25,14 @@ struct TRunInputs {
 // does not convert ends the reading with its ConversionError.
 TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator);
 
+// The same, but the message names the failing field's text from `written`:
+// the texts as the user wrote them, which differ from those read where a
+// set-up file's texts had their decimal separator exchanged for the run's.
+TRunInputs ReadRunInputs(const FieldTexts& fields, const std::string& decimalSeparator, const FieldTexts& written);
+
+// Converts one field's text as a run reads it; throws its ConversionError.
+void CheckFieldText(const TField& field, const std::string& text, const std::string& decimalSeparator);
+
 // The number of the field whose text ReadRunInputs's ConversionError names:
 // the first in reading order that does not convert; 0 when all convert.
 int FieldNotConverting(const FieldTexts& fields, const std::string& decimalSeparator);

@@ -35,6 +35,9 @@ struct TPixelRow {
 
 struct TCaptureOptions {
     FieldTexts Texts{};
+    // The same texts as the user wrote them, where they differ: those of a
+    // set-up file written with another separator.
+    std::optional<FieldTexts> TextsAsWritten;
     std::string Separator = ".";
     bool Newtonian = false;
     std::int32_t Width = 1020, Height = 694;
@@ -89,6 +92,7 @@ public:
     std::int32_t ClientHeight() override { return options_.Height; }
     void PaintPlotArea(const TPixelRect& black) override;
     FieldTexts ReadFieldTexts() override { return options_.Texts; }
+    FieldTexts FieldTextsAsWritten(const FieldTexts& read) override { return options_.TextsAsWritten.value_or(read); }
     std::string DecimalSeparator() override { return options_.Separator; }
     bool Newtonian() override { return options_.Newtonian; }
     bool KeyPressed(TKey key) override;

@@ -79,7 +79,9 @@ py::dict SetupDict(const TSetup& setup)
 }
 
 // The texts of a run: the given ones, for the rest those of the set-up
-// file or preset in the run's separator, else the window's defaults.
+// file or preset in the run's separator, else the window's defaults; the
+// same as the user wrote them (the set-up's as it has them), for the
+// message about one that does not convert; and the Newtonian switch.
 py::tuple ResolveTexts(const std::optional<std::string>& preset, const std::optional<std::string>& setupFile,
                        const std::map<std::string, std::string>& given, const std::string& separator)
 {
@@ -87,6 +89,7 @@ py::tuple ResolveTexts(const std::optional<std::string>& preset, const std::opti
         throw py::value_error("decimal_separator needs one character that cannot be part of a number, not '" +
                               separator + "'");
     FieldTexts texts = DefaultFieldTexts(separator);
+    FieldTexts written = texts;
     bool newtonian = false;
     if (preset || setupFile) {
         TSetup setup;
@@ -98,10 +101,12 @@ py::tuple ResolveTexts(const std::optional<std::string>& preset, const std::opti
             setup = found->Setup;
         }
         texts = TextsForSeparator(setup, separator);
+        written = setup.Texts;
         newtonian = setup.Newtonian;
     }
-    for (const auto& [name, text] : given) texts[FieldIndex(name)] = text;
-    return py::make_tuple(std::vector<std::string>(texts.begin(), texts.end()), newtonian);
+    for (const auto& [name, text] : given) texts[FieldIndex(name)] = written[FieldIndex(name)] = text;
+    return py::make_tuple(std::vector<std::string>(texts.begin(), texts.end()),
+                          std::vector<std::string>(written.begin(), written.end()), newtonian);
 }
 
 FieldTexts TextsOf(const std::vector<std::string>& list)
@@ -201,10 +206,12 @@ std::optional<TView> ViewOf(const std::optional<std::string>& text)
 std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts, const std::string& separator,
                                            bool newtonian, bool simulation, std::int64_t every,
                                            std::optional<std::int64_t> holdAfter, bool pixels, bool events,
-                                           const std::optional<std::string>& view, std::optional<py::dict> analysis)
+                                           const std::optional<std::string>& view, std::optional<py::dict> analysis,
+                                           const std::optional<std::vector<std::string>>& written)
 {
     TCaptureOptions o;
     o.Texts = TextsOf(texts);
+    if (written) o.TextsAsWritten = TextsOf(*written);
     o.Separator = separator;
     o.Newtonian = newtonian;
     o.EndsAtTarget = !simulation;
@@ -333,7 +340,7 @@ PYBIND11_MODULE(_trajectories, m)
     py::class_<TSessionHandle>(m, "Session")
         .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"), py::arg("simulation"),
              py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"), py::arg("view"),
-             py::arg("analysis"))
+             py::arg("analysis"), py::arg("written") = py::none())
         .def("advance", &Advance)
         .def("end",
              [](TSessionHandle& handle) {

@@ -13,6 +13,7 @@ public:
     std::int32_t ClientHeight() override { return inner_.ClientHeight(); }
     void PaintPlotArea(const TPixelRect& black) override { inner_.PaintPlotArea(black); }
     FieldTexts ReadFieldTexts() override { return inner_.ReadFieldTexts(); }
+    FieldTexts FieldTextsAsWritten(const FieldTexts& read) override { return inner_.FieldTextsAsWritten(read); }
     std::string DecimalSeparator() override { return inner_.DecimalSeparator(); }
     bool Newtonian() override { return inner_.Newtonian(); }
     bool KeyPressed(TKey key) override { return inner_.KeyPressed(key); }

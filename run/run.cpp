@@ -26,7 +26,8 @@ void Prepare(TRunFrontEnd& fe, TRunState& run, const std::string& separator)
     // an Escape that closed an error box, or a Space pressed elsewhere: they
     // would end the run after one pass or its first pause at once.
     fe.KeyPressed(TKey::Backspace);
-    const TRunInputs inputs = ReadRunInputs(fe.ReadFieldTexts(), separator);
+    const FieldTexts texts = fe.ReadFieldTexts();
+    const TRunInputs inputs = ReadRunInputs(texts, separator, fe.FieldTextsAsWritten(texts));
     fe.KeyPressed(TKey::Backspace);
     fe.KeyPressed(TKey::Escape);
     fe.KeyPressed(TKey::Space);

@@ -72,6 +72,12 @@ public:
     virtual void PaintPlotArea(const TPixelRect& black) = 0;
     virtual FieldTexts ReadFieldTexts() = 0;
     virtual std::string DecimalSeparator() = 0;
+    // The texts read, as the user wrote them: the message about a text that
+    // does not convert names it so. A text taken from a set-up file written
+    // with another decimal separator was read with the separators traded;
+    // the message names the file's text. By default the texts as read,
+    // which is right where the user sees them (the window's fields).
+    virtual FieldTexts FieldTextsAsWritten(const FieldTexts& read) { return read; }
     // Whether the run drops the pseudo-Newtonian radius (rs = +0 for every
     // pair); read once per run, with the fields.
     virtual bool Newtonian() { return false; }

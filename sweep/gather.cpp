@@ -45,9 +45,8 @@ std::vector<std::string> CellsWithoutSummary(const std::string& jobDir, const TJ
     return cells;
 }
 
-std::vector<std::string> SummaryCells(const std::string& jobDir)
+std::vector<std::string> SummaryCells(const TJsonValue& summary)
 {
-    const TJsonValue summary = ParseJson(ReadWhole((fs::path(jobDir) / JobSummaryFile).string()));
     std::vector<std::string> cells;
     for (const std::string& figure : SummaryFigures) {
         if (figure.rfind("events_", 0) == 0) {
@@ -61,6 +60,15 @@ std::vector<std::string> SummaryCells(const std::string& jobDir)
         }
     }
     return cells;
+}
+
+bool EndedBeforeFirstPass(const TJsonValue& summary)
+{
+    const TJsonValue* ended = summary.Find("ended");
+    const TJsonValue* by = ended ? ended->Find("by") : nullptr;
+    const TJsonValue* passes = summary.Find("passes");
+    return by && by->Kind == TJsonValue::TKind::String && by->Text == "error" && passes &&
+           passes->Kind == TJsonValue::TKind::Number && passes->Text == "0";
 }
 
 std::string CsvField(const std::string& text)
@@ -118,7 +126,14 @@ TResults GatherResults(const std::string& outDir)
         const TJobStatus status = JobStatus(job);
         if (status.State == TJobState::Unfinished) results.Problems.push_back(job + ": unfinished");
         if (status.State == TJobState::Damaged) results.Problems.push_back(job + ": damaged: " + status.Reason);
-        const auto cells = status.State == TJobState::Finished ? SummaryCells(job) : CellsWithoutSummary(job, status);
+        std::vector<std::string> cells;
+        if (status.State == TJobState::Finished) {
+            const TJsonValue summary = ParseJson(ReadWhole((fs::path(job) / JobSummaryFile).string()));
+            cells = SummaryCells(summary);
+            results.InputErrors += EndedBeforeFirstPass(summary);
+        } else {
+            cells = CellsWithoutSummary(job, status);
+        }
         row.insert(row.end(), cells.begin(), cells.end());
         results.Rows.push_back(std::move(row));
     }

@@ -13,6 +13,10 @@ struct TResults {
     // Each job folder that is missing, extra, damaged or unfinished, and
     // why; the table is complete when there is none.
     std::vector<std::string> Problems;
+    // The finished jobs whose run ended with its message before its first
+    // pass: their inputs cannot be run (a text that does not convert, a
+    // count out of range, a fault they lead to at once).
+    std::size_t InputErrors = 0;
 };
 
 // The figures taken from each summary, after the varied fields.

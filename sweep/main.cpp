@@ -37,10 +37,36 @@ const char* const Usage =
     "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
     "FIELD: Edit1..Edit30 or count, step, x1, vy2, m3, ...; TEXT...: texts as typed, or lin|log FROM TO COUNT";
 
+// How a sweep or a gather tells its caller how it ended.
+enum TSweepExit : int {
+    SweepDone = 0,
+    SweepFailed = 1,
+    SweepRefused = 2,
+    SweepInputErrors = 3,
+};
+
+const char* const ExitStatuses =
+    "exit status (of a sweep and of gather):\n"
+    "  0      every job finished and the table is written (--slurm without --wait: the script written or\n"
+    "         submitted)\n"
+    "  1      jobs did not finish or the table lacks jobs (running again runs them), or the sweep could not\n"
+    "         go on (its folder refused or in use, a program missing)\n"
+    "  2      the command line is refused (an option, the base set-up, a field, or a text its runs cannot\n"
+    "         read): nothing was run or written\n"
+    "  3      the table is written, but jobs ended with an input error: their runs ended with their\n"
+    "         message before the first pass; standard error says how many\n"
+    "  128+N  stopped by signal N; running the same command again runs the jobs left\n";
+
 [[noreturn]] void UsageFailure(const std::string& message)
 {
     std::fprintf(stderr, "trajectories-sweep: %s\n%s\n", message.c_str(), Usage);
-    std::exit(2);
+    std::exit(SweepRefused);
+}
+
+[[noreturn]] void Refuse(const std::string& message)
+{
+    std::fprintf(stderr, "trajectories-sweep: %s\n", message.c_str());
+    std::exit(SweepRefused);
 }
 
 std::size_t PositiveNumber(const std::string& option, const std::string& text)
@@ -87,8 +113,9 @@ TOptions ParseOrFail(const std::vector<std::string>& args, TOptions (*parse)(con
 }
 
 // Gathers the results and the picture of one figure; an incomplete table
-// only when asked for (`partial`). Returns 0 when the table is complete or
-// the partial one was asked for.
+// only when asked for (`partial`). Returns SweepFailed when it writes
+// no table, SweepInputErrors when jobs of the table could not run their
+// inputs, else SweepDone.
 int Gather(const std::string& outDir, const std::string& figure, const std::string& png, bool partial)
 {
     const fs::path csv = fs::path(outDir) / "results.csv";
@@ -102,7 +129,7 @@ int Gather(const std::string& outDir, const std::string& figure, const std::stri
                      "trajectories-sweep: no results.csv: the table lacks %zu job(s); run the sweep again to run them, "
                      "or gather with --partial for the rows there are\n",
                      results.Problems.size());
-        return 1;
+        return SweepFailed;
     }
     if (results.Rows.empty()) {
         fs::remove(csv);
@@ -115,7 +142,12 @@ int Gather(const std::string& outDir, const std::string& figure, const std::stri
     fs::remove(png);  // a picture of an older table must not stay if this one fails
     if (RunCommand({picture.string(), outDir, figure, png}) != 0) throw SweepError("no picture of " + figure);
     std::fprintf(stderr, "picture of %s: %s\n", figure.c_str(), png.c_str());
-    return 0;
+    if (results.InputErrors == 0) return SweepDone;
+    std::fprintf(stderr,
+                 "trajectories-sweep: %zu of %zu jobs ended with an input error before their first pass; their "
+                 "messages are in %s\n",
+                 results.InputErrors, results.Rows.size(), csv.c_str());
+    return SweepInputErrors;
 }
 
 // Each field may be varied once: a second list for it would silently
@@ -125,17 +157,31 @@ void RefuseFieldsVariedTwice(const std::vector<TVariation>& variations)
     for (std::size_t i = 0; i < variations.size(); ++i)
         for (std::size_t k = 0; k < i; ++k)
             if (variations[i].Field == variations[k].Field)
-                throw SweepError("the field " + std::string(variations[i].Field->Option + 2) + " (Edit" +
-                                 std::to_string(variations[i].Field->Number) + ") is varied twice");
+                throw SweepError(VariedFieldName(*variations[i].Field) + " is varied twice");
+}
+
+// The sweep the command line asks for, its base set-up read and every
+// varied text checked as its runs will read it; refused, before anything
+// is written, when any of them cannot be run.
+TSweep CheckedSweep(const TOptions& o)
+{
+    try {
+        TSweep sweep = o.Sweep;
+        const TSetup base = LoadBase(sweep);
+        for (const auto& [field, words] : o.Vary)
+            sweep.Variations.push_back(ParseVariation(field, words, base.DecimalSeparator));
+        RefuseFieldsVariedTwice(sweep.Variations);
+        return sweep;
+    } catch (const SweepError& e) {
+        Refuse(e.what());
+    } catch (const SetupError& e) {
+        Refuse(e.what());
+    }
 }
 
 int Sweep(const TOptions& o)
 {
-    TSweep sweep = o.Sweep;
-    const TSetup base = LoadBase(sweep);
-    for (const auto& [field, words] : o.Vary)
-        sweep.Variations.push_back(ParseVariation(field, words, base.DecimalSeparator));
-    RefuseFieldsVariedTwice(sweep.Variations);
+    const TSweep sweep = CheckedSweep(o);
     const TLock lock = LockSweepFolder(sweep.OutDir, true);
     const TTools tools{fs::canonical("/proc/self/exe").string(),
                        Absolute(o.Runner.empty() ? DefaultRunner() : o.Runner)};
@@ -147,9 +193,9 @@ int Sweep(const TOptions& o)
     if (o.Slurm) {
         const std::string script = WriteSlurmScript(sweep.OutDir, jobs.size(), o.Chunk, tools, o.SbatchOptions);
         std::fprintf(stderr, "Slurm job array: %s\n", script.c_str());
-        if (!o.Submit) return 0;
-        if (const int status = SubmitSlurm(script, o.Wait); status != 0) return 1;
-        if (!o.Wait) return 0;
+        if (!o.Submit) return SweepDone;
+        if (const int status = SubmitSlurm(script, o.Wait); status != 0) return SweepFailed;
+        if (!o.Wait) return SweepDone;
     } else {
         const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
         RunLocally(sweep.OutDir, pending, o.Jobs > 0 ? o.Jobs : static_cast<int>(cores > 0 ? cores : 1), tools);
@@ -164,7 +210,7 @@ int Sweep(const TOptions& o)
     const int gathered = Gather(sweep.OutDir, o.Figure, png, o.Partial);
     const std::size_t left = PendingJobs(sweep.OutDir).size();
     if (left > 0) std::fprintf(stderr, "%zu jobs did not finish; run the same command again to run them\n", left);
-    return left > 0 || gathered != 0 ? 1 : 0;
+    return left > 0 ? SweepFailed : gathered;
 }
 
 }  // namespace
@@ -198,8 +244,8 @@ int main(int argc, char** argv)
                           o.Partial);
         }
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-            std::printf("%s\n%s", Usage, OptionHelp().c_str());
-            return 0;
+            std::printf("%s\n%s%s", Usage, OptionHelp().c_str(), ExitStatuses);
+            return SweepDone;
         }
         return Sweep(ParseOrFail(args, ParseSweepOptions));
     } catch (const SweepError& e) {
@@ -209,5 +255,5 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::fprintf(stderr, "trajectories-sweep: %s\n", e.what());
     }
-    return 1;
+    return SweepFailed;
 }

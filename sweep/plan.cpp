@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "inputs/convert.h"
+#include "inputs/run_inputs.h"
 #include "text/number_format.h"
 
 namespace {
@@ -23,6 +24,12 @@ std::string Text(long double v, const std::string& separator)
     return text;
 }
 
+// A conversion's refusal, with the separator it read with.
+SweepError Refusal(const ConversionError& e, const std::string& separator)
+{
+    return SweepError(std::string(e.what()) + " (with the decimal separator '" + separator + "')");
+}
+
 std::vector<std::string> Range(const std::string& kind, const std::vector<std::string>& words,
                                const std::string& separator)
 {
@@ -32,7 +39,7 @@ std::vector<std::string> Range(const std::string& kind, const std::vector<std::s
         from = TextToExtended(words[1], separator);
         to = TextToExtended(words[2], separator);
     } catch (const ConversionError& e) {
-        throw SweepError(std::string(e.what()) + " (with the decimal separator '" + separator + "')");
+        throw Refusal(e, separator);
     }
     const std::size_t count = Count(words[3]);
     const bool logarithmic = kind == "log";
@@ -55,13 +62,28 @@ const TField& FieldByName(const std::string& name)
     throw SweepError("no field named '" + name + "' (Edit1..Edit30, or count, step, x1, vy2, m3, ...)");
 }
 
+std::string VariedFieldName(const TField& field)
+{
+    return "the field " + std::string(field.Option + 2) + " (Edit" + std::to_string(field.Number) + ")";
+}
+
 TVariation ParseVariation(const std::string& fieldName, const std::vector<std::string>& words,
                           const std::string& decimalSeparator)
 {
     const TField& field = FieldByName(fieldName);
     if (words.empty()) throw SweepError("--vary " + fieldName + " needs texts or a range");
-    if (words[0] == "lin" || words[0] == "log") return {&field, Range(words[0], words, decimalSeparator)};
-    return {&field, words};
+    TVariation variation{&field,
+                         words[0] == "lin" || words[0] == "log" ? Range(words[0], words, decimalSeparator) : words};
+    // Every job's text is read as its run will read it, so that a sweep
+    // whose texts cannot run is refused before any job is written.
+    for (const std::string& text : variation.Texts) {
+        try {
+            CheckFieldText(field, text, decimalSeparator);
+        } catch (const ConversionError& e) {
+            throw SweepError(VariedFieldName(field) + ": " + Refusal(e, decimalSeparator).what());
+        }
+    }
+    return variation;
 }
 
 std::vector<std::vector<std::string>> Combinations(const std::vector<TVariation>& variations, TCombine combine)

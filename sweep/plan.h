@@ -25,13 +25,17 @@ enum class TCombine { Product, Zip };
 
 // A varied field's texts from the words after its name: a list of texts
 // ("0,5 1 2"), "lin FROM TO COUNT" or "log FROM TO COUNT". Range ends are
-// read, and the generated texts written, with the given decimal separator.
+// read, and the generated texts written, with the given decimal separator,
+// and every text is refused unless the field's runs can read it with it.
 TVariation ParseVariation(const std::string& fieldName, const std::vector<std::string>& words,
                           const std::string& decimalSeparator);
 
 // A field by its window name ("Edit29") or its runner option without the
 // dashes ("m3", "step", "count").
 const TField& FieldByName(const std::string& name);
+
+// A varied field as messages name it: "the field m3 (Edit29)".
+std::string VariedFieldName(const TField& field);
 
 // Each job's texts for the varied fields, in the order of `variations`.
 std::vector<std::vector<std::string>> Combinations(const std::vector<TVariation>& variations, TCombine combine);

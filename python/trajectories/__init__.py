@@ -87,7 +87,8 @@ def _field_texts(fields, separator):
 
 
 def _resolve(preset, setup, fields, decimal_separator, newtonian):
-    """The 30 field texts of a run and whether it is Newtonian."""
+    """The 30 field texts of a run, the same as the user wrote them (a set-up
+    file's as the file has them), and whether the run is Newtonian."""
     separator = _text("decimal_separator", decimal_separator)
     newtonian = _flag("newtonian", newtonian)
     if preset is not None:
@@ -100,10 +101,10 @@ def _resolve(preset, setup, fields, decimal_separator, newtonian):
         raise ValueError("preset and setup cannot both be given")
     given = _field_texts(fields, separator)
     try:
-        texts, setup_newtonian = _engine.resolve_texts(preset, setup, given, separator)
+        texts, written, setup_newtonian = _engine.resolve_texts(preset, setup, given, separator)
     except _engine._SetupError as e:
         raise InputError(str(e)) from None
-    return texts, newtonian or setup_newtonian
+    return texts, written, newtonian or setup_newtonian
 
 
 def _extended(raw):
@@ -184,7 +185,7 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_sep
     pass and raises KeyboardInterrupt with what it has as its ``run``.
     `meter_error` adds the runner's ``--meter-error`` column to `precession`
     (the set-up runs twice, the Newtonian run first)."""
-    texts, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
+    texts, written, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
     passes = _whole("passes", passes)
     every = _whole("every", 1 if every is None else every)
     hold_after = _whole("hold_after", hold_after, optional=True)
@@ -194,7 +195,7 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_sep
                                   escape_radius, newtonian)
     try:
         session = _engine.Session(texts, decimal_separator, newtonian, False, every, hold_after, pixels, False,
-                                  None, analysis)
+                                  None, analysis, written)
     except ValueError as e:
         raise ValueError(_option_message(e)) from None
     try:
@@ -244,11 +245,11 @@ class Simulation:
 
     def __init__(self, *, preset=None, setup=None, fields=None, decimal_separator=".", newtonian=False,
                  events=False, view=None):
-        texts, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
+        texts, written, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
         self._follows_events = _flag("events", events)
         self._view = None if view is None else _text("view", view)
         self._session = _engine.Session(texts, decimal_separator, newtonian, True, 1, None, False,
-                                        self._follows_events, self._view, None)
+                                        self._follows_events, self._view, None, written)
         self._events = []
         self._session.advance(0)
         if not self._session.began:
@@ -353,7 +354,7 @@ def write_setup(path, fields, *, name="", description="", source="", note="", de
     separator = _text("decimal_separator", decimal_separator)
     given = _field_texts(fields, separator)
     try:
-        texts, _ = _engine.resolve_texts(None, None, given, separator)
+        texts, _, _ = _engine.resolve_texts(None, None, given, separator)
         _engine.write_setup(os.fspath(path), texts, _text("name", name), _text("description", description),
                             _text("source", source), _text("note", note), separator, _flag("newtonian", newtonian))
     except _engine._SetupError as e:

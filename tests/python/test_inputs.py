@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 import trajectories
 
-from conftest import run_runner
+from conftest import field_options, run_runner
 
 # Each case: the fields and the message, as the runner writes it (there
 # with a full stop).
@@ -34,6 +34,25 @@ def test_bad_inputs_raise_the_runs_message(fields, message):
     with pytest.raises(trajectories.InputError) as raised:
         trajectories.Simulation(fields=fields, decimal_separator=separator)
     assert str(raised.value) == expected
+
+
+def test_a_set_up_files_text_is_named_as_the_file_has_it(tmp_path):
+    """Read with the other separator, the set-up's "0.2" (in a file of
+    commas) is read as "0,2"; the message names the file's text, as the
+    runner's does. A field given as well is named as given."""
+    path = tmp_path / "commas.json"
+    trajectories.write_setup(path, {"x1": "0.2"}, decimal_separator=",")
+    for given, named in (({}, "0.2"), ({"x1": "0,25"}, "0,25")):
+        message = f"'{named}' is not a valid floating point value"
+        _, err, status = run_runner("--setup", str(path), *field_options(given), "--decimal-separator", ".",
+                                    "--passes", "2")
+        assert (status, err) == (1, message + ".\n")
+        with pytest.raises(trajectories.InputError) as raised:
+            trajectories.run(setup=path, fields=given, decimal_separator=".", passes=2)
+        assert str(raised.value) == message
+        with pytest.raises(trajectories.InputError) as raised:
+            trajectories.Simulation(setup=path, fields=given, decimal_separator=".")
+        assert str(raised.value) == message
 
 
 def test_set_up_files_that_cannot_be_read(tmp_path):

@@ -39,6 +39,66 @@ TEST(SweepPlan, RefusesWhatCannotBeRun)
     for (const auto& [field, words] : cases) EXPECT_THROW(ParseVariation(field, words, "."), SweepError) << field;
 }
 
+// Every text a field takes is read as its runs will read it, with the base
+// set-up's decimal separator: a sweep with one they cannot read is refused
+// naming the text as typed, the field and the separator; ranges, written
+// with the separator, are read as before.
+TEST(SweepPlan, TextsAreReadAsTheRunsWillReadThem)
+{
+    struct Case {
+        const char* name;
+        const char* field;
+        Texts words;
+        const char* separator;
+        const char* refusal;  // "" when taken
+    };
+    const Case cases[] = {
+        {"a full stop where the base has a comma",
+         "m3",
+         {"0,001", "0.002"},
+         ",",
+         "the field m3 (Edit29): '0.002' is not a valid floating point value (with the decimal separator ',')"},
+        {"a comma where the base has a full stop",
+         "x1",
+         {"0,5"},
+         ".",
+         "the field x1 (Edit3): '0,5' is not a valid floating point value (with the decimal separator '.')"},
+        {"a count that is not whole",
+         "count",
+         {"3", "3,5"},
+         ",",
+         "the field count (Edit1): '3,5' is not a valid integer value (with the decimal separator ',')"},
+        {"a range's end in the other separator",
+         "step",
+         {"lin", "0.5", "1", "3"},
+         ",",
+         "'0.5' is not a valid floating point value (with the decimal separator ',')"},
+        {"a range of counts between whole numbers",
+         "count",
+         {"lin", "2", "3", "3"},
+         ".",
+         "the field count (Edit1): '2.5' is not a valid integer value (with the decimal separator '.')"},
+        {"texts in the base's comma", "m3", {"0,001", " -2e3 ", "1E", "7"}, ",", ""},
+        {"texts in the base's full stop", "vy2", {"0.5", "-.5", "5."}, ".", ""},
+        {"a separator of two bytes", "x1", {"0\u066b5"}, "\u066b", ""},
+        {"a hexadecimal count", "count", {"$3", "0x4"}, ",", ""},
+        {"a linear range with a comma", "step", {"lin", "0,5", "1", "3"}, ",", ""},
+        {"a logarithmic range with a full stop", "m3", {"log", "1e-6", "1e-4", "3"}, ".", ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            const TVariation v = ParseVariation(c.field, c.words, c.separator);
+            EXPECT_STREQ(c.refusal, "") << c.name << ": taken";
+            const bool range = c.words[0] == "lin" || c.words[0] == "log";
+            if (!range) {
+                EXPECT_EQ(v.Texts, c.words) << c.name;
+            }
+        } catch (const SweepError& e) {
+            EXPECT_STREQ(e.what(), c.refusal) << c.name;
+        }
+    }
+}
+
 TEST(SweepPlan, FieldsByWindowNameOrOption)
 {
     EXPECT_EQ(FieldByName("Edit29").Number, 29);

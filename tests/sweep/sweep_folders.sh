@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sweep folders as users meet them: names the shell would read otherwise,
 # folders in use, folders that are not sweeps, base files edited between
-# runs, damaged job folders, runners that cannot start, and sweeps stopped
-# by a signal. Locks are held here with flock(1), which takes the same
-# lock as the sweep, so no test waits for a time.
+# runs, damaged job folders, runners that cannot start, texts the runs
+# cannot read, and sweeps stopped by a signal. Locks are held here with
+# flock(1), which takes the same lock as the sweep, so no test waits for a
+# time.
 # Usage: sweep_folders.sh SWEEP RUNNER
 set -euo pipefail
 sweep=$(realpath "$1") runner=$(realpath "$2")
@@ -64,9 +65,23 @@ if "$sweep" --out mine "${small[@]}" --vary step 1 2>log; then fail "swept into 
 grep -q "holds files but no sweep" log || fail "own folder: $(cat log)"
 [ "$(cat mine/results.csv)" = "my table" ] && [ "$(ls mine)" = results.csv ] || fail "the user's folder changed"
 
-# A field varied twice, by its option and its window name.
-if "$sweep" --out twice "${small[@]}" --vary m3 1 2 --vary Edit29 3 2>log; then fail "a field varied twice ran"; fi
-grep -q "the field m3 (Edit29) is varied twice" log || fail "twice: $(cat log)"
+# What the runs cannot read is refused before anything is written, with
+# status 2: a text in the other decimal separator than the base's (named as
+# typed, with its field and the base's separator), a range's end likewise,
+# and a field varied twice, by its option and its window name.
+while IFS='|' read -r base vary message; do
+  status=0
+  # shellcheck disable=SC2086 # the words of a case
+  "$sweep" --out refused --passes 300 --runner "$runner" $base $vary 2>log || status=$?
+  [ "$status" -eq 2 ] || fail "$vary: status $status: $(cat log)"
+  [ "$(cat log)" = "trajectories-sweep: $message" ] || fail "$vary: $(cat log)"
+  [ ! -e refused ] || fail "$vary: a refused sweep left a folder"
+done <<'CASES'
+--preset default|--vary m3 0.001 0.002|the field m3 (Edit29): '0.001' is not a valid floating point value (with the decimal separator ',')
+--preset figure-eight|--vary vy2 0.5 -0,5|the field vy2 (Edit13): '-0,5' is not a valid floating point value (with the decimal separator '.')
+--preset default|--vary step lin 0.5 2 3|'0.5' is not a valid floating point value (with the decimal separator ',')
+--preset default|--vary m3 1 2 --vary Edit29 3|the field m3 (Edit29) is varied twice
+CASES
 
 # The base's content defines the sweep: an edited base file is refused.
 cp held/base.json base.json

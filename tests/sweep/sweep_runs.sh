@@ -2,16 +2,29 @@
 # Whole sweeps on this machine: a 3 x 3 sweep of the default bodies (step
 # parameter x body 3's mass) gives the same nine rows run one job at a time
 # and two at a time; a sweep killed half-way completes when run again,
-# without running a finished job again; a job whose inputs fail records its
-# message and the sweep completes. Usage: sweep_runs.sh SWEEP RUNNER
+# without running a finished job again; jobs whose inputs fail record their
+# messages, and the sweep completes and says how many. Usage: sweep_runs.sh
+# SWEEP RUNNER
 set -euo pipefail
 sweep="$1" runner="$2"
 command -v parallel >/dev/null || { echo "skipped: GNU parallel is not installed"; exit 77; }
 work=$(mktemp -d)
 pid=""
-# Every process of a session of its own, as a machine that stops would end
-# them (parallel runs each job in a process group of its own).
-kill_session() { pkill -KILL -s "$1" 2>/dev/null || true; }
+# The processes of a session that still run or sleep, stopped ones too (a
+# zombie has let go of its files and locks), and those not stopped.
+in_session() { ps -e -o sid=,stat=,pid= | awk -v s="$1" -v skip="$2" '$1 == s && $2 !~ skip {print $3}'; }
+# pkill signals the processes it found in /proc one by one, so a process
+# started meanwhile (parallel starting a job, a job starting its runner)
+# escapes it: a session is frozen, or ended, once no process of it is left
+# running, or left at all.
+freeze_session() {
+  while [ -n "$(in_session "$1" '^[TZ]')" ]; do pkill -STOP -s "$1" 2>/dev/null || true; done
+}
+# Every process of a session of its own ended, as a machine that stops would
+# end them (parallel runs each job in a process group of its own).
+kill_session() {
+  while [ -n "$(in_session "$1" '^Z')" ]; do pkill -KILL -s "$1" 2>/dev/null || true; done
+}
 cleanup() { [ -n "$pid" ] && kill_session "$pid"; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -38,9 +51,11 @@ grep -q 'holds another sweep' "$work/other.log" || fail "refusal: $(cat "$work/o
 setsid "$sweep" --out "$work/killed" "${grid[@]}" --passes 1000000 --jobs 2 2>/dev/null &
 pid=$!
 finished() { find "$work/killed/jobs" -name summary.json 2>/dev/null | wc -l; }
-for _ in $(seq 6000); do [ "$(finished)" -ge 3 ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
-# Frozen at once, so that no further job finishes between the look and the kill.
-pkill -STOP -s "$pid" 2>/dev/null || true
+until [ "$(finished)" -ge 3 ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+# Frozen first, so that no further job finishes between the look and the
+# kill; then the sweep is run again only once none of its processes is left
+# to hold a job's lock.
+freeze_session "$pid"
 kill_session "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
@@ -54,10 +69,25 @@ while read -r name inode mtime; do
 done <<<"$kept"
 [ "$(finished)" -eq 9 ] || fail "only $(finished) of 9 jobs finished after the resume"
 
-# A job whose inputs fail keeps its message; the others run on.
-"$sweep" --out "$work/failing" --preset default --vary step 0 1 --passes 1000 --runner "$runner" --jobs 2 \
-  2>"$work/failing.log" || fail "sweep with a failing job: $(cat "$work/failing.log")"
-grep -q '^0001,0,.*,error,Floating point division by zero$' "$work/failing/results.csv" ||
-  fail "the failing job's row: $(cat "$work/failing/results.csv")"
-grep -q '^0002,1,.*,normally,$' "$work/failing/results.csv" || fail "the other job's row: $(cat "$work/failing/results.csv")"
+# Jobs whose inputs fail keep their messages and the others run on; the
+# table is written, and the sweep says how many failed and exits 3. A text
+# of the base set-up file is named as the file has it, not as the runs read
+# it with their own separator (the default base with x1 in a full stop, run
+# in a full-stop locale, reads "0,2").
+sed 's/"0,2"/"0.2"/' "$work/serial/base.json" >"$work/full-stop-x1.json"
+while IFS='|' read -r base step failed rows; do
+  out="$work/failing-$failed"
+  status=0
+  # shellcheck disable=SC2086 # the words of a case
+  LC_ALL=C.UTF-8 "$sweep" --out "$out" $base --vary step $step --passes 1000 --runner "$runner" --jobs 2 \
+    2>"$out.log" || status=$?
+  [ "$status" -eq 3 ] || fail "$base: status $status: $(cat "$out.log")"
+  said="trajectories-sweep: $failed of 2 jobs ended with an input error before their first pass;"
+  grep -qxF "$said their messages are in $out/results.csv" "$out.log" || fail "$base: the count: $(cat "$out.log")"
+  [ "$(tail -n +2 "$out/results.csv" | cut -d, -f1,2,13- | paste -sd' ')" = "$rows" ] ||
+    fail "$base: the rows: $(cat "$out/results.csv")"
+done <<CASES
+--preset default|0 1|1|0001,0,error,Floating point division by zero 0002,1,normally,
+--setup $work/full-stop-x1.json|1 2|2|0001,1,error,'0.2' is not a valid floating point value 0002,2,error,'0.2' is not a valid floating point value
+CASES
 echo ok
