@@ -39,17 +39,21 @@ private:
     bool& flag_;
 };
 
-// Runs `work` without the GIL. While the interpreter finalizes, a daemon
-// thread that asks for the GIL is ended there by an unwinding of its stack
-// (pthread_exit), which no destructor may start again: so the GIL is taken
-// back by a plain call rather than a scoped release, and not at all once
-// the thread is being ended.
+// Runs `work` without the GIL, handing it this thread's own state to take
+// the GIL back for a moment, as the interpreter's own threads take it back
+// after a blocking call. While the interpreter finalizes, and after, a
+// daemon thread that asks for the GIL is ended there by an unwinding of its
+// stack (pthread_exit), which no destructor may start again: so the GIL is
+// taken back by plain calls rather than a scoped release, and not at all
+// once the thread is being ended. (pybind11's scoped acquire would look the
+// state up by a key that a finished interpreter has deleted, and make a new
+// one on the freed interpreter.)
 template <class Work>
 void WithoutGil(Work&& work)
 {
     PyThreadState* const state = PyEval_SaveThread();
     try {
-        work();
+        work(state);
     } catch (abi::__forced_unwind&) {
         throw;
     } catch (...) {
@@ -61,10 +65,8 @@ void WithoutGil(Work&& work)
 
 }  // namespace
 
-TSessionHandle::TSessionHandle(std::unique_ptr<TSession> session)
-    : session_(std::move(session)), forks_(ForksSoFar())
-{
-}
+TSessionHandle::TSessionHandle(std::unique_ptr<TSession> session) : session_(std::move(session)), forks_(ForksSoFar())
+{}
 
 TSessionHandle::~TSessionHandle()
 {
@@ -94,10 +96,12 @@ void TSessionHandle::Advance(std::int64_t target)
     bool interrupted = false;
     const TRaised advancing(advancing_);
     try {
-        WithoutGil([&] {
-            interrupted = session.Advance(target, [] {
-                py::gil_scoped_acquire acquire;
-                return PyErr_CheckSignals() != 0;
+        WithoutGil([&](PyThreadState* state) {
+            interrupted = session.Advance(target, [state] {
+                PyEval_RestoreThread(state);
+                const bool raised = PyErr_CheckSignals() != 0;
+                PyEval_SaveThread();
+                return raised;
             });
         });
     } catch (abi::__forced_unwind&) {
@@ -107,8 +111,7 @@ void TSessionHandle::Advance(std::int64_t target)
         // its analysis is dropped.
         try {
             session.End();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     if (interrupted) throw py::error_already_set();
@@ -118,5 +121,5 @@ void TSessionHandle::End()
 {
     if (Forked()) return LetGo();
     TSession& session = Still();
-    WithoutGil([&] { session.End(); });
+    WithoutGil([&](PyThreadState*) { session.End(); });
 }

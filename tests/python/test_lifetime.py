@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import textwrap
+import time
 
 import pytest
 
@@ -85,13 +86,15 @@ def state_bits(simulation):
 """
 
 
-def python(*pieces):
-    """Runs the pieces of a script after the prelude in a new interpreter,
-    in a session of its own so that a hung child of a fork is ended with
-    it."""
-    code = PRELUDE + "\n".join(textwrap.dedent(piece) for piece in pieces)
-    process = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               start_new_session=True)
+def started(script):
+    """A new interpreter running `script` after the prelude, in a session of
+    its own so that a hung child of a fork can be ended with it."""
+    return subprocess.Popen([sys.executable, "-c", PRELUDE + script], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, start_new_session=True)
+
+
+def ended(process):
+    """Its status, standard output and standard error once it has ended."""
     try:
         out, err = process.communicate(timeout=HANG_GUARD_SECONDS)
         hung = False
@@ -102,6 +105,11 @@ def python(*pieces):
     if hung:
         pytest.fail(f"the interpreter hung; it had written {out.decode()!r} and {err.decode()!r}")
     return process.returncode, out.decode(), err.decode()
+
+
+def python(*pieces):
+    """Runs the pieces of a script, each dedented, in a new interpreter."""
+    return ended(started("\n".join(textwrap.dedent(piece) for piece in pieces)))
 
 
 # Ways a simulation ends up closed, having run some passes.
@@ -247,3 +255,39 @@ def test_a_child_forked_while_another_thread_advances_ends_cleanly():
         parent=""))
     assert (status, err) == (0, "")
     assert out == FORK_MESSAGE + "child end\nchild exit 0\n"
+
+
+# Standard output's pipe is left full and one byte in the C library's
+# buffer, so that the process, its interpreter finished, waits in exit() to
+# write it until the test reads. The test reads once the advancing thread
+# has gone, which it does when it asks for the GIL: mostly of an
+# interpreter that has finished by then.
+HELD_AFTER_FINISHING = """
+import ctypes
+s, advancing = advancing_on_a_thread()
+print(advancing.native_id, file=sys.stderr, flush=True)
+os.set_blocking(1, False)
+try:
+    while True:
+        os.write(1, b"." * 4096)
+except BlockingIOError:
+    pass
+os.set_blocking(1, True)
+libc = ctypes.CDLL(None)
+libc.malloc.restype = ctypes.c_void_p
+# A buffer of the C library's own, which outlives the interpreter; _IOFBF.
+libc.setvbuf(ctypes.c_void_p.in_dll(libc, "stdout"), ctypes.c_void_p(libc.malloc(4096)), 0, 4096)
+libc.printf(b"!")
+"""
+
+
+def test_an_advance_that_asks_a_finished_interpreter_for_the_gil_ends_with_it():
+    process = started(HELD_AFTER_FINISHING)
+    task = f"/proc/{process.pid}/task/{int(process.stderr.readline())}"
+    guard = time.monotonic() + HANG_GUARD_SECONDS
+    while os.path.exists(task) and process.poll() is None and time.monotonic() < guard:
+        pass
+    thread_gone = not os.path.exists(task)
+    status, out, err = ended(process)
+    assert (status, err) == (0, "")
+    assert thread_gone and out.endswith(".!")
