@@ -29,7 +29,10 @@ void TCaptureFrontEnd::SetTarget(std::int64_t pass)
 void TCaptureFrontEnd::Interrupt()
 {
     std::lock_guard lock(mutex_);
-    if (!still_) interrupted_ = true;
+    // A run standing at its target has nothing left to stop; one standing
+    // at an earlier pass has not yet woken to the new target, and stops
+    // after its next pass.
+    if (!still_ || last_.Pass != target_) interrupted_ = true;
 }
 
 void TCaptureFrontEnd::Close()

@@ -16,7 +16,7 @@
 #include "files/file_error.h"
 #include "inputs/convert.h"
 #include "numeric/x87.h"
-#include "python/session.h"
+#include "python/session_handle.h"
 #include "python/tables.h"
 #include "render/trail_image.h"
 #include "run/run.h"
@@ -176,19 +176,6 @@ py::array_t<std::uint8_t> PictureArray(const QImage& image)
     return pixels;
 }
 
-// The session as Python holds it: while one thread advances it without the
-// GIL, no other may read or move it.
-struct TSessionHandle {
-    std::unique_ptr<TSession> Session;
-    bool Advancing = false;
-
-    TSession& Still()
-    {
-        if (Advancing) throw std::runtime_error("the run is advancing in another thread");
-        return *Session;
-    }
-};
-
 std::optional<TView> ViewOf(const std::optional<std::string>& text)
 {
     if (!text) return std::nullopt;
@@ -229,23 +216,7 @@ std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts
             (!a->Diagnostics && !a->Pairs && !a->Precession && !a->Events && !a->Summary && a->StopOn.empty()))
             a.reset();
     }
-    return std::make_unique<TSessionHandle>(TSessionHandle{std::make_unique<TSession>(std::move(o), std::move(a))});
-}
-
-void Advance(TSessionHandle& handle, std::int64_t target)
-{
-    TSession& session = handle.Still();
-    bool interrupted = false;
-    handle.Advancing = true;
-    {
-        py::gil_scoped_release release;
-        interrupted = session.Advance(target, [] {
-            py::gil_scoped_acquire acquire;
-            return PyErr_CheckSignals() != 0;
-        });
-    }
-    handle.Advancing = false;
-    if (interrupted) throw py::error_already_set();
+    return std::make_unique<TSessionHandle>(std::make_unique<TSession>(std::move(o), std::move(a)));
 }
 
 py::object ErrorMessage(const TSession& s)
@@ -341,13 +312,9 @@ PYBIND11_MODULE(_trajectories, m)
         .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"), py::arg("simulation"),
              py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"), py::arg("view"),
              py::arg("analysis"), py::arg("written") = py::none())
-        .def("advance", &Advance)
-        .def("end",
-             [](TSessionHandle& handle) {
-                 TSession& session = handle.Still();
-                 py::gil_scoped_release release;
-                 session.End();
-             })
+        .def("advance", &TSessionHandle::Advance)
+        .def("end", &TSessionHandle::End)
+        .def_property_readonly("closed", &TSessionHandle::Closed)
         .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))
         .def_property_readonly("ended", still([](const TSession& s) { return s.Capture().Ended(); }))
         .def_property_readonly("error", still(&ErrorMessage))

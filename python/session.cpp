@@ -85,6 +85,7 @@ void TSession::Start()
 
 bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted)
 {
+    if (ended_) throw std::invalid_argument("advance on a closed Simulation");
     // The summary's passes asked for, as the runner's --passes; set before
     // the run may see the target.
     if (endsAtTarget_) runOptions_.Passes = target;

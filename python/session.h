@@ -30,10 +30,12 @@ public:
     // Lets the run go on to the end of pass `target` (a run stops there)
     // and waits for it. `interrupted` is asked now and then while waiting;
     // when it says so the run stands still at the end of the current pass.
-    // Returns whether it did.
+    // Returns whether it did. Refused once the session has ended: its
+    // thread has been joined and runs no second time.
     bool Advance(std::int64_t target, const std::function<bool()>& interrupted);
     // Ends the run and the thread, and closes the analysis outputs.
     void End();
+    bool Ended() const { return ended_; }
 
     const TCaptureFrontEnd& Capture() const { return capture_; }
     const TAnalysisTexts& Analysis() const { return texts_; }

@@ -241,7 +241,9 @@ class Simulation:
     `events` it looks for events after every pass, as the runner's
     ``--events`` does, at a cost on every pass; with `view`
     ("centre-of-mass" or "body:K") it also draws the trails in that view,
-    as the runner's ``--view``."""
+    as the runner's ``--view``. A simulation made before ``os.fork()``
+    stays the parent's: in the child every call but ``close()`` raises
+    RuntimeError."""
 
     def __init__(self, *, preset=None, setup=None, fields=None, decimal_separator=".", newtonian=False,
                  events=False, view=None):
@@ -260,10 +262,9 @@ class Simulation:
     def advance(self, passes):
         """Goes on by `passes` passes. A run that fails keeps its last
         completed pass and raises RunError; Ctrl+C stops at the end of a
-        pass and raises KeyboardInterrupt, after which the run can go on."""
+        pass and raises KeyboardInterrupt, after which the run can go on.
+        A closed simulation raises ValueError."""
         passes = _whole("passes", passes, least=0)
-        if self._session.error is not None:
-            raise RunError(self._session.error)
         self._session.advance(self._session.passes + passes)
         if self._session.error is not None:
             raise RunError(self._session.error)
@@ -322,10 +323,16 @@ class Simulation:
         return True
 
     def close(self):
-        """Ends the run; the state stays readable."""
+        """Ends the run; the state stays readable. Closing again does nothing."""
         self._session.end()
 
+    @property
+    def closed(self):
+        return self._session.closed
+
     def __enter__(self):
+        if self.closed:
+            raise ValueError("with block on a closed Simulation")
         return self
 
     def __exit__(self, *exc):
