@@ -61,6 +61,15 @@ struct TSetUp {
 };
 void PrintTo(const TSetUp& setUp, std::ostream* os) { *os << setUp.Name; }
 
+// A file of the test that runs, named after it: the cases run at once.
+std::string FileOfThisTest(const std::string& extension)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return testing::TempDir() + "trajectories_" + name + extension;
+}
+
 // The field options of bodies given as x, y, z, vx, vy, vz and mass.
 Args Bodies(std::initializer_list<std::array<const char*, 7>> bodies)
 {
@@ -196,7 +205,7 @@ const std::vector<std::string> kDiagnosticsColumns = {"pass", "t",  "E",  "dE", 
 
 TEST(DiagnosticsColumns, EachIsItsQuantityOfTheStateRows)
 {
-    const std::string file = testing::TempDir() + "trajectories_values_diagnostics.csv";
+    const std::string file = FileOfThisTest(".csv");
     const TProcessResult r =
         RunCli(With(kTriple.Options(), {"--passes", "20000", "--every", "5000", "--diagnostics", file}));
     ASSERT_EQ(r.Status, 0) << r.Err;
@@ -254,7 +263,7 @@ class PairsColumns : public testing::TestWithParam<TPairsCase> {};
 TEST_P(PairsColumns, EachIsItsQuantityOfTheStateRows)
 {
     const TSetUp& setUp = GetParam().SetUp;
-    const std::string file = testing::TempDir() + "trajectories_values_pairs.csv";
+    const std::string file = FileOfThisTest(".csv");
     const TProcessResult r = RunCli(With(setUp.Options(), {"--passes", "20000", "--every", "5000", "--pairs", file}));
     ASSERT_EQ(r.Status, 0) << r.Err;
     auto states = StatesOf(r.Out, setUp);
@@ -371,7 +380,7 @@ class EventFields : public testing::TestWithParam<TEventCase> {};
 TEST_P(EventFields, AreTheStateOfTheirPass)
 {
     const TEventCase& c = GetParam();
-    const std::string file = testing::TempDir() + "trajectories_values_events.jsonl";
+    const std::string file = FileOfThisTest(".jsonl");
     const TProcessResult r = RunCli(With(c.SetUp.Options(), {"--passes", "3000000", "--every", "3000000", "--stop-on",
                                                              c.Type, "--escape-radius", "2", "--events", file}));
     ASSERT_EQ(r.Status, 3) << r.Err;
@@ -429,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Types, EventFields,
 // passes.
 TEST(SummaryValues, AreThoseOfTheStateRows)
 {
-    const std::string file = testing::TempDir() + "trajectories_values_summary.json";
+    const std::string file = FileOfThisTest(".json");
     const TProcessResult r = RunCli(With(kTriple.Options(), {"--passes", "3000", "--every", "1", "--summary", file}));
     ASSERT_EQ(r.Status, 0) << r.Err;
     auto states = StatesOf(r.Out, kTriple);
