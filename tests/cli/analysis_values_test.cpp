@@ -146,7 +146,6 @@ public:
     {
         return rows_.at(row).at(std::find(columns_.begin(), columns_.end(), column) - columns_.begin());
     }
-    long double Number(std::size_t row, const std::string& column) const { return ReadNumber(Cell(row, column)); }
     long long Whole(std::size_t row, const std::string& column) const { return ReadWhole(Cell(row, column)); }
 
 private:
