@@ -39,6 +39,9 @@ public:
     // Waits until the twin has ended this pass, or has ended; the passes it
     // has ended then.
     std::int64_t WaitForPass(std::int64_t pass) const;
+    // Whether the twin's thread has ended and been joined (by Stop): no
+    // thread of the twin is left.
+    bool Joined() const { return !thread_.joinable(); }
 
 private:
     bool AfterPass(std::int64_t pass, const std::vector<TRadialPeriod>& periods) override;

@@ -277,6 +277,15 @@ int TTimeSeriesWindow::PointsShown(const QString& name) const
     return points;
 }
 
+QList<QPointF> TTimeSeriesWindow::PointsOf(const QString& name) const
+{
+    QList<QPointF> points;
+    for (const TCurve& c : curves_)
+        if (c.Name == name)
+            for (const QLineSeries* piece : c.Pieces) points.append(piece->points());
+    return points;
+}
+
 int TTimeSeriesWindow::PiecesShown(const QString& name) const
 {
     for (const TCurve& c : curves_)

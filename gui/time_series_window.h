@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 
 #include "analysis/snapshot.h"
@@ -37,6 +39,8 @@ public:
     QStringList CurveNames() const;
     void ShowCurve(const QString& name, bool shown);
     int PointsShown(const QString& name) const;
+    // The points of a shown curve, piece after piece: (t, value) as drawn.
+    QList<QPointF> PointsOf(const QString& name) const;
     // The pieces a shown curve is drawn in: one more after each gap.
     int PiecesShown(const QString& name) const;
     // The simulated times of the kept samples, oldest first.

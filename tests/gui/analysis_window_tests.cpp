@@ -19,12 +19,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <functional>
-#include <iterator>
+#include <initializer_list>
+#include <map>
 #include <set>
 
 #include "analysis/records.h"
@@ -38,6 +39,7 @@
 #include "gui/program.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
+#include "inputs/fields.h"
 #include "setups/presets.h"
 #include "tests/cli/run_process.h"
 #include "tests/gui/scripted_keys.h"
@@ -82,12 +84,31 @@ long double Shown(long double v)
     return NumberIn(QString::fromLatin1(text, int(written.ptr - text)));
 }
 
-// The threads of this process: a twin that has stopped leaves none. The
-// windows' first run may start threads of the toolkit's own.
-long Threads()
+// The runner's CSV as rows of cells by column name, its header kept.
+struct TRunnerCsv {
+    QStringList Columns;
+    std::vector<QStringList> Rows;
+
+    explicit TRunnerCsv(const QByteArray& text)
+    {
+        const QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+        if (lines.isEmpty()) return;
+        Columns = lines.front().split(u',');
+        for (qsizetype n = 1; n < lines.size(); ++n) Rows.push_back(lines[n].split(u','));
+    }
+    QString Cell(const QStringList& row, const QString& column) const { return row.value(Columns.indexOf(column)); }
+};
+
+// A cell of a window shows the runner's value (a number to 15 digits,
+// "—" where it cannot be formed).
+void ExpectShown(const QString& cell, const QString& runner, const QString& separator, const QString& what)
 {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return std::distance(begin(tasks), end(tasks));
+    if (runner == QStringLiteral("—")) {
+        QVERIFY2(cell == runner, qPrintable(what + QStringLiteral(": ") + cell));
+        return;
+    }
+    QVERIFY2(NumberIn(cell, separator) == Shown(NumberIn(runner)),
+             qPrintable(what + QStringLiteral(": ") + cell + QStringLiteral(" against the runner's ") + runner));
 }
 
 }  // namespace
@@ -128,6 +149,41 @@ class TAnalysisWindowTests : public QObject {
             f_Form2->Edit(field)->setText(
                 QString::fromStdString(texts[field - 1]).replace(QStringLiteral("."), f_Form2->DecimalSeparator()));
         f_Form2->Edit(2)->setText(QStringLiteral("1"));
+    }
+
+    // Each body's x, y, z, vx, vy, vz and mass, written with a full stop.
+    using TBodyTexts = std::array<const char*, 7>;
+
+    // Sets the count and the bodies' fields, with the window's separator;
+    // the runner's options for the same texts.
+    std::vector<std::string> SetBodies(std::initializer_list<TBodyTexts> bodies)
+    {
+        const QString count = QString::number(bodies.size());
+        f_Form2->Edit(FieldOf(0, TQuantity::Count).Number)->setText(count);
+        std::vector<std::string> options = {"--count", count.toStdString()};
+        const TQuantity quantities[] = {TQuantity::X,  TQuantity::Y,  TQuantity::Z,   TQuantity::VX,
+                                        TQuantity::VY, TQuantity::VZ, TQuantity::Mass};
+        int body = 0;
+        for (const TBodyTexts& texts : bodies) {
+            ++body;
+            for (int q = 0; q < 7; ++q) {
+                const TField& field = FieldOf(body, quantities[q]);
+                const QString text = QString::fromLatin1(texts[q]).replace(u'.', f_Form2->DecimalSeparator());
+                f_Form2->Edit(field.Number)->setText(text);
+                options.insert(options.end(), {field.Option, text.toStdString()});
+            }
+        }
+        return options;
+    }
+
+    // A run in three dimensions: the tilted rosette (masses 1e7 and 1,
+    // periapsis 1, apoapsis 1,6, its plane turned about x) and a light body
+    // farther out, bound to the heavy one and not to the light one.
+    std::vector<std::string> TiltedRosetteAndMoon()
+    {
+        return SetBodies({{"0", "0", "0", "0", "0", "0", "1e7"},
+                          {"1", "0", "0", "0", "2508.575513803092", "3344.767351737456", "1"},
+                          {"-20", "3", "1", "50", "-700", "120", "0.001"}});
     }
 
     void Shortcut(const char* keys) { QTest::keySequence(f_Form2, QKeySequence(QString::fromLatin1(keys))); }
@@ -260,6 +316,170 @@ private slots:
         QVERIFY2(runner.Status == 0, runner.Err.c_str());
         QCOMPARE(ReadFile(path("window.jsonl")).count('\n'), 2);
         QCOMPARE(ReadFile(path("window.jsonl")), ReadFile(path("runner.jsonl")));
+    }
+
+    // Every cell of Diagnostics and of Events, painted in a pause, is the
+    // runner's value of that pass, written by trajectories-run as a process
+    // of its own: the pairs' columns from --pairs (3 rs and 2 rs from its
+    // rs), the periods' from the pair's last --precession row, the
+    // conserved quantities from --diagnostics, the events from --events.
+    void diagnosticsAndEventsCellsAreTheRunnersValues()
+    {
+        constexpr std::int64_t Passes = 260000;  // two radial periods of the rosette
+        const std::vector<std::string> fields = TiltedRosetteAndMoon();
+        TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
+        diagnostics.show();
+        fixture_.Analysis().Events().show();
+        QString conserved;
+        std::vector<QStringList> pairCells, eventCells;
+        auto cellsOf = [](const QTableWidget& table) {
+            std::vector<QStringList> rows(table.rowCount());
+            for (int row = 0; row < table.rowCount(); ++row)
+                for (int column = 0; column < table.columnCount(); ++column)
+                    rows[row] << table.item(row, column)->text();
+            return rows;
+        };
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Backspace) return keys_->Passes == Passes;
+            if (key == TKey::Space && keys_->Passes == Passes) {
+                conserved = diagnostics.ConservedText();
+                pairCells = cellsOf(diagnostics.PairTable());
+                eventCells = cellsOf(fixture_.Analysis().Events().Table());
+                return true;
+            }
+            return key == TKey::Escape && keys_->Passes > Passes;
+        };
+        fixture_.Draw();
+
+        QTemporaryDir folder;
+        auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)).toStdString(); };
+        std::vector<std::string> options = fields;
+        options.insert(options.end(), {"--passes", std::to_string(Passes), "--every", std::to_string(Passes),
+                                       "--diagnostics", path("d.csv"), "--pairs", path("p.csv"), "--precession",
+                                       path("q.csv"), "--events", path("e.jsonl")});
+        const TProcessResult runner = RunRunner(options);
+        QVERIFY2(runner.Status == 0, runner.Err.c_str());
+        const QString separator = f_Form2->DecimalSeparator();
+
+        const TRunnerCsv conservedRows(ReadFile(QString::fromStdString(path("d.csv"))));
+        const QStringList& last = conservedRows.Rows.back();
+        QCOMPARE(last.front(), QString::number(Passes));
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QStringLiteral("^pass (\\d+)   t = (\\S+)\nE = (\\S+)   dE = (\\S+)\n"
+                                              "P = \\((\\S+), (\\S+), (\\S+)\\)   dP = (\\S+)\n"
+                                              "L = \\((\\S+), (\\S+), (\\S+)\\)   dL = (\\S+)$"))
+                .match(conserved);
+        QVERIFY2(shown.hasMatch(), qPrintable(conserved));
+        QCOMPARE(shown.captured(1), QString::number(Passes));
+        for (int n = 1; n < conservedRows.Columns.size(); ++n)
+            ExpectShown(shown.captured(n + 1), last[n], separator, conservedRows.Columns[n]);
+
+        const TRunnerCsv pairs(ReadFile(QString::fromStdString(path("p.csv"))));
+        const TRunnerCsv periods(ReadFile(QString::fromStdString(path("q.csv"))));
+        const QStringList pairColumns = {{},   "r",  "r_over_rs", "rs",    {},  {},  "eps", "ell",
+                                         "rp", "ra", "a_aps",     "e_aps", "a", "e", "inc"};
+        const QStringList periodColumns = {"dpomega_deg",  "predicted_deg", "Tr",
+                                           "predicted_Tr", "farfield_deg",  "gr1pn_deg"};
+        QCOMPARE(int(pairCells.size()), 3);
+        int measured = 0;
+        for (const QStringList& cells : pairCells) {
+            QCOMPARE(cells.size(), 21);
+            QStringList row, period;
+            for (const QStringList& r : pairs.Rows)
+                if (r[0] == QString::number(Passes) && r[2] + u'-' + r[3] == cells[0]) row = r;
+            for (const QStringList& r : periods.Rows)
+                if (r[0] + u'-' + r[1] == cells[0]) period = r;  // the last period of the pair
+            QVERIFY2(!row.isEmpty(), qPrintable(cells[0]));
+            for (int column = 1; column < pairColumns.size(); ++column)
+                if (!pairColumns[column].isEmpty())
+                    ExpectShown(cells[column], pairs.Cell(row, pairColumns[column]), separator,
+                                cells[0] + u' ' + pairColumns[column]);
+            const long double rs = NumberIn(pairs.Cell(row, QStringLiteral("rs")));
+            QCOMPARE(NumberIn(cells[4], separator), Shown(rs * 3));
+            QCOMPARE(NumberIn(cells[5], separator), Shown(rs * 2));
+            for (int n = 0; n < periodColumns.size(); ++n)
+                ExpectShown(cells[15 + n],
+                            period.isEmpty() ? QStringLiteral("—") : periods.Cell(period, periodColumns[n]), separator,
+                            cells[0] + u' ' + periodColumns[n]);
+            measured += period.isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(measured, 1);  // the rosette's pair; the moon's has no period yet
+
+        const QList<QByteArray> events = ReadFile(QString::fromStdString(path("e.jsonl"))).split('\n');
+        QCOMPARE(int(eventCells.size()), int(events.size()) - 1);  // and the empty rest after the last line feed
+        QVERIFY(eventCells.size() >= 2);
+        for (std::size_t n = 0; n < eventCells.size(); ++n) {
+            const QStringList& cells = eventCells[n];
+            const QRegularExpressionMatch e =
+                QRegularExpression(QStringLiteral("^\\{\"t\":(\\S+),\"pass\":(\\d+),\"type\":\"(\\w+)\",\"i\":(\\d),"
+                                                  "\"j\":(\\d),\"r\":(\\S+),\"r_over_rs\":(\\S+)\\}$"))
+                    .match(QString::fromUtf8(events[qsizetype(n)]));
+            QVERIFY2(e.hasMatch(), events[qsizetype(n)].constData());
+            ExpectShown(cells[0], e.captured(1), separator, QStringLiteral("event t"));
+            QCOMPARE(cells[1], e.captured(2));
+            QCOMPARE(cells[2], e.captured(3));
+            QCOMPARE(cells[3], e.captured(4) + u'-' + e.captured(5));
+            ExpectShown(cells[4], e.captured(6), separator, QStringLiteral("event r"));
+            ExpectShown(cells[5], e.captured(7), separator, QStringLiteral("event r / rs"));
+        }
+    }
+
+    // Every point of every curve of the time series is its runner's value
+    // at the sample's time: the pairs' a, e, i, a_aps, e_aps from --pairs,
+    // |dE| and |dL| from --diagnostics, each of the pass with that t. Three
+    // unequal bodies off every plane, so that no two curves coincide.
+    void timeSeriesCurvesAreTheRunnersColumns()
+    {
+        std::vector<std::string> options = SetBodies({{"0.3", "-0.1", "0.05", "0.1", "-0.45", "0.12", "1.25"},
+                                                      {"-0.25", "0.15", "-0.1", "-0.05", "0.55", "-0.2", "0.75"},
+                                                      {"1.7", "0.4", "0.3", "-0.2", "0.8", "0.1", "0.0078125"}});
+        TTimeSeriesWindow& series = fixture_.Analysis().TimeSeries();
+        series.show();
+        constexpr std::int64_t Passes = 10000;
+        RunPasses(Passes);
+        for (const QString& name : series.CurveNames()) series.ShowCurve(name, true);
+
+        QTemporaryDir folder;
+        auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)).toStdString(); };
+        options.insert(options.end(), {"--passes", std::to_string(Passes), "--every", "1", "--diagnostics",
+                                       path("d.csv"), "--pairs", path("p.csv")});
+        const TProcessResult runner = RunRunner(options);
+        QVERIFY2(runner.Status == 0, runner.Err.c_str());
+        // The runner's value of each curve by the time of its pass, as the
+        // chart takes it: a double.
+        std::map<QString, std::map<double, double>> expected;
+        const TRunnerCsv conserved(ReadFile(QString::fromStdString(path("d.csv"))));
+        for (const QStringList& row : conserved.Rows)
+            for (const char* name : {"dE", "dL"})
+                expected[QString::fromLatin1(name)][double(NumberIn(conserved.Cell(row, "t")))] =
+                    double(std::fabs(NumberIn(conserved.Cell(row, QString::fromLatin1(name)))));
+        const TRunnerCsv pairs(ReadFile(QString::fromStdString(path("p.csv"))));
+        for (const QStringList& row : pairs.Rows)
+            for (const char* column : {"a", "e", "inc", "a_aps", "e_aps"}) {
+                const QString cell = pairs.Cell(row, QString::fromLatin1(column));
+                if (cell == QStringLiteral("—")) continue;
+                const QString name =
+                    (std::string(column) == "inc" ? QStringLiteral("i") : QString::fromLatin1(column)) + u' ' +
+                    pairs.Cell(row, "i") + u'-' + pairs.Cell(row, "j");
+                expected[name][double(NumberIn(pairs.Cell(row, "t")))] = double(NumberIn(cell));
+            }
+
+        QCOMPARE(series.CurveNames().size(), 2 + 5 * 3);
+        QVERIFY(series.PointsOf(QStringLiteral("dE")).size() >= 10);
+        for (const QString& name : series.CurveNames()) {
+            const QList<QPointF> points = series.PointsOf(name);
+            const auto& values = expected[name];
+            QVERIFY2(!points.isEmpty(), qPrintable(name));
+            for (const QPointF& p : points) {
+                const auto value = values.find(p.x());
+                QVERIFY2(value != values.end(),
+                         qPrintable(name + QStringLiteral(" at t = ") + QString::number(p.x(), 'g', 17)));
+                QVERIFY2(p.y() == value->second,
+                         qPrintable(name + QStringLiteral(": ") + QString::number(p.y(), 'g', 17) +
+                                    QStringLiteral(" against ") + QString::number(value->second, 'g', 17)));
+            }
+        }
     }
 
     // A dialog held open for 20 s of the windows' clock, which here ticks a
@@ -447,17 +667,14 @@ private slots:
 
     // The twin's column is the runner's newtonian_deg of the period the
     // window shows (15 digits of it), and the last column the measurement
-    // less it; the run ends
-    // only when the twin has caught up with it, and the twin's thread is gone
-    // when the run has ended.
+    // less it; the run ends only when the twin has caught up with it, and
+    // the twin's thread has been joined when the run has ended.
     void meterErrorIsTheRunnersNewtonianColumn()
     {
         constexpr std::int64_t Passes = 300000;  // three radial periods
         MercuryAtStepOne();
         TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
         diagnostics.show();
-        RunPasses(1);
-        const long threadsBefore = Threads();
         fixture_.Analysis().MeterErrorAction()->trigger();  // the Analysis menu's entry sets the window's box
         QVERIFY(diagnostics.MeterErrorBox().isChecked());
         keys_->Passes = 0;
@@ -468,7 +685,7 @@ private slots:
             return true;
         };
         fixture_.Draw();
-        QCOMPARE(Threads(), threadsBefore);
+        QVERIFY(diagnostics.Twin()->Joined());
 
         const TProcessResult runner =
             RunProgram(TRAJECTORIES_RUN, {"--quiet", "--preset", "mercury", "--step", "1", "--passes",
@@ -527,8 +744,6 @@ private slots:
     {
         TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
         Rosette();
-        RunPasses(1);
-        const long threadsBefore = Threads();
         diagnostics.MeterErrorBox().setChecked(true);
         std::int64_t twinInPause = -1;
         keys_->Passes = 0;
@@ -542,12 +757,12 @@ private slots:
         };
         fixture_.Draw();
         QCOMPARE(twinInPause, 10 + TMeterTwin::Lead + 1);
-        QCOMPARE(Threads(), threadsBefore);
+        QVERIFY(diagnostics.Twin()->Joined());
         QVERIFY(diagnostics.Twin()->WaitForPass(0) <= 20 + TMeterTwin::Lead + 1);  // on with the run, no further
 
         RunPasses(5);
         QVERIFY(diagnostics.Twin()->WaitForPass(0) <= 5 + TMeterTwin::Lead + 1);
-        QCOMPARE(Threads(), threadsBefore);
+        QVERIFY(diagnostics.Twin()->Joined());
     }
 
     void newtonianSwitchNamesItselfInTheTitleAndDropsRs()

@@ -814,7 +814,10 @@ private slots:
     }
 
     // A paused run sleeps until a key comes. A busy machine can only lower
-    // its share of the processor, so the bound holds under load.
+    // its share of the processor, so the bound holds under load. Counted is
+    // the run's own thread, the one a pause puts to sleep (where there is
+    // no X server no other thread takes part in a pause), not the toolkit's
+    // threads, which may start work of their own at any time.
     void aPausedRunCostsNoProcessorTime()
     {
         TOwnKeysAndScript keys;
@@ -828,11 +831,11 @@ private slots:
         };
         keys.BeforeWait = [&] {
             if (keys.Waits == 1) {
-                cpu = -Seconds(CLOCK_PROCESS_CPUTIME_ID);
+                cpu = -Seconds(CLOCK_THREAD_CPUTIME_ID);
                 wall = -Seconds(CLOCK_MONOTONIC);
             }
             if (keys.Waits == waitsBeforeSpace) {
-                cpu += Seconds(CLOCK_PROCESS_CPUTIME_ID);
+                cpu += Seconds(CLOCK_THREAD_CPUTIME_ID);
                 wall += Seconds(CLOCK_MONOTONIC);
                 PostKeystroke(f_Form2->window()->windowHandle(), Qt::Key_Space);
             }
