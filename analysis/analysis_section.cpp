@@ -46,12 +46,9 @@ struct TAnalysisSectionAccess {
         Stored<&TRelative::VX>("VX"), Stored<&TRelative::VY>("VY"), Stored<&TRelative::VZ>("VZ"),
     };
     static constexpr TStoredField<TPeriapsisMeter> Meter[] = {
-        Stored<&TPeriapsisMeter::quickX_>("QuickX"),
-        Stored<&TPeriapsisMeter::quickY_>("QuickY"),
-        Stored<&TPeriapsisMeter::quickZ_>("QuickZ"),
-        Stored<&TPeriapsisMeter::referenceAngle_>("ReferenceAngle"),
-        Stored<&TPeriapsisMeter::passed_>("Passed"),
-        Stored<&TPeriapsisMeter::lastT_>("LastT"),
+        Stored<&TPeriapsisMeter::quickX_>("QuickX"),   Stored<&TPeriapsisMeter::quickY_>("QuickY"),
+        Stored<&TPeriapsisMeter::quickZ_>("QuickZ"),   Stored<&TPeriapsisMeter::referenceAngle_>("ReferenceAngle"),
+        Stored<&TPeriapsisMeter::passed_>("Passed"),   Stored<&TPeriapsisMeter::lastT_>("LastT"),
         Stored<&TPeriapsisMeter::periods_>("Periods"),
     };
     static constexpr TStoredField<TStepStart> StepStart[] = {
@@ -110,11 +107,9 @@ int Paired(int bodies) { return std::clamp(bodies, 0, MaxBodies); }
 
 void WriteAnalysisSection(TStoredLines& out, const TRunAnalysis& analysis, int bodies)
 {
-    TAnalysisSectionAccess::Walk(
-        [&](const std::string& prefix, const auto& record, auto fields, int n) {
-            WriteStoredFields(out, prefix, record, fields, n);
-        },
-        analysis, Paired(bodies));
+    TAnalysisSectionAccess::Walk([&](const std::string& prefix, const auto& record, auto fields,
+                                     int n) { WriteStoredFields(out, prefix, record, fields, n); },
+                                 analysis, Paired(bodies));
 }
 
 void ReadAnalysisSection(TStoredLineReader& in, TRunAnalysis& analysis, int bodies)

@@ -73,6 +73,7 @@ constexpr TStoredField<TZoom> ZoomFields[] = {
 
 const TRunStateTables& RunStateTables()
 {
-    static const TRunStateTables tables{RunVariableFields, BodyFields, PairFields, FrameFields, PointFields, ZoomFields};
+    static const TRunStateTables tables{RunVariableFields, BodyFields,  PairFields,
+                                        FrameFields,       PointFields, ZoomFields};
     return tables;
 }

@@ -105,8 +105,7 @@ TRunSnapshot SnapshotFromText(std::string_view text, std::int64_t firstLine)
         const std::string_view name = blank == std::string_view::npos || !head.starts_with("section ")
                                           ? std::string_view()
                                           : head.substr(8, blank - 8);
-        const std::optional<std::int64_t> bytes =
-            name.empty() ? std::nullopt : ParseInteger(head.substr(blank + 1));
+        const std::optional<std::int64_t> bytes = name.empty() ? std::nullopt : ParseInteger(head.substr(blank + 1));
         if (!bytes || *bytes < 0 || name.find(' ') != std::string_view::npos)
             in.Fail("expected 'section NAME BYTES', found '" + std::string(head.substr(0, 80)) + "'");
         if (snapshot.Section(name)) in.Fail("a second section '" + std::string(name) + "'");

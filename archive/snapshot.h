@@ -27,7 +27,7 @@ struct TRunOrigin {
 // runner's rows and pictures), as the lines its own field tables write.
 struct TSnapshotSection {
     std::string Name;
-    std::string Text;           // whole lines
+    std::string Text;            // whole lines
     std::int64_t FirstLine = 0;  // in the file it was read from, for messages; 0 when made in memory
 };
 

@@ -85,10 +85,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Refuse(const std::string& reason) const
-    {
-        throw TStateFileError("'" + path_ + "': " + reason);
-    }
+    [[noreturn]] void Refuse(const std::string& reason) const { throw TStateFileError("'" + path_ + "': " + reason); }
     std::string path_;
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0;
@@ -146,8 +143,9 @@ public:
             }
             const std::string checksum = source_.Read(end - kChecksumLine, kChecksumLine);
             if (!checksum.starts_with("crc32 ") || checksum.back() != '\n')
-                Refuse("byte " + std::to_string(end - kChecksumLine) + ": no checksum line where the snapshot of pass " +
-                       std::to_string(header->Pass) + " ends by its length");
+                Refuse("byte " + std::to_string(end - kChecksumLine) +
+                       ": no checksum line where the snapshot of pass " + std::to_string(header->Pass) +
+                       " ends by its length");
             if (!index.Snapshots.empty() && header->Pass <= index.Snapshots.back().Pass)
                 Refuse("byte " + std::to_string(at) + ": the snapshot of pass " + std::to_string(header->Pass) +
                        " follows that of pass " + std::to_string(index.Snapshots.back().Pass));
@@ -165,8 +163,8 @@ public:
     TRunSnapshot Snapshot(const TStateFileIndex& index, const TSnapshotEntry& entry) const
     {
         const std::string block = source_.Read(entry.Offset, entry.Size);
-        const std::string where = "the snapshot of pass " + std::to_string(entry.Pass) + " at byte " +
-                                  std::to_string(entry.Offset);
+        const std::string where =
+            "the snapshot of pass " + std::to_string(entry.Pass) + " at byte " + std::to_string(entry.Offset);
         if (block.size() != entry.Size) Refuse(where + " is no longer whole");
         const std::size_t feed = block.find('\n');
         const std::string_view head = std::string_view(block).substr(0, feed + 1);
@@ -212,10 +210,7 @@ private:
                line.substr(0, 60) + "'");
     }
 
-    [[noreturn]] void Refuse(const std::string& reason) const
-    {
-        throw TStateFileError("'" + name_ + "': " + reason);
-    }
+    [[noreturn]] void Refuse(const std::string& reason) const { throw TStateFileError("'" + name_ + "': " + reason); }
 
     const TSource& source_;
     std::string name_;

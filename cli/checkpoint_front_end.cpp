@@ -41,7 +41,8 @@ bool TCheckpointFrontEnd::KeyPressed(TKey key)
     if (key != TKey::Escape || !run_) return pressed;
     const TRunStateOptions& s = options_.State;
     const bool asked = s.Checkpoint && TakeCheckpointSignal();
-    const bool checkpoint = s.Checkpoint && (pressed || asked || (s.CheckpointEvery && pass_ % *s.CheckpointEvery == 0));
+    const bool checkpoint =
+        s.Checkpoint && (pressed || asked || (s.CheckpointEvery && pass_ % *s.CheckpointEvery == 0));
     const bool archive = archive_ && (pressed || pass_ % *s.ArchiveEvery == 0);
     if (checkpoint || archive) Keep(pass_, checkpoint, archive);
     return pressed || !lost_.empty();

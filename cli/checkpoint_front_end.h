@@ -54,5 +54,5 @@ private:
     std::int64_t pass_ = 0;
     std::unique_ptr<TArchiveWriter> archive_;
     bool earlierInUse_;  // the outputs went on from a killed run's temporaries
-    std::string lost_;    // why a checkpoint or archive could not be written
+    std::string lost_;   // why a checkpoint or archive could not be written
 };

@@ -147,9 +147,10 @@ void THeadlessFrontEnd::WriteSection(TStoredLines& out) const
         WriteStoredFields(out, "runner.rows.readout." + std::to_string(n + 1) + ".", readout_[n], ReadoutLineFields);
 }
 
-void THeadlessFrontEnd::ReadSection(TStoredLineReader& in, std::int64_t pass)
+void THeadlessFrontEnd::ReadSection(TStoredLineReader& in, std::int64_t pass, Extended simTime)
 {
     passesEnded_ = pass;
+    if (const std::optional<Extended> end = options_.State.EndsAt()) endReached_ = TimeReached(simTime, *end);
     passesToRows_ = in.Integer("runner.rows.countdown", 1, options_.Every);
     ReadStoredFields(in, "runner.rows.unwritten.", lastUnwritten_, PassRowsCount);
     if (lastUnwritten_.BodyCount > MaxBodies) in.Fail("runner.rows.unwritten.BodyCount: more bodies than a run has");

@@ -26,9 +26,9 @@ public:
     // What a snapshot keeps of the rows: where --every stands, the last
     // pass it skipped and the read-out last shown (section "runner.rows").
     void WriteSection(TStoredLines& out) const;
-    // Goes on from such a section at the end of pass `pass`: no header is
-    // written again.
-    void ReadSection(TStoredLineReader& in, std::int64_t pass);
+    // Goes on from such a section at the end of pass `pass`, at time
+    // `simTime`: no header is written again.
+    void ReadSection(TStoredLineReader& in, std::int64_t pass, Extended simTime);
 
     std::int32_t ClientWidth() override { return options_.Width; }
     std::int32_t ClientHeight() override { return options_.Height; }

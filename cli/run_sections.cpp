@@ -61,7 +61,8 @@ TRunShape ShapeOf(const TRunOptions& o)
     s.FindsEvents = a.FindsEvents();
     s.Meter = a.Precession.has_value();
     s.MeterError = a.MeterError;
-    s.Diagnostics = a.Diagnostics.value_or(""), s.Pairs = a.Pairs.value_or(""), s.Precession = a.Precession.value_or("");
+    s.Diagnostics = a.Diagnostics.value_or(""), s.Pairs = a.Pairs.value_or(""),
+    s.Precession = a.Precession.value_or("");
     s.Events = a.Events.value_or(""), s.Summary = a.Summary.value_or("");
     s.Png = k.Png.value_or(""), s.Svg = k.Svg.value_or(""), s.Frames = k.FramesDir.value_or("");
     s.FrameEvery = k.FramePasses();
@@ -116,7 +117,8 @@ TSnapshotOutputs SnapshotOutputsOf(const TRunSnapshot& snapshot)
 void WriteOptionsSection(TStoredLines& out, const TRunOptions& options)
 {
     const TRunShape shape = ShapeOf(options);
-    for (const TShapeField& f : ShapeFields) f.Field.Write(out, "runner.options." + std::string(f.Field.Name), shape, 0);
+    for (const TShapeField& f : ShapeFields)
+        f.Field.Write(out, "runner.options." + std::string(f.Field.Name), shape, 0);
 }
 
 std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRunOptions& options,
@@ -124,7 +126,8 @@ std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRu
 {
     TRunShape was;
     ReadSnapshotSection(snapshot, OptionsSectionName, [&](TStoredLineReader& in) {
-        for (const TShapeField& f : ShapeFields) f.Field.Read(in, "runner.options." + std::string(f.Field.Name), was, 0);
+        for (const TShapeField& f : ShapeFields)
+            f.Field.Read(in, "runner.options." + std::string(f.Field.Name), was, 0);
     });
     const TRunShape now = ShapeOf(options);
     const std::string theirs = "the checkpoint's run has ";

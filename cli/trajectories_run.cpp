@@ -94,8 +94,9 @@ int Run(TRunOptions& options)
     std::unique_ptr<TCheckpointFrontEnd> kept;
     try {
         if (resumed) {
-            ReadSnapshotSection(*resumed, RowsSectionName,
-                                [&](TStoredLineReader& in) { frontEnd.ReadSection(in, resumed->Pass); });
+            ReadSnapshotSection(*resumed, RowsSectionName, [&](TStoredLineReader& in) {
+                frontEnd.ReadSection(in, resumed->Pass, resumed->Run.SimTime);
+            });
             if (options.Keep.Active())
                 ReadSnapshotSection(*resumed, PicturesSectionName,
                                     [&](TStoredLineReader& in) { pictures.ReadSection(in, resumed->Run.Frame); });

@@ -32,8 +32,8 @@ void AppendRecord(const std::string& path, std::uint64_t keep, std::string_view 
     if (error == 0 && Uninterrupted([&] { return ftruncate(fd, static_cast<off_t>(keep)); }) != 0) error = errno;
     std::size_t written = 0;
     while (error == 0 && written < record.size()) {
-        const ssize_t n = pwrite(fd, record.data() + written, record.size() - written,
-                                 static_cast<off_t>(keep + written));
+        const ssize_t n =
+            pwrite(fd, record.data() + written, record.size() - written, static_cast<off_t>(keep + written));
         if (n > 0) written += static_cast<std::size_t>(n);
         else if (n < 0 && errno != EINTR) error = errno;
         else if (n == 0) error = EIO;

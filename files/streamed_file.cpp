@@ -154,6 +154,8 @@ TStreamedFile::TStreamedFile(std::FILE* shared, std::string name) : path_(std::m
 TStreamedFile::TStreamedFile(const std::string& path, const TEarlierOutput& earlier) : path_(path), target_(path)
 {
     std::string source;
+    if (!WrittenInPlace(path) && IsTemporaryOf(earlier.Temporary, RenameTarget(path)))
+        earlierTemporary_ = earlier.Temporary;
     if (!WrittenInPlace(path) && earlier.Length > 0) {
         const std::string target = RenameTarget(path);
         const std::optional<std::string> found = EarlierSource(target, earlier);
@@ -202,7 +204,7 @@ bool TStreamedFile::Sync()
 
 void TStreamedFile::RemoveEarlierTemporary()
 {
-    if (earlierTemporary_.empty()) return;
+    if (earlierTemporary_.empty() || earlierTemporary_ == temporary_) return;
     unlink(earlierTemporary_.c_str());
     earlierTemporary_.clear();
 }

@@ -124,7 +124,8 @@ template <class Record, class Table>
 void WriteStoredFields(TStoredLines& out, std::string_view prefix, const Record& record, const Table& fields,
                        int bodies = 0)
 {
-    for (const TStoredField<Record>& f : fields) f.Write(out, std::string(prefix) + std::string(f.Name), record, bodies);
+    for (const TStoredField<Record>& f : fields)
+        f.Write(out, std::string(prefix) + std::string(f.Name), record, bodies);
 }
 
 template <class Record, class Table>
