@@ -66,10 +66,10 @@ Args OutputArgs(TOutputs outputs, const TempDir& dir)
 {
     switch (outputs) {
     case TOutputs::RowsAndFiles:
-        return {"--every",    "700",          "--diagnostics", dir / "d.csv",  "--pairs",       dir / "p.csv",
-                "--precession", dir / "pc.csv", "--events",      dir / "e.jsonl", "--summary",    dir / "s.json",
-                "--png",      dir / "a.png",  "--svg",         dir / "a.svg",  "--frames",      dir / "film",
-                "--frame-every", "2500"};
+        return {"--every",     "700",          "--diagnostics", dir / "d.csv",   "--pairs",
+                dir / "p.csv", "--precession", dir / "pc.csv",  "--events",      dir / "e.jsonl",
+                "--summary",   dir / "s.json", "--png",         dir / "a.png",   "--svg",
+                dir / "a.svg", "--frames",     dir / "film",    "--frame-every", "2500"};
     case TOutputs::Pixels: return {"--pixels", "--view", "centre-of-mass", "--png", dir / "a.png"};
     case TOutputs::Readout: return {"--readout", "--every", "999"};
     }
@@ -125,13 +125,12 @@ TEST_P(ResumedRun, ContinuesTheEarlierOutputsByteForByte)
         TempDir part;
         const Args out = OutputArgs(outputs, part);
         const Args checkpoint = {"--checkpoint", part / "cp"};
-        const TProcessResult first = RunCli(
-            With(With(With(With(c.Setup, c.Run), {"--passes", std::to_string(after)}), out), checkpoint));
+        const TProcessResult first =
+            RunCli(With(With(With(With(c.Setup, c.Run), {"--passes", std::to_string(after)}), out), checkpoint));
         ASSERT_EQ(first.Status, 0) << where << first.Err;
         const std::size_t kept = StandardOutputAt(part / "cp");
         ASSERT_LE(kept, first.Out.size()) << where;
-        const TProcessResult second =
-            RunCli(With(With(With(c.Run, passes), out), {"--resume", part / "cp"}));
+        const TProcessResult second = RunCli(With(With(With(c.Run, passes), out), {"--resume", part / "cp"}));
         EXPECT_EQ(second.Status, whole.Status) << where << second.Err;
         EXPECT_EQ(second.Err, whole.Err) << where;
         EXPECT_EQ(first.Out.substr(0, kept) + second.Out, whole.Out) << where;
@@ -152,11 +151,8 @@ std::vector<TResumeCase> Cases()
     cases.push_back({"held_after_a_pause", {}, {"--hold-after", "7000"}, 20000, {3000, 7000, 7001, 15000}});
     // Body 2 flies off until its pixel cannot be formed: "Invalid floating
     // point operation" in pass 3317, the same after every resume.
-    cases.push_back({"failing_in_pass_3317",
-                     {"--count", "2", "--vx2", "1000", "--step", "0.003"},
-                     {},
-                     5000,
-                     {1, 2000, 3316}});
+    cases.push_back(
+        {"failing_in_pass_3317", {"--count", "2", "--vx2", "1000", "--step", "0.003"}, {}, 5000, {1, 2000, 3316}});
     return cases;
 }
 
@@ -168,8 +164,7 @@ std::string ResumeCaseName(const testing::TestParamInfo<std::tuple<TResumeCase, 
 
 INSTANTIATE_TEST_SUITE_P(Table, ResumedRun,
                          testing::Combine(testing::ValuesIn(Cases()),
-                                          testing::Values(TOutputs::RowsAndFiles, TOutputs::Pixels,
-                                                          TOutputs::Readout)),
+                                          testing::Values(TOutputs::RowsAndFiles, TOutputs::Pixels, TOutputs::Readout)),
                          ResumeCaseName);
 
 TEST(ResumedRun, OneTableHoldsEveryPreset)
@@ -185,8 +180,8 @@ TEST(ResumedRun, OneTableHoldsEveryPreset)
 TEST(ResumedRun, AnArchiveGoesBackToAnyPass)
 {
     TempDir dir;
-    const TProcessResult archived = RunCli(
-        {"--passes", "12000", "--every", "500", "--archive", dir / "ar", "--archive-every", "3000"});
+    const TProcessResult archived =
+        RunCli({"--passes", "12000", "--every", "500", "--archive", dir / "ar", "--archive-every", "3000"});
     ASSERT_EQ(archived.Status, 0) << archived.Err;
     for (const std::int64_t pass : {1, 2999, 3000, 3001, 11999, 12000}) {
         const TProcessResult direct = RunCli({"--passes", std::to_string(pass), "--every", "500"});
@@ -221,8 +216,8 @@ TEST(ResumedRun, StopAtTimeEndsExactlyAndUntilBeyond)
     EXPECT_LT(ReadNumber(until[1]) - 1.5, ReadNumber(until[2]));  // by less than its step
     // Every pass before the last is the run's own.
     const TProcessResult before = RunCli({"--passes", std::to_string(ReadWhole(last[0]) - 1), "--every", "2000000"});
-    const TProcessResult plain = RunCli({"--passes", std::to_string(ReadWhole(last[0]) - 1), "--every", "2000000",
-                                         "--stop-at-time", "1.5"});
+    const TProcessResult plain =
+        RunCli({"--passes", std::to_string(ReadWhole(last[0]) - 1), "--every", "2000000", "--stop-at-time", "1.5"});
     EXPECT_EQ(before.Out, plain.Out);
     for (const char* at : {"1.5", "1.2"}) {
         const TProcessResult resumed = RunCli({"--every", "2000000", "--resume", dir / "ar", "--at-time", at});
@@ -257,15 +252,20 @@ TEST_P(RefusedResume, IsStatusTwoWithTheReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedResume,
-    testing::Values(
-        TRefusal{"other_every", {"--every", "10", "--diagnostics", "D"}, "--every: the checkpoint's run has 100, this one 10"},
-        TRefusal{"output_left_out", {"--every", "100"}, "--diagnostics: the checkpoint's run has \""},
-        TRefusal{"newtonian", {"--every", "100", "--diagnostics", "D", "--newtonian"}, "--newtonian"},
-        TRefusal{"other_size", {"--every", "100", "--diagnostics", "D", "--size", "800x600"}, "--size: the checkpoint's run has 1020x694"},
-        TRefusal{"other_separator", {"--every", "100", "--diagnostics", "D", "--decimal-separator", ","},
-                 "--decimal-separator: the checkpoint's run has '.', this one ','"},
-        TRefusal{"fewer_passes", {"--every", "100", "--diagnostics", "D", "--passes", "500"},
-                 "the run stands at pass 1000 already"}),
+    testing::Values(TRefusal{"other_every",
+                             {"--every", "10", "--diagnostics", "D"},
+                             "--every: the checkpoint's run has 100, this one 10"},
+                    TRefusal{"output_left_out", {"--every", "100"}, "--diagnostics: the checkpoint's run has \""},
+                    TRefusal{"newtonian", {"--every", "100", "--diagnostics", "D", "--newtonian"}, "--newtonian"},
+                    TRefusal{"other_size",
+                             {"--every", "100", "--diagnostics", "D", "--size", "800x600"},
+                             "--size: the checkpoint's run has 1020x694"},
+                    TRefusal{"other_separator",
+                             {"--every", "100", "--diagnostics", "D", "--decimal-separator", ","},
+                             "--decimal-separator: the checkpoint's run has '.', this one ','"},
+                    TRefusal{"fewer_passes",
+                             {"--every", "100", "--diagnostics", "D", "--passes", "500"},
+                             "the run stands at pass 1000 already"}),
     [](const testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
 
 TEST(RefusedResume, FieldOptionsAndSetUpsAreTheState)
