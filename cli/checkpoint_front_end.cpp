@@ -18,18 +18,37 @@ TCheckpointFrontEnd::TCheckpointFrontEnd(TRunFrontEnd& inner, const TRunOptions&
         archive_ = std::make_unique<TArchiveWriter>(*options.State.Archive, options.State.Resume.has_value());
 }
 
+// The passes from `pass` to the next multiple of each interval.
+void TCheckpointFrontEnd::CountFrom(std::int64_t pass)
+{
+    const TRunStateOptions& s = options_.State;
+    if (s.CheckpointEvery) toCheckpoint_ = *s.CheckpointEvery - (pass % *s.CheckpointEvery);
+    if (s.ArchiveEvery) toArchive_ = *s.ArchiveEvery - (pass % *s.ArchiveEvery);
+}
+
 void TCheckpointFrontEnd::RunBegan(const TPassReport& report)
 {
     inner_.RunBegan(report);
     run_ = &report.Run;
     pass_ = 0;
+    CountFrom(0);
     if (archive_) Keep(0, false, true);
+}
+
+void TCheckpointFrontEnd::RunResumed(const TPassReport& report)
+{
+    inner_.RunResumed(report);
+    run_ = &report.Run;
+    pass_ = report.Pass;
+    CountFrom(report.Pass);
 }
 
 void TCheckpointFrontEnd::PassEnded(const TPassReport& report)
 {
     run_ = &report.Run;
     pass_ = report.Pass;
+    --toCheckpoint_;
+    --toArchive_;
     inner_.PassEnded(report);
 }
 

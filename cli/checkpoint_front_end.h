@@ -39,12 +39,14 @@ public:
     std::string DecimalSeparator() override { return origin_.DecimalSeparator = inner_.DecimalSeparator(); }
     bool KeyPressed(TKey key) override;
     void RunBegan(const TPassReport& report) override;
+    void RunResumed(const TPassReport& report) override;
     void PassEnded(const TPassReport& report) override;
 
 private:
     // Every observer's section, with the outputs synced to the disk first;
     // false when an output is lost, so that no snapshot claims its bytes.
     bool Gather(TRunSnapshot& snapshot);
+    void CountFrom(std::int64_t pass);
     void Keep(std::int64_t pass, bool checkpoint, bool archive);
 
     const TRunOptions& options_;
@@ -52,6 +54,10 @@ private:
     TRunOrigin origin_;
     const TRunState* run_ = nullptr;  // the run's own state, from its reports
     std::int64_t pass_ = 0;
+    // Passes to the next checkpoint and snapshot of --checkpoint-every and
+    // --archive-every: a countdown, since a division per pass would cost
+    // more than the rest of the pass's bookkeeping.
+    std::int64_t toCheckpoint_ = 0, toArchive_ = 0;
     std::unique_ptr<TArchiveWriter> archive_;
     bool earlierInUse_;  // the outputs went on from a killed run's temporaries
     std::string lost_;   // why a checkpoint or archive could not be written

@@ -90,16 +90,20 @@ TEST(ExactNumbers, AnExtendedIsItsWordAndSignificand)
     EXPECT_EQ(ExtendedBits(std::numeric_limits<Extended>::infinity()), "7fff:8000000000000000");
     EXPECT_EQ(DoubleBits(1.0), "3ff0000000000000");
     EXPECT_EQ(DoubleBits(-0.1), "bfb999999999999a");
-    for (const char* bad : {"3FFF:8000000000000000", "3fff8000000000000000", "3fff:800000000000000", "3fff:80000000000000000",
-                            " 3ff:8000000000000000", "3fff:800000000000000g", ""})
+    for (const char* bad : {"3FFF:8000000000000000", "3fff8000000000000000", "3fff:800000000000000",
+                            "3fff:80000000000000000", " 3ff:8000000000000000", "3fff:800000000000000g", ""})
         EXPECT_FALSE(ExtendedFromBits(bad)) << bad;
 }
 
 TEST(ExactNumbers, Base64AndChecksumsAsOtherToolsHaveThem)
 {
     // RFC 4648's examples.
-    const std::pair<const char*, const char*> cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                         {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+    const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                         {"f", "Zg=="},
+                                                         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"},
+                                                         {"foob", "Zm9vYg=="},
+                                                         {"fooba", "Zm9vYmE="},
                                                          {"foobar", "Zm9vYmFy"}};
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(Base64(bytes), text);
@@ -139,8 +143,8 @@ TRunSnapshot SnapshotOfPass(std::int64_t pass)
 void ExpectSameRun(const TRunState& a, const TRunState& b)
 {
     const TRunStateTables& tables = RunStateTables();
-    for (const auto& [x, y] : {std::pair(a.SimTime, b.SimTime), std::pair(a.Dt, b.Dt),
-                               std::pair(a.StepDivisor, b.StepDivisor)})
+    for (const auto& [x, y] :
+         {std::pair(a.SimTime, b.SimTime), std::pair(a.Dt, b.Dt), std::pair(a.StepDivisor, b.StepDivisor)})
         EXPECT_TRUE(SameBits(x, y));
     EXPECT_EQ(a.HoldReference, b.HoldReference);
     // Every table's text is the same for both: the tables cover every field.
@@ -251,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"more_after_it", [](std::string b) { return b + b.substr(25); },
                 "a checkpoint holds one snapshot, and more follows it"},
         TDamage{"empty", [](std::string) { return std::string(); }, "the file is empty"},
-        TDamage{"a_set_up_file", [](std::string) { return std::string("{\n  \"format\": \"trajectories-setup\"\n}\n"); },
+        TDamage{"a_set_up_file",
+                [](std::string) { return std::string("{\n  \"format\": \"trajectories-setup\"\n}\n"); },
                 "not a run state (a checkpoint or archive of trajectories-run): its first line is '{'"},
         TDamage{"a_newer_version",
                 [](std::string b) { return Replaced(b, "trajectories run state 1\n", "trajectories run state 2\n"); },
@@ -259,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDamage{"digits_that_do_not_match_the_bits",
                 [](std::string b) { return Resealed(Replaced(b, " 0.5\n", " 0.50\n")); },
                 "line 38: origin.view.zoom.CentreX: the digits '0.50' do not match the bits 3ffe:8000000000000000"},
-        TDamage{"a_line_out_of_place",
-                [](std::string b) { return Resealed(Replaced(b, "run.Dt ", "run.Dx ")); }, "expected 'run.Dt …'"},
+        TDamage{"a_line_out_of_place", [](std::string b) { return Resealed(Replaced(b, "run.Dt ", "run.Dx ")); },
+                "expected 'run.Dt …'"},
         TDamage{"more_bodies_than_a_run_holds",
                 [](std::string b) { return Resealed(Replaced(b, "body.BodyCount 3\n", "body.BodyCount 11\n")); },
                 "a run can take at most 10 bodies, not 11"},
@@ -319,9 +324,9 @@ TEST(Archive, ADamagedEarlierSnapshotIsRefusedWhereItIs)
         ReadSnapshot(path, index, index.Snapshots[1]);
         ADD_FAILURE();
     } catch (const TStateFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("the snapshot of pass 20 at byte " + std::to_string(second) +
-                                             " is damaged"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("the snapshot of pass 20 at byte " + std::to_string(second) + " is damaged"),
+            std::string::npos)
             << e.what();
     }
 }

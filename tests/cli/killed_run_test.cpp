@@ -44,11 +44,29 @@ const char* const kFiles[] = {"d.csv", "p.csv", "pc.csv", "e.jsonl", "a.png", "a
 
 Args RunArgs(const TempDir& dir)
 {
-    return {"--quiet",      "--decimal-separator", ".",           "--preset",       "pythagorean",
-            "--passes",     std::to_string(kPasses), "--every",   "500",            "--diagnostics",
-            dir / "d.csv",  "--pairs",             dir / "p.csv", "--precession",   dir / "pc.csv",
-            "--events",     dir / "e.jsonl",       "--summary",   dir / "s.json",   "--png",
-            dir / "a.png",  "--svg",               dir / "a.svg"};
+    return {"--quiet",
+            "--decimal-separator",
+            ".",
+            "--preset",
+            "pythagorean",
+            "--passes",
+            std::to_string(kPasses),
+            "--every",
+            "500",
+            "--diagnostics",
+            dir / "d.csv",
+            "--pairs",
+            dir / "p.csv",
+            "--precession",
+            dir / "pc.csv",
+            "--events",
+            dir / "e.jsonl",
+            "--summary",
+            dir / "s.json",
+            "--png",
+            dir / "a.png",
+            "--svg",
+            dir / "a.svg"};
 }
 
 Args Checkpointed(const TempDir& dir)
