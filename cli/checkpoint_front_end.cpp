@@ -110,9 +110,11 @@ void TCheckpointFrontEnd::Keep(std::int64_t pass, bool checkpoint, bool archive)
         lost_ = CannotWrite(e.Path, e.Reason);
         return;
     }
-    // The checkpoint now names this run's temporaries: the killed run's are no longer needed.
-    if (checkpoint && earlierInUse_ && sources_.Analysis) {
-        sources_.Analysis->RemoveEarlierTemporaries();
+    // The checkpoint now names this run's temporaries: the killed run's
+    // are no longer needed, nor a checkpoint it was killed in writing.
+    if (checkpoint && earlierInUse_) {
+        if (sources_.Analysis) sources_.Analysis->RemoveEarlierTemporaries();
+        RemoveLeftTemporariesOf(*options_.State.Checkpoint);
         earlierInUse_ = false;
     }
 }

@@ -115,6 +115,18 @@ std::optional<std::string> EarlierSource(const std::string& target, const TEarli
 
 }  // namespace
 
+void RemoveLeftTemporariesOf(const std::string& path)
+{
+    const std::string target = RenameTarget(path);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.empty() ? std::filesystem::path(".") : folder, error)) {
+        const std::string name = (folder.empty() ? entry.path().filename() : entry.path()).string();
+        if (IsTemporaryOf(name, target)) unlink(name.c_str());
+    }
+}
+
 TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(path) { Open(path); }
 
 void TStreamedFile::Open(const std::string& path)

@@ -29,6 +29,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Removes the temporaries that a writer of `path` killed before its end
+// left beside it (NAME.XXXXXX), as a run resumed after SIGKILL does once it
+// has written the file anew.
+void RemoveLeftTemporariesOf(const std::string& path);
+
 class TStreamedFile {
 public:
     // Throws FileError with the system's reason ("No such file or

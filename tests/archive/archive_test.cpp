@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -60,8 +61,10 @@ bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 // The documented formula: (-1)^s * m * 2^(max(e, 1) - 16383 - 63).
 Extended FromFormula(const std::string& bits)
 {
-    const unsigned word = std::stoul(bits.substr(0, 4), nullptr, 16);
-    const unsigned long long m = std::stoull(bits.substr(5), nullptr, 16);
+    unsigned word = 0;
+    unsigned long long m = 0;
+    std::from_chars(bits.data(), bits.data() + 4, word, 16);
+    std::from_chars(bits.data() + 5, bits.data() + bits.size(), m, 16);
     const int e = static_cast<int>(word & 0x7FFF);
     const Extended magnitude = std::ldexp(static_cast<Extended>(m), std::max(e, 1) - 16383 - 63);
     return (word & 0x8000) ? -magnitude : magnitude;

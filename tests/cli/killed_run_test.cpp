@@ -84,7 +84,7 @@ std::size_t StandardOutputAt(const std::string& checkpoint)
     std::smatch m;
     const std::string text = FileText(checkpoint);
     static const std::regex line("\nrunner\\.outputs\\.standard_output ([0-9]+)\n");
-    return std::regex_search(text, m, line) ? std::stoul(m[1]) : std::string::npos;
+    return std::regex_search(text, m, line) ? static_cast<std::size_t>(ReadWhole(m[1])) : std::string::npos;
 }
 
 // Waits until the checkpoint `name` has been renamed into the folder
@@ -112,7 +112,7 @@ bool WaitForCheckpoints(const fs::path& folder, const std::string& name, int cou
 int Moments()
 {
     const char* given = std::getenv("TRAJECTORIES_KILL_MOMENTS");
-    return given ? std::atoi(given) : 12;
+    return given ? static_cast<int>(ReadWhole(given)) : 12;
 }
 
 TEST(KilledRun, ResumesToTheRowsAndFilesOfTheRunNeverKilled)

@@ -84,7 +84,7 @@ std::size_t StandardOutputAt(const std::string& checkpoint)
     std::smatch m;
     const std::string text = FileText(checkpoint);
     static const std::regex line("\nrunner\\.outputs\\.standard_output ([0-9]+)\n");
-    return std::regex_search(text, m, line) ? std::stoul(m[1]) : std::string::npos;
+    return std::regex_search(text, m, line) ? static_cast<std::size_t>(ReadWhole(m[1])) : std::string::npos;
 }
 
 std::string WithoutWallTime(const std::string& summary)
