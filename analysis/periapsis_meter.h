@@ -25,6 +25,8 @@ public:
                                               const TRelative* passage, Extended t);
 
 private:
+    friend struct TAnalysisSectionAccess;  // analysis_section.cpp: the fields a snapshot keeps
+
     void MoveReference(const TRelative& now);
 
     // The swept angle is summed from a reference position that moves on

@@ -46,6 +46,8 @@ public:
     const std::vector<TRadialPeriod>& Periods() const { return periods_; }
 
 private:
+    friend struct TAnalysisSectionAccess;  // analysis_section.cpp: the fields a snapshot keeps
+
     struct TPairTrack {
         TPairBounds Bounds;
         TPairConditions Conditions;

@@ -10,6 +10,7 @@
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/output.h"
+#include "cli/run_sections.h"
 #include "cli/stop_signals.h"
 #include "run/newtonian_twin.h"
 
@@ -27,32 +28,68 @@ TAnalysisSwitches SwitchesOf(const TAnalysisOptions& a)
 }  // namespace
 
 TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
-                                     std::function<bool()> stopAsked)
+                                     std::function<bool()> stopAsked, const TRunSnapshot* resumed)
     : TForwardingFrontEnd(inner), options_(options), stopAsked_(std::move(stopAsked)),
       analysis_(SwitchesOf(options.Analysis)), started_(std::chrono::steady_clock::now())
 {
     const TAnalysisOptions& a = options.Analysis;
-    diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader);
-    pairs_ = Open(a.Pairs, standardOutput, PairsHeader);
-    precession_ = Open(a.Precession, standardOutput, a.MeterError ? PrecessionWithErrorHeader : PrecessionHeader);
-    events_ = Open(a.Events, standardOutput, nullptr);
-    summaryOut_ = Open(a.Summary, standardOutput, nullptr);
+    // What each output held at the snapshot; nothing for a new run or one
+    // whose outputs start afresh.
+    const std::optional<TSnapshotOutputs> earlier =
+        resumed && !options.State.RestartOutputs ? std::optional(SnapshotOutputsOf(*resumed)) : std::nullopt;
+    auto held = [&](const char* option) -> std::optional<TEarlierOutput> {
+        if (!earlier) return std::nullopt;
+        const auto found = earlier->Files.find(option);
+        return found == earlier->Files.end() ? std::nullopt : std::optional(found->second);
+    };
+    diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader, held("diagnostics"));
+    pairs_ = Open(a.Pairs, standardOutput, PairsHeader, held("pairs"));
+    precession_ = Open(a.Precession, standardOutput, a.MeterError ? PrecessionWithErrorHeader : PrecessionHeader,
+                       held("precession"));
+    events_ = Open(a.Events, standardOutput, nullptr, held("events"));
+    // The summary is written whole at the end: it never goes on from earlier bytes.
+    summaryOut_ = Open(a.Summary, standardOutput, nullptr, held("summary"));
     summary_.Newtonian = a.Newtonian;
     // Absent until the run has a state to measure.
     summary_.E0 = summary_.FinalE = Absent;
     summary_.LargestDE = summary_.LargestDP = summary_.LargestDL = Absent;
     following_ = a.FindsEvents() || precession_ != nullptr;
     nextSample_ = options.Every;
+    if (resumed) ReadSections(*resumed);
 }
 
 TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::string>& name, std::FILE* standardOutput,
-                                                   const char* header)
+                                                   const char* header, const std::optional<TEarlierOutput>& earlier)
 {
     if (!name) return nullptr;
-    TOutput o =
-        *name == "-" ? std::make_unique<TStreamedFile>(standardOutput, *name) : std::make_unique<TStreamedFile>(*name);
+    if (*name == "-") {
+        // Standard output goes on with what follows, as the state rows do.
+        TOutput o = std::make_unique<TStreamedFile>(standardOutput, *name);
+        if (header && !earlier) o->Write(header);
+        return o;
+    }
+    if (earlier) return std::make_unique<TStreamedFile>(*name, *earlier);
+    TOutput o = std::make_unique<TStreamedFile>(*name);
     if (header) o->Write(header);
     return o;
+}
+
+std::array<std::pair<const char*, TAnalysedFrontEnd::TOutput*>, 5> TAnalysedFrontEnd::Outputs()
+{
+    return {{{"diagnostics", &diagnostics_},
+             {"pairs", &pairs_},
+             {"precession", &precession_},
+             {"events", &events_},
+             {"summary", &summaryOut_}}};
+}
+
+std::array<std::pair<const char*, const TAnalysedFrontEnd::TOutput*>, 5> TAnalysedFrontEnd::Outputs() const
+{
+    return {{{"diagnostics", &diagnostics_},
+             {"pairs", &pairs_},
+             {"precession", &precession_},
+             {"events", &events_},
+             {"summary", &summaryOut_}}};
 }
 
 bool TAnalysedFrontEnd::WriteFailed() const
@@ -80,6 +117,16 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     if (options_.Analysis.MeterError)
         twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
     Sample(0, report.Run);
+}
+
+void TAnalysedFrontEnd::RunResumed(const TPassReport& report)
+{
+    inner_.RunResumed(report);
+    // The Newtonian run comes before the first pass whether the run is
+    // resumed or not, and gives the same advances: it depends only on the
+    // texts and the passes.
+    if (options_.Analysis.MeterError)
+        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
 }
 
 void TAnalysedFrontEnd::PassEnded(const TPassReport& report)
@@ -176,8 +223,9 @@ TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
 }
 
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
-                                                    std::FILE* standardOutput, std::function<bool()> stopAsked)
+                                                    std::FILE* standardOutput, std::function<bool()> stopAsked,
+                                                    const TRunSnapshot* resumed)
 {
     if (!options.Analysis.Any()) return nullptr;
-    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput, std::move(stopAsked));
+    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput, std::move(stopAsked), resumed);
 }

@@ -3,6 +3,7 @@
 // options ask for.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -10,10 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/run_analysis.h"
+#include "archive/snapshot.h"
 #include "cli/analysis_writers.h"
 #include "cli/run_options.h"
+#include "cli/run_sections.h"
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
 #include "run/newtonian_twin.h"
@@ -24,8 +28,12 @@ public:
     // file that cannot be written. `stopAsked` tells whether the run has
     // been asked to stop (a stop signal, Ctrl+C in Python): the Newtonian
     // run of --meter-error, which comes before the first pass, ends then.
+    // A run resumed from `resumed` goes on with its outputs from the bytes
+    // they held at the snapshot (TEarlierBytesMissing when they are not
+    // there), or afresh with --restart-outputs, and with the analysis and
+    // the summary's values as the snapshot keeps them (TStoredFormatError).
     TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
-                      std::function<bool()> stopAsked);
+                      std::function<bool()> stopAsked, const TRunSnapshot* resumed = nullptr);
 
     // After the run: completes the outputs and reports on `errors` a stop
     // event and every output that could not be written in full.
@@ -35,18 +43,35 @@ public:
     };
     TFinish Finish(std::FILE* errors);
 
+    // An output could not be written: the run ends at the end of its pass.
+    bool WriteFailed() const;
+    // What a snapshot keeps: the analysis (section "analysis"), the
+    // summary's running values ("runner.summary"), and of each output file
+    // the bytes written so far, which Sync puts on the disk first (false
+    // when that fails).
+    void WriteSections(TStoredLines& analysis, TStoredLines& summary, TSnapshotOutputs& outputs, int bodies) const;
+    bool Sync();
+    // The temporaries of the earlier run that the outputs went on from, once
+    // a checkpoint or the outputs themselves no longer need them.
+    void RemoveEarlierTemporaries();
+
     FieldTexts ReadFieldTexts() override { return summary_.Fields = inner_.ReadFieldTexts(); }
     std::string DecimalSeparator() override { return summary_.Separator = inner_.DecimalSeparator(); }
     bool Newtonian() override { return options_.Analysis.Newtonian; }
     bool KeyPressed(TKey key) override;
     void RunBegan(const TPassReport& report) override;
+    void RunResumed(const TPassReport& report) override;
     void PassEnded(const TPassReport& report) override;
     void RunEnded(const TRunEnding& ending) override;
 
 private:
     using TOutput = std::unique_ptr<TStreamedFile>;  // null when not asked for
-    static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
-    bool WriteFailed() const;
+    static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header,
+                        const std::optional<TEarlierOutput>& earlier);
+    void ReadSections(const TRunSnapshot& resumed);
+    // The outputs by the names of their options, which a snapshot keeps.
+    std::array<std::pair<const char*, TOutput*>, 5> Outputs();
+    std::array<std::pair<const char*, const TOutput*>, 5> Outputs() const;
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
     std::string PrecessionRow(const TRadialPeriod& period) const;
@@ -67,4 +92,5 @@ private:
 
 // The wrapped front end when some analysis option is given, else null.
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
-                                                    std::FILE* standardOutput, std::function<bool()> stopAsked);
+                                                    std::FILE* standardOutput, std::function<bool()> stopAsked,
+                                                    const TRunSnapshot* resumed = nullptr);

@@ -1,9 +1,11 @@
 #include "cli/headless_front_end.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cli/stop_signals.h"
 #include "text/number_format.h"
+#include "text/stored_fields.h"
 
 namespace {
 
@@ -16,6 +18,26 @@ TPassRows RowsOf(std::int64_t pass, const TRunState& run)
     return rows;
 }
 
+constexpr TStoredField<TPassRows> PassRowsCount[] = {
+    Stored<&TPassRows::Pass>("Pass"),
+    Stored<&TPassRows::SimTime>("SimTime"),
+    Stored<&TPassRows::Dt>("Dt"),
+    Stored<&TPassRows::BodyCount>("BodyCount"),
+};
+constexpr TStoredField<TPassRows> PassRowsBodies[] = {
+    Stored<&TPassRows::X>("X"),   Stored<&TPassRows::Y>("Y"),   Stored<&TPassRows::Z>("Z"),
+    Stored<&TPassRows::VX>("VX"), Stored<&TPassRows::VY>("VY"), Stored<&TPassRows::VZ>("VZ"),
+};
+constexpr TStoredField<TReadoutLine> ReadoutLineFields[] = {
+    Stored<&TReadoutLine::X>("X"),
+    Stored<&TReadoutLine::Y>("Y"),
+    Stored<&TReadoutLine::YOffset>("YOffset"),
+    Stored<&TReadoutLine::Colour>("Colour"),
+    Stored<&TReadoutLine::Text>("Text"),
+};
+
+int Bodies(const TPassRows& rows) { return std::clamp<int>(rows.BodyCount, 0, MaxBodies); }
+
 }  // namespace
 
 THeadlessFrontEnd::THeadlessFrontEnd(const TRunOptions& options, std::string decimalSeparator, TCheckedOutput& out,
@@ -23,7 +45,7 @@ THeadlessFrontEnd::THeadlessFrontEnd(const TRunOptions& options, std::string dec
     : options_(options), separator_(std::move(decimalSeparator)), out_(out), progress_(progress),
       passesToRows_(options.Every)
 {
-    if (options_.Mode == TOutputMode::Csv) out_.Print("pass,t,dt,body,x,y,z,vx,vy,vz\n");
+    if (options_.Mode == TOutputMode::Csv && !options_.State.Resume) out_.Print("pass,t,dt,body,x,y,z,vx,vy,vz\n");
 }
 
 bool THeadlessFrontEnd::KeyPressed(TKey key)
@@ -34,7 +56,8 @@ bool THeadlessFrontEnd::KeyPressed(TKey key)
         return options_.HoldAfter && passesEnded_ == *options_.HoldAfter;
     case TKey::Space: return true;
     case TKey::Escape:
-        return CaughtStopSignal() != 0 || out_.Lost() || (options_.Passes && passesEnded_ >= *options_.Passes);
+        return CaughtStopSignal() != 0 || out_.Lost() || (options_.Passes && passesEnded_ >= *options_.Passes) ||
+               endReached_;
     }
     return false;
 }
@@ -53,6 +76,8 @@ void THeadlessFrontEnd::ShowReadout(const TReadout& readout)
 void THeadlessFrontEnd::PassEnded(const TPassReport& report)
 {
     passesEnded_ = report.Pass;
+    if (const std::optional<Extended> end = options_.State.EndsAt())
+        endReached_ = TimeReached(report.Run.SimTime, *end);
     if (options_.Mode == TOutputMode::Csv) {
         // A countdown, not the pass modulo --every: a division would cost
         // more than the rest of the pass's bookkeeping.
@@ -110,4 +135,27 @@ void THeadlessFrontEnd::EndProgress()
 {
     if (progress_ && nextProgress_ != std::chrono::steady_clock::time_point{}) std::fputs("\r\033[K", progress_);
     nextProgress_ = {};
+}
+
+void THeadlessFrontEnd::WriteSection(TStoredLines& out) const
+{
+    out.Integer("runner.rows.countdown", passesToRows_);
+    WriteStoredFields(out, "runner.rows.unwritten.", lastUnwritten_, PassRowsCount);
+    WriteStoredFields(out, "runner.rows.unwritten.", lastUnwritten_, PassRowsBodies, Bodies(lastUnwritten_));
+    out.Integer("runner.rows.readout", static_cast<std::int64_t>(readout_.size()));
+    for (std::size_t n = 0; n < readout_.size(); ++n)
+        WriteStoredFields(out, "runner.rows.readout." + std::to_string(n + 1) + ".", readout_[n], ReadoutLineFields);
+}
+
+void THeadlessFrontEnd::ReadSection(TStoredLineReader& in, std::int64_t pass, Extended simTime)
+{
+    passesEnded_ = pass;
+    if (const std::optional<Extended> end = options_.State.EndsAt()) endReached_ = TimeReached(simTime, *end);
+    passesToRows_ = in.Integer("runner.rows.countdown", 1, options_.Every);
+    ReadStoredFields(in, "runner.rows.unwritten.", lastUnwritten_, PassRowsCount);
+    if (lastUnwritten_.BodyCount > MaxBodies) in.Fail("runner.rows.unwritten.BodyCount: more bodies than a run has");
+    ReadStoredFields(in, "runner.rows.unwritten.", lastUnwritten_, PassRowsBodies, Bodies(lastUnwritten_));
+    readout_.resize(static_cast<std::size_t>(in.Integer("runner.rows.readout", 0, 1000)));
+    for (std::size_t n = 0; n < readout_.size(); ++n)
+        ReadStoredFields(in, "runner.rows.readout." + std::to_string(n + 1) + ".", readout_[n], ReadoutLineFields);
 }

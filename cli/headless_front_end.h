@@ -10,6 +10,7 @@
 #include "cli/run_options.h"
 #include "run/pass_rows.h"
 #include "run/run.h"
+#include "text/stored_lines.h"
 
 // A write that the output refuses counts as Escape: the run ends at the end
 // of that pass.
@@ -22,6 +23,13 @@ public:
     void WriteReadout();
     void EndProgress();
 
+    // What a snapshot keeps of the rows: where --every stands, the last
+    // pass it skipped and the read-out last shown (section "runner.rows").
+    void WriteSection(TStoredLines& out) const;
+    // Goes on from such a section at the end of pass `pass`, at time
+    // `simTime`: no header is written again.
+    void ReadSection(TStoredLineReader& in, std::int64_t pass, Extended simTime);
+
     std::int32_t ClientWidth() override { return options_.Width; }
     std::int32_t ClientHeight() override { return options_.Height; }
     void PaintPlotArea(const TPixelRect&) override {}
@@ -32,6 +40,7 @@ public:
     }
     std::string DecimalSeparator() override { return separator_; }
     bool KeyPressed(TKey key) override;
+    std::optional<Extended> EndTime() override { return options_.State.StopAtTime; }
     void ProcessMessages() override {}
     void PlotPixel(const TTrailPixel& pixel) override;
     void ShowReadout(const TReadout& readout) override;
@@ -50,5 +59,6 @@ private:
     std::int64_t passesToRows_;  // counts down to the next pass that --every writes
     TPassRows lastUnwritten_;    // with --every, the last pass it skipped
     std::vector<TReadoutLine> readout_;
+    bool endReached_ = false;  // --until or --stop-at-time: the time has been reached
     std::chrono::steady_clock::time_point nextProgress_{};
 };

@@ -33,6 +33,7 @@ const TRunOptionTable& RunOptionTable();
 // The rows of each group of options, in their own files.
 TRunOptionTable KeepOptionRows();
 TRunOptionTable AnalysisOptionRows();
+TRunOptionTable RunStateOptionRows();
 
 // A row whose only name is the synopsis's first word.
 TRunOption ValueOption(std::string synopsis, std::string meaning,

@@ -13,6 +13,7 @@ void TCheckedOutput::Print(const char* format, ...)
     const int written = std::vfprintf(out_, format, arguments);
     va_end(arguments);
     if (written < 0) Fail();
+    else written_ += written;
 }
 
 void TCheckedOutput::Flush()

@@ -3,6 +3,7 @@
 // for a finished run.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     void Flush();
 
     bool Lost() const { return error_ != 0; }
+    // The bytes written so far: what a checkpoint records of standard output.
+    std::int64_t Written() const { return written_; }
     // Why, as "cannot write the output: No space left on device".
     std::string LostMessage() const;
 
@@ -25,6 +28,7 @@ private:
 
     std::FILE* out_;
     int error_ = 0;
+    std::int64_t written_ = 0;
 };
 
 // "cannot write 'PATH': REASON", the runner's message for a lost file.

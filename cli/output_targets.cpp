@@ -59,9 +59,16 @@ std::vector<TTarget> Targets(const TRunOptions& options)
     const TKeepOptions& k = options.Keep;
     const TAnalysisOptions& a = options.Analysis;
     const std::pair<const char*, const std::optional<std::string>*> named[] = {
-        {"--setup", &k.SetupFile},         {"--png", &k.Png},        {"--svg", &k.Svg},
-        {"--diagnostics", &a.Diagnostics}, {"--pairs", &a.Pairs},    {"--precession", &a.Precession},
-        {"--events", &a.Events},           {"--summary", &a.Summary}};
+        {"--setup", &k.SetupFile},
+        {"--png", &k.Png},
+        {"--svg", &k.Svg},
+        {"--diagnostics", &a.Diagnostics},
+        {"--pairs", &a.Pairs},
+        {"--precession", &a.Precession},
+        {"--events", &a.Events},
+        {"--summary", &a.Summary},
+        {"--checkpoint", &options.State.Checkpoint},
+        {"--archive", &options.State.Archive}};
     for (const auto& [option, path] : named) {
         if (!*path || **path == "-") continue;
         struct stat s = {};
@@ -101,7 +108,7 @@ void CheckOutputTargets(const TRunOptions& options)
         const std::string& frames = *options.Keep.FramesDir;
         if (stat(frames.c_str(), &s) != 0) IdentityOf("--frames", frames);
         // Frames of an earlier run would mix into this run's film.
-        else if (!options.Keep.ReplaceFrames && !FramesIn(frames).empty())
+        else if (!options.Keep.ReplaceFrames && !options.State.Resume && !FramesIn(frames).empty())
             throw UsageError("--frames '" + frames +
                              "' holds frames of an earlier run; --replace-frames removes them before the run");
     }

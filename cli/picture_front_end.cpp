@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "archive/run_state_fields.h"
 #include "cli/output.h"
 #include "cli/picture_files.h"
 #include "files/atomic_file.h"
 #include "text/number_format.h"
+#include "text/stored_fields.h"
 
 void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
 {
@@ -112,4 +114,33 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
         written = false;
     }
     return written;
+}
+
+void TPictureFrontEnd::WriteSection(TStoredLines& out) const
+{
+    if (keep_.Png || keep_.FramesDir) out.Bytes("runner.pictures.image", PngBytes(image_.Image(), "the checkpoint"));
+    if (Viewed()) WriteStoredFields(out, "runner.pictures.view.", view_.Points(), RunStateTables().Points, MaxBodies);
+    if (keep_.Svg) svg_.WriteSection(out);
+    out.Integer("runner.pictures.frames", framesWritten_);
+    out.Integer("runner.pictures.last_frame_pass", lastFramePass_);
+}
+
+void TPictureFrontEnd::ReadSection(TStoredLineReader& in, const TPlotFrame& frame)
+{
+    width_ = frame.Right;
+    height_ = frame.Bottom;
+    const TPixelRect area = PlotAreaRect(frame);
+    image_.Begin(area);
+    if (keep_.Png || keep_.FramesDir) {
+        if (!image_.Restore(area, in.Bytes("runner.pictures.image")))
+            in.Fail("runner.pictures.image: not a PNG of the plot area");
+    }
+    if (Viewed()) {
+        TScreenPoints points;
+        ReadStoredFields(in, "runner.pictures.view.", points, RunStateTables().Points, MaxBodies);
+        view_.RestorePoints(points);
+    }
+    if (keep_.Svg) svg_.ReadSection(in);
+    framesWritten_ = in.Integer("runner.pictures.frames", 0, INT64_MAX);
+    lastFramePass_ = in.Integer("runner.pictures.last_frame_pass", 0, INT64_MAX);
 }

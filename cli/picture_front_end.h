@@ -14,6 +14,7 @@
 #include "display/view.h"
 #include "render/trail_image.h"
 #include "run/forwarding_front_end.h"
+#include "text/stored_lines.h"
 
 class TPictureFrontEnd : public TForwardingFrontEnd {
 public:
@@ -25,6 +26,15 @@ public:
     // when a picture or a film frame could not be written, with the
     // messages on `errors`.
     bool WritePictures(std::FILE* errors);
+    // A film frame could not be written: the run ends (status 4).
+    bool FrameLost() const { return !frameError_.empty(); }
+
+    // What a snapshot keeps of the pictures (section "runner.pictures"):
+    // the plot's pixels as a PNG, the view's screen points, the SVG's
+    // points and the film's frame count; and the same put back for a run
+    // that goes on in the given frame.
+    void WriteSection(TStoredLines& out) const;
+    void ReadSection(TStoredLineReader& in, const TPlotFrame& frame);
 
     std::int32_t ClientWidth() override { return width_ = inner_.ClientWidth(); }
     std::int32_t ClientHeight() override { return height_ = inner_.ClientHeight(); }

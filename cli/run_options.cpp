@@ -101,7 +101,7 @@ TRunOption HelpOption()
 TRunOptionTable AllRows()
 {
     TRunOptionTable rows = RunRows();
-    for (TRunOptionTable group : {KeepOptionRows(), AnalysisOptionRows()})
+    for (TRunOptionTable group : {KeepOptionRows(), AnalysisOptionRows(), RunStateOptionRows()})
         rows.insert(rows.end(), group.begin(), group.end());
     rows.push_back(HelpOption());
     return rows;
@@ -166,6 +166,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
         row.Take(options, option, args[++i]);
     }
     CheckKeepOptions(options);
+    CheckRunStateOptions(options);
     ShareStandardOutput(options);
     CheckMeterError(options);
     return options;

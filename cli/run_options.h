@@ -9,6 +9,7 @@
 
 #include "cli/analysis_options.h"
 #include "cli/keep_options.h"
+#include "cli/run_state_options.h"
 #include "inputs/run_inputs.h"
 #include "text/option_value.h"
 
@@ -27,6 +28,7 @@ struct TRunOptions {
     bool Help = false;
     TKeepOptions Keep;
     TAnalysisOptions Analysis;
+    TRunStateOptions State;
 };
 
 // The error of every option reader of the project, so that a bad count

@@ -7,6 +7,9 @@
 namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t checkpointAsked = 0;
+
+extern "C" void OnCheckpointSignal(int) { checkpointAsked = 1; }
 
 // The first signal asks the run to stop. A second one ends the program
 // at once, as if it were not caught, once the files it was writing have
@@ -54,4 +57,20 @@ const char* StopSignalName(int signal)
     case SIGHUP: return "SIGHUP";
     default: return "";
     }
+}
+
+void CatchCheckpointSignal()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnCheckpointSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // the run goes on, and so do the calls it made
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
+bool TakeCheckpointSignal()
+{
+    if (checkpointAsked == 0) return false;
+    checkpointAsked = 0;
+    return true;
 }

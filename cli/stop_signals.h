@@ -14,3 +14,9 @@ int CaughtStopSignal();
 
 // "SIGINT", "SIGTERM" or "SIGHUP", for the summary.
 const char* StopSignalName(int signal);
+
+// SIGUSR1 asks for the checkpoint to be written at the end of the current
+// pass, and the run goes on. Caught only for a run that writes one.
+void CatchCheckpointSignal();
+// Whether it has come since the last call.
+bool TakeCheckpointSignal();

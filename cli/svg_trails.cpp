@@ -41,3 +41,34 @@ void TSvgTrails::Write(const TPlotFrame& frame, const std::string& path) const
     out->Write(TrailSvgTail);
     if (!out->Finish()) throw FileError(path, out->Reason(), out->Error());
 }
+
+void TSvgTrails::WriteSection(TStoredLines& out) const
+{
+    for (int body = 1; body < static_cast<int>(trails_.size()); ++body) {
+        const TTrail& trail = trails_[body];
+        const std::string name = "runner.pictures.svg." + std::to_string(body) + ".";
+        std::string points;
+        if (trail.Points) trail.Points->ReadBack([&](std::string_view piece) { points += piece; });
+        out.Integer(name + "Count", trail.Count);
+        out.Integer(name + "Colour", trail.Colour);
+        out.Bytes(name + "Points", points);
+    }
+}
+
+void TSvgTrails::ReadSection(TStoredLineReader& in)
+{
+    Clear();
+    for (int body = 1; body < static_cast<int>(trails_.size()); ++body) {
+        TTrail& trail = trails_[body];
+        const std::string name = "runner.pictures.svg." + std::to_string(body) + ".";
+        trail.Count = in.Integer(name + "Count", 0, INT64_MAX);
+        trail.Colour = static_cast<TColour>(in.Integer(name + "Colour", 0, 0xFFFFFF));
+        const std::string points = in.Bytes(name + "Points");
+        if ((trail.Count == 0) != points.empty())
+            in.Fail(name + "Points: not the points of " + std::to_string(trail.Count));
+        if (points.empty()) continue;
+        trail.Points = std::make_unique<TScratchFile>();
+        trail.Points->Write(points);
+        if (trail.Points->Failed() && error_ == 0) error_ = trail.Points->Error();
+    }
+}

@@ -11,6 +11,7 @@
 #include "display/plot.h"
 #include "files/scratch_file.h"
 #include "render/trail_svg.h"
+#include "text/stored_lines.h"
 
 class TSvgTrails {
 public:
@@ -19,6 +20,11 @@ public:
     // The colour of the body's last pixel is its polyline's.
     void Colour(int body, TColour colour) { trails_[body].Colour = colour; }
     void Add(int body, const TModelPoint& point);
+
+    // Every trail's points, as a snapshot of the run keeps them (section
+    // "runner.pictures"), and the same put back.
+    void WriteSection(TStoredLines& out) const;
+    void ReadSection(TStoredLineReader& in);
 
     // The document to `path` ("-" is standard output), each body that left
     // a pixel as a polyline; throws FileError.

@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/state_file.h"
 #include "cli/analysis_front_end.h"
+#include "cli/checkpoint_front_end.h"
 #include "cli/exit_status.h"
 #include "cli/headless_front_end.h"
 #include "cli/output.h"
@@ -19,6 +22,7 @@
 #include "cli/picture_front_end.h"
 #include "cli/run_help.h"
 #include "cli/run_options.h"
+#include "cli/run_sections.h"
 #include "cli/stop_signals.h"
 #include "files/atomic_file.h"
 #include "files/retried_stream.h"
@@ -36,11 +40,50 @@ int PrintHelp()
     return ExitOutputLost;
 }
 
-// Runs, writes the output, the pictures and the analysis, then says on
-// standard error what went wrong.
+// The snapshot that --resume names: the file's only one, an archive's last,
+// or the latest at or before --at-pass or --at-time. Nothing, with the
+// reason on `errors`, when it cannot be read or the options would not make
+// the same run of it.
+std::optional<TRunSnapshot> Resumed(const TRunOptions& options, std::FILE* errors)
+{
+    const std::string& path = *options.State.Resume;
+    try {
+        const TStateFileIndex index = IndexStateFile(path);
+        if (!index.Note.empty()) std::fprintf(errors, "trajectories-run: %s\n", index.Note.c_str());
+        std::optional<TSnapshotEntry> entry;
+        if (options.State.AtPass) entry = LatestAtOrBefore(index, *options.State.AtPass);
+        else if (options.State.AtTime) entry = LatestAtOrBeforeTime(index, *options.State.AtTime);
+        else if (!index.Snapshots.empty()) entry = index.Snapshots.back();
+        if (!entry) throw TStateFileError("'" + path + "': no snapshot at or before the pass or time asked for");
+        TRunSnapshot snapshot = ReadSnapshot(path, index, *entry);
+        const std::string separator =
+            options.DecimalSeparator ? *options.DecimalSeparator : snapshot.Origin.DecimalSeparator;
+        std::optional<std::string> refusal = ResumeRefusal(snapshot, options, separator);
+        if (!refusal && options.Passes && *options.Passes < snapshot.Pass)
+            refusal = "--passes " + std::to_string(*options.Passes) + ": the run stands at pass " +
+                      std::to_string(snapshot.Pass) + " already";
+        if (refusal) {
+            std::fprintf(errors, "trajectories-run: cannot resume from '%s': %s\n", path.c_str(), refusal->c_str());
+            return std::nullopt;
+        }
+        return snapshot;
+    } catch (const TStateFileError& e) {
+        std::fprintf(errors, "trajectories-run: cannot resume: %s\n", e.what());
+    } catch (const TStoredFormatError& e) {
+        std::fprintf(errors, "trajectories-run: cannot resume from '%s': %s\n", path.c_str(), e.what());
+    }
+    return std::nullopt;
+}
+
+// Runs (or goes on with a resumed run), writes the output, the pictures and
+// the analysis, then says on standard error what went wrong.
 int Run(TRunOptions& options)
 {
-    const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator : SystemDecimalSeparator();
+    std::optional<TRunSnapshot> resumed;
+    if (options.State.Resume && !(resumed = Resumed(options, stderr))) return ExitUsage;
+    const std::string separator = options.DecimalSeparator ? *options.DecimalSeparator
+                                  : resumed                ? resumed->Origin.DecimalSeparator
+                                                           : SystemDecimalSeparator();
     if (const auto status = PrepareKept(options, separator, stdout, stderr)) return *status;
     std::FILE* progress = (!options.Quiet && isatty(STDERR_FILENO)) ? stderr : nullptr;
     TCheckedOutput out(stdout);
@@ -48,17 +91,49 @@ int Run(TRunOptions& options)
     TPictureFrontEnd pictures(frontEnd, options.Keep);
     TRunFrontEnd& drawn = options.Keep.Active() ? static_cast<TRunFrontEnd&>(pictures) : frontEnd;
     std::unique_ptr<TAnalysedFrontEnd> analysed;
+    std::unique_ptr<TCheckpointFrontEnd> kept;
     try {
-        RemoveEarlierFrames(options);
-        analysed = AnalysedFrontEnd(drawn, options, stdout, [] { return CaughtStopSignal() != 0; });
+        if (resumed) {
+            ReadSnapshotSection(*resumed, RowsSectionName, [&](TStoredLineReader& in) {
+                frontEnd.ReadSection(in, resumed->Pass, resumed->Run.SimTime);
+            });
+            if (options.Keep.Active())
+                ReadSnapshotSection(*resumed, PicturesSectionName,
+                                    [&](TStoredLineReader& in) { pictures.ReadSection(in, resumed->Run.Frame); });
+        } else {
+            RemoveEarlierFrames(options);
+        }
+        analysed = AnalysedFrontEnd(
+            drawn, options, stdout, [] { return CaughtStopSignal() != 0; }, resumed ? &*resumed : nullptr);
+        TRunFrontEnd& observed = analysed ? static_cast<TRunFrontEnd&>(*analysed) : drawn;
+        if (options.State.Keeps())
+            kept = std::make_unique<TCheckpointFrontEnd>(
+                observed, options,
+                TSnapshotSources{frontEnd, out, options.Keep.Active() ? &pictures : nullptr, analysed.get()},
+                resumed ? &*resumed : nullptr);
     } catch (const FileError& e) {
         std::fprintf(stderr, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         return ExitOutputLost;
+    } catch (const TEarlierBytesMissing& e) {
+        std::fprintf(stderr, "trajectories-run: cannot resume the output %s\n", e.what());
+        return ExitUsage;
+    } catch (const TStoredFormatError& e) {
+        std::fprintf(stderr, "trajectories-run: cannot resume from '%s': %s\n", options.State.Resume->c_str(),
+                     e.what());
+        return ExitUsage;
+    } catch (const TStateFileError& e) {
+        std::fprintf(stderr, "trajectories-run: cannot go on with the archive: %s\n", e.what());
+        return ExitUsage;
     }
+    if (options.State.Checkpoint) CatchCheckpointSignal();
 
+    TRunFrontEnd& outer = kept       ? static_cast<TRunFrontEnd&>(*kept)
+                          : analysed ? static_cast<TRunFrontEnd&>(*analysed)
+                                     : drawn;
     std::string failure;
     try {
-        RunTrajectories(analysed ? static_cast<TRunFrontEnd&>(*analysed) : drawn);
+        if (resumed) ContinueTrajectories(outer, ContinuationOf(*resumed));
+        else RunTrajectories(outer);
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -71,10 +146,12 @@ int Run(TRunOptions& options)
     if (!failure.empty()) std::fprintf(stderr, "%s.\n", failure.c_str());
     const bool picturesKept = !options.Keep.Active() || pictures.WritePictures(stderr);
     const TAnalysedFrontEnd::TFinish analysis = analysed ? analysed->Finish(stderr) : TAnalysedFrontEnd::TFinish{};
+    if (analysed && !analysis.Lost) analysed->RemoveEarlierTemporaries();
+    const bool stateLost = kept && kept->Lost(stderr);
     if (out.Lost()) std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
     // A lost output outranks every other ending, so that a caller who reads
     // only the status never takes an incomplete file for a finished run.
-    if (out.Lost() || !picturesKept || analysis.Lost) return ExitOutputLost;
+    if (out.Lost() || !picturesKept || analysis.Lost || stateLost) return ExitOutputLost;
     if (!failure.empty()) return ExitRunFailed;
     if (const int signal = CaughtStopSignal()) return ExitInterruptedBy(signal);
     if (analysis.Stopped) return ExitStoppedByEvent;

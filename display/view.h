@@ -49,6 +49,11 @@ public:
     // Starts a run: every screen point at (0, 0), as the run's own.
     void Begin() { points_ = {}; }
 
+    // Each body's screen point in the view, and the same put back: what a
+    // snapshot of the run keeps of the view's trail.
+    const TScreenPoints& Points() const { return points_; }
+    void RestorePoints(const TScreenPoints& points) { points_ = points; }
+
     // The pixels the pass left, in body order.
     const std::vector<TViewedPixel>& AfterPass(const TPlotFrame& frame, const TBodyState& state);
 

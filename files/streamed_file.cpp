@@ -4,10 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "files/crc32.h"
 
 #include "files/file_error.h"
 #include "files/retried_stream.h"
@@ -54,9 +61,75 @@ int Uninterrupted(Call call)
     return result;
 }
 
+// Whether the file's first `length` bytes have the CRC.
+bool BeginsWith(const std::string& path, std::uint64_t length, std::uint32_t crc)
+{
+    struct stat s = {};
+    if (stat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode) || static_cast<std::uint64_t>(s.st_size) < length)
+        return false;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    char buffer[1 << 16];
+    std::uint32_t c = 0;
+    std::uint64_t left = length;
+    while (left > 0) {
+        const std::size_t n = std::fread(buffer, 1, std::min<std::uint64_t>(left, sizeof buffer), in);
+        if (n == 0) break;
+        c = Crc32(std::string_view(buffer, n), c);
+        left -= n;
+    }
+    std::fclose(in);
+    return left == 0 && c == crc;
+}
+
+// A temporary of this file, as Open names them: the name, a full stop and
+// six characters of mkstemp's.
+bool IsTemporaryOf(const std::string& candidate, const std::string& target)
+{
+    if (candidate.size() != target.size() + 7 || !candidate.starts_with(target + ".")) return false;
+    for (const char c : candidate.substr(target.size() + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Where the earlier bytes are: the recorded temporary (a run killed before
+// its end), the file itself (a run that ended), or another temporary of the
+// file (a run resumed and killed in turn, whose checkpoint was the one
+// before).
+std::optional<std::string> EarlierSource(const std::string& target, const TEarlierOutput& earlier)
+{
+    std::vector<std::string> candidates;
+    if (IsTemporaryOf(earlier.Temporary, target)) candidates.push_back(earlier.Temporary);
+    candidates.push_back(target);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.empty() ? std::filesystem::path(".") : folder, error)) {
+        const std::string name = (folder.empty() ? entry.path().filename() : entry.path()).string();
+        if (IsTemporaryOf(name, target) && name != earlier.Temporary) candidates.push_back(name);
+    }
+    for (const std::string& c : candidates)
+        if (BeginsWith(c, earlier.Length, earlier.Crc)) return c;
+    return std::nullopt;
+}
+
 }  // namespace
 
-TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(path)
+void RemoveLeftTemporariesOf(const std::string& path)
+{
+    const std::string target = RenameTarget(path);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(folder.empty() ? std::filesystem::path(".") : folder, error)) {
+        const std::string name = (folder.empty() ? entry.path().filename() : entry.path()).string();
+        if (IsTemporaryOf(name, target)) unlink(name.c_str());
+    }
+}
+
+TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(path) { Open(path); }
+
+void TStreamedFile::Open(const std::string& path)
 {
     int fd = -1;
     if (WrittenInPlace(path)) {
@@ -90,6 +163,64 @@ TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(pat
 
 TStreamedFile::TStreamedFile(std::FILE* shared, std::string name) : path_(std::move(name)), file_(shared) {}
 
+TStreamedFile::TStreamedFile(const std::string& path, const TEarlierOutput& earlier) : path_(path), target_(path)
+{
+    std::string source;
+    if (!WrittenInPlace(path) && IsTemporaryOf(earlier.Temporary, RenameTarget(path)))
+        earlierTemporary_ = earlier.Temporary;
+    if (!WrittenInPlace(path) && earlier.Length > 0) {
+        const std::string target = RenameTarget(path);
+        const std::optional<std::string> found = EarlierSource(target, earlier);
+        if (!found)
+            throw TEarlierBytesMissing("'" + path + "': the " + std::to_string(earlier.Length) +
+                                       " bytes it held at the checkpoint are neither in '" +
+                                       (earlier.Temporary.empty() ? target : earlier.Temporary) + "' nor in '" +
+                                       target + "' (a file missing, shorter or different)");
+        source = *found;
+        if (source != target) earlierTemporary_ = source;
+    }
+    Open(path);
+    written_ = earlier.Length;
+    crc_ = earlier.Crc;
+    if (source.empty()) return;
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    char buffer[1 << 16];
+    for (std::uint64_t left = earlier.Length; in && left > 0 && !Failed();) {
+        const std::size_t n = std::fread(buffer, 1, std::min<std::uint64_t>(left, sizeof buffer), in);
+        if (n == 0) break;
+        errno = 0;
+        if (std::fwrite(buffer, 1, n, file_) != n) Fail();
+        left -= n;
+    }
+    const bool whole = in && !std::ferror(in);
+    if (in) std::fclose(in);
+    if (!whole || Failed()) {
+        const int error = Failed() ? error_ : EIO;
+        std::fclose(file_);
+        file_ = nullptr;
+        fd_ = -1;
+        RemoveTemporary();
+        throw FileError(path, std::strerror(error), error);
+    }
+}
+
+bool TStreamedFile::Sync()
+{
+    if (Failed() || sealed_ || finished_) return !Failed();
+    errno = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
+    errno = 0;
+    if (!Failed() && fd_ >= 0 && !temporary_.empty() && Uninterrupted([&] { return fsync(fd_); }) != 0) Fail();
+    return !Failed();
+}
+
+void TStreamedFile::RemoveEarlierTemporary()
+{
+    if (earlierTemporary_.empty() || earlierTemporary_ == temporary_) return;
+    unlink(earlierTemporary_.c_str());
+    earlierTemporary_.clear();
+}
+
 TStreamedFile::~TStreamedFile()
 {
     if (finished_ || fd_ < 0) return;
@@ -105,7 +236,12 @@ void TStreamedFile::Write(std::string_view text)
 {
     if (Failed() || text.empty()) return;
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail();
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+        Fail();
+        return;
+    }
+    written_ += text.size();
+    crc_ = Crc32(text, crc_);
 }
 
 bool TStreamedFile::Seal()

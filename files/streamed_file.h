@@ -5,11 +5,34 @@
 // the close checked.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "files/file_error.h"
+
+// What an output held when its run was checkpointed: the temporary it was
+// growing under, and the length and CRC-32 of its bytes so far.
+struct TEarlierOutput {
+    std::string Temporary;  // empty when written in place
+    std::uint64_t Length = 0;
+    std::uint32_t Crc = 0;
+};
+
+// The earlier bytes of an output that a resumed run goes on from are not
+// there: neither the temporary of a killed run nor the file of a run that
+// ended holds them. what() says which file and why.
+class TEarlierBytesMissing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Removes the temporaries that a writer of `path` killed before its end
+// left beside it (NAME.XXXXXX), as a run resumed after SIGKILL does once it
+// has written the file anew.
+void RemoveLeftTemporariesOf(const std::string& path);
 
 class TStreamedFile {
 public:
@@ -19,12 +42,29 @@ public:
     // Writes to a stream the caller owns, such as standard output; Finish
     // flushes it.
     TStreamedFile(std::FILE* shared, std::string name);
+    // Goes on with an output of an earlier run: a new temporary that starts
+    // with exactly the earlier bytes, taken from the earlier temporary (a
+    // run that was killed) or from the file itself (a run that ended), the
+    // first one whose bytes have the recorded length and CRC. A device or
+    // pipe takes only what follows. Throws TEarlierBytesMissing, or
+    // FileError when the new temporary cannot be made.
+    TStreamedFile(const std::string& path, const TEarlierOutput& earlier);
     ~TStreamedFile();
     TStreamedFile(const TStreamedFile&) = delete;
     TStreamedFile& operator=(const TStreamedFile&) = delete;
 
     // From the first failed write on nothing more is written.
     void Write(std::string_view text);
+    // Flushes what is written so far to the disk, the file staying open:
+    // what a checkpoint records is then there, whatever happens next.
+    // False when a write or the sync failed.
+    bool Sync();
+    // What a checkpoint records of the output: its temporary, the bytes
+    // written so far and their CRC-32.
+    TEarlierOutput Progress() const { return {temporary_, written_, crc_}; }
+    // The earlier run's temporary that this one went on from, once nothing
+    // needs it: unlinked, if there was one.
+    void RemoveEarlierTemporary();
     // Makes the file complete under its name: flushes, syncs, closes and
     // renames. False when a write or any of these failed; the temporary is
     // then removed and the old file, if any, stays as it was.
@@ -43,6 +83,7 @@ public:
 
 private:
     void Fail();
+    void Open(const std::string& path);
     // Unlinks the temporary, if any, and lets the signal handler forget it.
     void RemoveTemporary();
 
@@ -54,4 +95,7 @@ private:
     bool sealed_ = false;
     bool finished_ = false;
     int error_ = 0;
+    std::uint64_t written_ = 0;
+    std::uint32_t crc_ = 0;
+    std::string earlierTemporary_;
 };

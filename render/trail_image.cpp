@@ -30,6 +30,23 @@ void TTrailImage::Plot(const TTrailPixel& pixel)
     reinterpret_cast<QRgb*>(image_.scanLine(int(y)))[x] = ScreenRgb(pixel.Colour);
 }
 
+bool TTrailImage::Restore(const TPixelRect& plotArea, const std::string& pngBytes)
+{
+    Begin(plotArea);
+    QImage decoded;
+    if (!decoded.loadFromData(reinterpret_cast<const uchar*>(pngBytes.data()), static_cast<int>(pngBytes.size()),
+                              "PNG"))
+        return false;
+    if (decoded.size() != image_.size()) return false;
+    // The pixels only: the image keeps the form Begin gives it, so that it
+    // encodes to the same bytes as the image it was taken from.
+    const QImage pixels = decoded.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image_.height(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), image_.width(),
+                    reinterpret_cast<QRgb*>(image_.scanLine(y)));
+    return true;
+}
+
 std::string PngBytes(const QImage& image, const std::string& path)
 {
     QByteArray bytes;

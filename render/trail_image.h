@@ -22,6 +22,9 @@ public:
     void Plot(const TTrailPixel& pixel);
 
     const QImage& Image() const { return image_; }
+    // Starts again from an image of the same plot area as PngBytes encoded
+    // it, pixel for pixel; false for bytes that are not such an image.
+    bool Restore(const TPixelRect& plotArea, const std::string& pngBytes);
 
 private:
     QImage image_;

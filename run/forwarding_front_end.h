@@ -16,11 +16,13 @@ public:
     FieldTexts FieldTextsAsWritten(const FieldTexts& read) override { return inner_.FieldTextsAsWritten(read); }
     std::string DecimalSeparator() override { return inner_.DecimalSeparator(); }
     bool Newtonian() override { return inner_.Newtonian(); }
+    std::optional<Extended> EndTime() override { return inner_.EndTime(); }
     bool KeyPressed(TKey key) override { return inner_.KeyPressed(key); }
     void ProcessMessages() override { inner_.ProcessMessages(); }
     void PlotPixel(const TTrailPixel& pixel) override { inner_.PlotPixel(pixel); }
     void ShowReadout(const TReadout& readout) override { inner_.ShowReadout(readout); }
     void RunBegan(const TPassReport& report) override { inner_.RunBegan(report); }
+    void RunResumed(const TPassReport& report) override { inner_.RunResumed(report); }
     void PassEnded(const TPassReport& report) override { inner_.PassEnded(report); }
     void PauseBegan(const TPassReport& report) override { inner_.PauseBegan(report); }
     void WaitWhilePaused() override { inner_.WaitWhilePaused(); }

@@ -131,6 +131,49 @@ void Pause(TRunFrontEnd& fe, TRunState& run, std::int64_t pass)
     fe.PauseEnded({pass, run});
 }
 
+// A pass that would carry SimTime beyond the end takes the step to the end
+// instead; tells whether this pass does. The sum is only compared, so a
+// flag it raises (an overflow, which is beyond the end all the same) is no
+// fault of the run: the flags are clean here, after the step rule's read.
+bool ShortenedToEnd(TRunState& run, Extended end)
+{
+    const Extended t = run.SimTime, dt = run.Dt;
+    const Extended reached = t + dt;
+    const bool beyond = dt > 0 ? (t < end && !(reached <= end)) : (dt < 0 && t > end && !(reached >= end));
+    if (FaultFlagRaisedAfter(reached)) ClearFloatFlags();
+    if (!beyond) return false;
+    run.Dt = Guarded([](auto to, auto from) { return to - from; }, end, t);
+    return true;
+}
+
+// The passes after pass `pass`, until Escape; `completed` follows them.
+template <bool EndsAtTime>
+void RunPassesAfter(TRunFrontEnd& fe, TRunState& run, const std::string& separator, std::int64_t pass,
+                    std::int64_t& completed, Extended end)
+{
+    for (++pass;; ++pass) {
+        if (run.SimTime == 0) ComputeAccelJerk(run.State);
+        ChooseStepAndComputeAccelJerk(run);
+        bool atEnd = false;
+        if constexpr (EndsAtTime) atEnd = ShortenedToEnd(run, end);
+        MoveBodies(fe, run, separator);
+        run.SimTime = atEnd ? end : Guarded([](auto t, auto dt) { return t + dt; }, run.SimTime, run.Dt);
+        completed = pass;
+        fe.PassEnded({pass, run});
+        if (fe.KeyPressed(TKey::Backspace)) Pause(fe, run, pass);
+        if (fe.KeyPressed(TKey::Escape)) break;
+    }
+}
+
+void RunPasses(TRunFrontEnd& fe, TRunState& run, const std::string& separator, std::int64_t pass,
+               std::int64_t& completed)
+{
+    // A loop of its own, so that a run without an end time tests nothing more per pass.
+    if (const std::optional<Extended> end = fe.EndTime())
+        RunPassesAfter<true>(fe, run, separator, pass, completed, *end);
+    else RunPassesAfter<false>(fe, run, separator, pass, completed, 0);
+}
+
 }  // namespace
 
 void RunTrajectories(TRunFrontEnd& fe)
@@ -145,17 +188,27 @@ void RunTrajectories(TRunFrontEnd& fe)
         Prepare(fe, *run, separator);
         ClearFloatFlags();  // what reading the fields left behind is no fault
         fe.RunBegan({0, *run});
+        RunPasses(fe, *run, separator, 0, completed);
+    } catch (...) {
+        fe.RunEnded({completed, *run, std::current_exception()});
+        throw;
+    }
+    fe.RunEnded({completed, *run, nullptr});
+}
 
-        for (std::int64_t pass = 1;; ++pass) {
-            if (run->SimTime == 0) ComputeAccelJerk(run->State);
-            ChooseStepAndComputeAccelJerk(*run);
-            MoveBodies(fe, *run, separator);
-            run->SimTime = Guarded([](auto t, auto dt) { return t + dt; }, run->SimTime, run->Dt);
-            completed = pass;
-            fe.PassEnded({pass, *run});
-            if (fe.KeyPressed(TKey::Backspace)) Pause(fe, *run, pass);
-            if (fe.KeyPressed(TKey::Escape)) break;
-        }
+void ContinueTrajectories(TRunFrontEnd& fe, const TRunContinuation& from)
+{
+    const auto run = std::make_unique<TRunState>(from.Run);
+    std::int64_t completed = from.Pass;
+    try {
+        // Every loop over bodies trusts the count.
+        if (run->State.BodyCount > MaxBodies) throw BodyCountError(run->State.BodyCount);
+        UseExtendedRounding();
+        ClearFloatFlags();  // the passes begin as they begin after a pass
+        fe.RunResumed({from.Pass, *run});
+        // The Escape test of pass from.Pass once more: a run that is to end
+        // there (its passes done) ends with no pass.
+        if (!fe.KeyPressed(TKey::Escape)) RunPasses(fe, *run, from.DecimalSeparator, from.Pass, completed);
     } catch (...) {
         fe.RunEnded({completed, *run, std::current_exception()});
         throw;

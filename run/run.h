@@ -28,6 +28,17 @@ struct TRunState {
     int HoldReference = 0;
 };
 
+// Where a run goes on from: the whole state it had at the end of pass
+// `Pass`, as the front end was told of it (PassEnded) or during the pause
+// that began there, or right after its set-up for pass 0 (RunBegan). A run
+// continued from it goes on exactly as the run it was taken from went on
+// after that point.
+struct TRunContinuation {
+    std::int64_t Pass = 0;
+    TRunState Run{};
+    std::string DecimalSeparator;  // of the read-out, the one the run was started with
+};
+
 struct TPassReport {
     std::int64_t Pass;  // numbered from 1; 0 before the first pass
     const TRunState& Run;
@@ -81,6 +92,12 @@ public:
     // Whether the run drops the pseudo-Newtonian radius (rs = +0 for every
     // pair); read once per run, with the fields.
     virtual bool Newtonian() { return false; }
+    // A time the run is to stand at exactly: the pass whose step would
+    // carry SimTime beyond it takes the step EndTime - SimTime instead
+    // (every earlier pass as without it), and SimTime is EndTime after that
+    // pass. Ending the run there is the front end's (Escape). Read once per
+    // run, before the first pass; none by default.
+    virtual std::optional<Extended> EndTime() { return std::nullopt; }
 
     // The key test: pressed when down now, or pressed since the previous
     // test of that key. No other effect.
@@ -95,6 +112,12 @@ public:
     // Once the set-up is done, before the first pass, as pass 0: the state
     // the passes start from (no accelerations yet).
     virtual void RunBegan(const TPassReport&) {}
+    // In place of everything before the first pass, in a run that
+    // ContinueTrajectories goes on with: the state it goes on from, at the
+    // end of pass Pass. Nothing is asked or painted before it: the front
+    // end restores what it shows and follows of the run itself. The next
+    // notification is of pass Pass + 1.
+    virtual void RunResumed(const TPassReport&) {}
 
     // After the time update of every pass, before the keys are tested.
     virtual void PassEnded(const TPassReport&) {}
@@ -114,3 +137,16 @@ public:
 // FloatError, or one a front end throws) leaves the call with the run's
 // state discarded.
 void RunTrajectories(TRunFrontEnd& frontEnd);
+
+// Goes on with the run from where `from` stands, until Escape: RunResumed,
+// then pass from.Pass + 1 and on, exactly as the passes that followed it in
+// the run it was taken from. No set-up, no reading of fields, no second
+// kernel evaluation unless SimTime is exactly 0, HoldReference as it was;
+// the x87 unit as RunTrajectories sets it, with clean status flags. Escape
+// is tested once before the first pass, as it was at the end of pass
+// from.Pass: a run whose end has come ends with no pass (a front end that
+// wants earlier presses forgotten tests the keys before). Backspace is not:
+// a pause at the end of from.Pass has already left HoldReference at 1.
+// RunEnded counts the passes of the whole run. Errors as RunTrajectories (BodyCountError for a
+// state of more than MaxBodies bodies).
+void ContinueTrajectories(TRunFrontEnd& frontEnd, const TRunContinuation& from);

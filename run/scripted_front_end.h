@@ -62,6 +62,8 @@ public:
     void PlotPixel(const TTrailPixel& pixel) override;
     void ShowReadout(const TReadout& readout) override;
     void PassEnded(const TPassReport& report) override;
+    // A continued run counts its passes on from where it stands.
+    void RunResumed(const TPassReport& report) override { passesEnded_ = report.Pass; }
     void PauseBegan(const TPassReport&) override { ++Pauses; }
     void RunEnded(const TRunEnding& ending) override;
 
