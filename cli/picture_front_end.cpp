@@ -88,7 +88,7 @@ void TPictureFrontEnd::WriteFrame(std::int64_t pass)
     }
     const std::string name = "/frame-" + ZeroPadded(framesWritten_ + 1, 6) + ".png";
     try {
-        WritePng(image_.Image(), *keep_.FramesDir + name);
+        WritePng(QtImage(image_), *keep_.FramesDir + name);
         ++framesWritten_;
     } catch (const FileError& e) {
         frameError_ = CannotWrite(e.Path, e.Reason);
@@ -100,7 +100,7 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
     bool written = frameError_.empty();
     if (!written) std::fprintf(errors, "trajectories-run: %s\n", frameError_.c_str());
     try {
-        if (keep_.Png) WritePng(image_.Image(), *keep_.Png);
+        if (keep_.Png) WritePng(QtImage(image_), *keep_.Png);
     } catch (const FileError& e) {
         std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         written = false;

@@ -5,7 +5,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <QImage>
 #include <cstring>
 #include <map>
 
@@ -18,7 +17,7 @@
 #include "numeric/x87.h"
 #include "python/session_handle.h"
 #include "python/tables.h"
-#include "render/trail_image.h"
+#include "render/png_file.h"
 #include "run/run.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
@@ -165,14 +164,14 @@ py::tuple TableOf(const std::string& csv)
     return py::make_tuple(names, columns);
 }
 
-py::array_t<std::uint8_t> PictureArray(const QImage& image)
+py::array_t<std::uint8_t> PictureArray(const TTrailImage& image)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const py::ssize_t height = rgb.height(), width = rgb.width();
+    const py::ssize_t height = image.Height(), width = image.Width();
     py::array_t<std::uint8_t> pixels({height, width, py::ssize_t{3}});
     auto* out = pixels.mutable_data();
-    for (py::ssize_t y = 0; y < height; ++y)
-        std::memcpy(out + y * width * 3, rgb.constScanLine(static_cast<int>(y)), static_cast<std::size_t>(width * 3));
+    for (const TRgb p : image.Pixels()) {
+        *out++ = std::uint8_t(p >> 16), *out++ = std::uint8_t(p >> 8), *out++ = std::uint8_t(p);
+    }
     return pixels;
 }
 
@@ -337,10 +336,10 @@ PYBIND11_MODULE(_trajectories, m)
         .def("picture",
              [](TSessionHandle& handle, bool inView) {
                  const TCaptureFrontEnd& c = handle.Still().Capture();
-                 return PictureArray((inView ? c.ViewPicture() : c.Picture()).Image());
+                 return PictureArray(inView ? c.ViewPicture() : c.Picture());
              })
         .def("save_png", [](TSessionHandle& handle, const std::string& path, bool inView) {
             const TCaptureFrontEnd& c = handle.Still().Capture();
-            SavePng((inView ? c.ViewPicture() : c.Picture()).Image(), path);
+            SavePng(inView ? c.ViewPicture() : c.Picture(), path);
         });
 }

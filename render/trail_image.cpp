@@ -2,42 +2,31 @@
 
 #include <algorithm>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageWriter>
+namespace {
 
-#include "files/atomic_file.h"
+constexpr TRgb kOpaque = 0xFF000000u;
 
-QRgb ScreenRgb(TColour colour)
+}  // namespace
+
+TRgb ScreenRgb(TColour colour)
 {
-    return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    // TColour is 0x00BBGGRR, as the window's colours are written.
+    return kOpaque | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }
 
 void TTrailImage::Begin(const TPixelRect& plotArea)
 {
     left_ = plotArea.Left;
     top_ = plotArea.Top;
-    const int width = std::max(0, plotArea.Right - plotArea.Left), height = std::max(0, plotArea.Bottom - plotArea.Top);
-    image_ = QImage(width, height, QImage::Format_RGB32);
-    image_.fill(Qt::black);
+    width_ = std::max(0, plotArea.Right - plotArea.Left);
+    height_ = std::max(0, plotArea.Bottom - plotArea.Top);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), ScreenRgb(ColourBlack));
 }
 
 void TTrailImage::Plot(const TTrailPixel& pixel)
 {
     // In 64 bits: a pixel far outside must not wrap into the image.
     const std::int64_t x = std::int64_t(pixel.X) - left_, y = std::int64_t(pixel.Y) - top_;
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(int(y)))[x] = ScreenRgb(pixel.Colour);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<std::size_t>(y * width_ + x)] = ScreenRgb(pixel.Colour);
 }
-
-std::string PngBytes(const QImage& image, const std::string& path)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QBuffer::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) throw FileError(path, writer.errorString().toStdString());
-    return bytes.toStdString();
-}
-
-void SavePng(const QImage& image, const std::string& path) { WriteFileAtomically(path, PngBytes(image, path)); }

@@ -1,0 +1,80 @@
+#include "render/png_file.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <new>
+#include <vector>
+
+#include "files/atomic_file.h"
+
+namespace {
+
+// Qt's default resolution without a display, 100 dots per inch, in dots
+// per metre as PNG records it.
+constexpr png_uint_32 kDotsPerMetre = 3937;
+
+// No exception may cross libpng's C frames: a failed append is libpng's
+// own error.
+void Append(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+    try {
+        bytes->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
+}
+
+void Flush(png_structp) {}
+
+// libpng reports an error by a long jump out of the failing call; the
+// message is kept for the FileError.
+void Refuse(png_structp png, png_const_charp message)
+{
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void Ignore(png_structp, png_const_charp) {}
+
+// One row of 0xFFRRGGBB pixels as R, G, B bytes.
+void RgbRow(const TRgb* from, std::int32_t width, std::vector<png_byte>& row)
+{
+    for (std::int32_t x = 0; x < width; ++x) {
+        const TRgb p = from[x];
+        row[3 * x] = png_byte(p >> 16), row[3 * x + 1] = png_byte(p >> 8), row[3 * x + 2] = png_byte(p);
+    }
+}
+
+}  // namespace
+
+std::string PngBytes(const TTrailImage& image, const std::string& path)
+{
+    std::string bytes, refusal;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &refusal, Refuse, Ignore);
+    if (!png) throw FileError(path, "cannot encode the picture: out of memory");
+    png_infop info = png_create_info_struct(png);
+    // Only what the long jump may not clobber lives across setjmp: the row
+    // buffer is made before it.
+    std::vector<png_byte> row(static_cast<std::size_t>(image.Width()) * 3);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw FileError(path, "cannot encode the picture: " + (refusal.empty() ? "out of memory" : refusal));
+    }
+    png_set_write_fn(png, &bytes, Append, Flush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()), static_cast<png_uint_32>(image.Height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_pHYs(png, info, kDotsPerMetre, kDotsPerMetre, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    const TRgb* pixels = image.Pixels().data();
+    for (std::int32_t y = 0; y < image.Height(); ++y) {
+        RgbRow(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()), image.Width(), row);
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+void SavePng(const TTrailImage& image, const std::string& path) { WriteFileAtomically(path, PngBytes(image, path)); }
