@@ -312,6 +312,13 @@ PYBIND11_MODULE(_trajectories, m)
              py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"), py::arg("view"),
              py::arg("analysis"), py::arg("written") = py::none())
         .def("advance", &TSessionHandle::Advance)
+        // One call for the whole of a short advance: on by `passes`, and the
+        // run's message if it failed.
+        .def("advance_by",
+             [](TSessionHandle& handle, std::int64_t passes) {
+                 handle.Advance(handle.Still().Capture().Passes() + passes);
+                 return ErrorMessage(handle.Still());
+             })
         .def("end", &TSessionHandle::End)
         .def_property_readonly("closed", &TSessionHandle::Closed)
         .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))

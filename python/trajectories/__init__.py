@@ -264,10 +264,11 @@ class Simulation:
         completed pass and raises RunError; Ctrl+C stops at the end of a
         pass and raises KeyboardInterrupt, after which the run can go on.
         A closed simulation raises ValueError."""
-        passes = _whole("passes", passes, least=0)
-        self._session.advance(self._session.passes + passes)
-        if self._session.error is not None:
-            raise RunError(self._session.error)
+        if type(passes) is not int or passes < 0:
+            passes = _whole("passes", passes, least=0)
+        error = self._session.advance_by(passes)
+        if error is not None:
+            raise RunError(error)
 
     @property
     def state(self):
