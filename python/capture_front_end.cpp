@@ -90,6 +90,9 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
     run_ = &report.Run;
     began_ = true;
     KeepPassRows(last_, report.Pass, report.Run);
+    // Pass 0 as the analysis tables have it, so that every table of a run
+    // holds the same passes.
+    if (options_.KeepsRows) AppendRows(last_);
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
     if (!options_.EndsAtTarget && target_ == 0) Park();

@@ -43,7 +43,7 @@ struct TCaptureOptions {
     // A run ends at its target pass, as the runner's --passes; a simulation
     // waits there for the next advance.
     bool EndsAtTarget = true;
-    bool KeepsRows = true;  // the state rows after every `Every`-th pass and the last
+    bool KeepsRows = true;  // the state rows of pass 0, after every `Every`-th pass and the last
     std::int64_t Every = 1;
     std::optional<std::int64_t> HoldAfter;
     bool KeepsPixels = false;
@@ -80,8 +80,10 @@ public:
     Extended Time() const { return last_.SimTime; }
     Extended Step() const { return last_.Dt; }
     std::vector<TStateRow> CurrentRows() const;
-    const std::vector<TStateRow>& Rows() const { return rows_; }
-    const std::vector<TPixelRow>& Pixels() const { return pixels_; }
+    // The kept rows and pixels handed over once the run has ended, so that
+    // they are never held twice.
+    std::vector<TStateRow> TakeRows() { return std::move(rows_); }
+    std::vector<TPixelRow> TakePixels() { return std::move(pixels_); }
     const std::vector<std::string>& EventLines() const { return eventLines_; }
     const TTrailImage& Picture() const { return image_; }
     const TTrailImage& ViewPicture() const { return viewImage_; }

@@ -38,6 +38,7 @@ public:
     bool Ended() const { return ended_; }
 
     const TCaptureFrontEnd& Capture() const { return capture_; }
+    TCaptureFrontEnd& Capture() { return capture_; }
     const TAnalysisTexts& Analysis() const { return texts_; }
 
 private:

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -39,7 +41,7 @@ void Refuse(png_structp png, png_const_charp message)
 void Ignore(png_structp, png_const_charp) {}
 
 // One row of 0xFFRRGGBB pixels as R, G, B bytes.
-void RgbRow(const TRgb* from, std::int32_t width, std::vector<png_byte>& row)
+void RgbRow(const TRgb* from, std::int32_t width, png_byte* row)
 {
     for (std::int32_t x = 0; x < width; ++x) {
         const TRgb p = from[x];
@@ -47,9 +49,9 @@ void RgbRow(const TRgb* from, std::int32_t width, std::vector<png_byte>& row)
     }
 }
 
-}  // namespace
-
-std::string PngBytes(const TTrailImage& image, const std::string& path)
+// The PNG of an image whose row y `fill` writes as R, G, B bytes.
+template <class Fill>
+std::string Encode(std::int32_t width, std::int32_t height, const std::string& path, Fill fill)
 {
     std::string bytes, refusal;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &refusal, Refuse, Ignore);
@@ -57,24 +59,42 @@ std::string PngBytes(const TTrailImage& image, const std::string& path)
     png_infop info = png_create_info_struct(png);
     // Only what the long jump may not clobber lives across setjmp: the row
     // buffer is made before it.
-    std::vector<png_byte> row(static_cast<std::size_t>(image.Width()) * 3);
+    std::vector<png_byte> row(static_cast<std::size_t>(std::max(width, 0)) * 3);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         throw FileError(path, "cannot encode the picture: " + (refusal.empty() ? "out of memory" : refusal));
     }
     png_set_write_fn(png, &bytes, Append, Flush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()), static_cast<png_uint_32>(image.Height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, kDotsPerMetre, kDotsPerMetre, PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    const TRgb* pixels = image.Pixels().data();
-    for (std::int32_t y = 0; y < image.Height(); ++y) {
-        RgbRow(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.Width()), image.Width(), row);
+    for (std::int32_t y = 0; y < height; ++y) {
+        fill(y, row.data());
         png_write_row(png, row.data());
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return bytes;
+}
+
+}  // namespace
+
+std::string PngBytes(const TTrailImage& image, const std::string& path)
+{
+    const TRgb* pixels = image.Pixels().data();
+    const std::size_t width = static_cast<std::size_t>(image.Width());
+    return Encode(image.Width(), image.Height(), path, [&](std::int32_t y, png_byte* row) {
+        RgbRow(pixels + static_cast<std::size_t>(y) * width, image.Width(), row);
+    });
+}
+
+std::string RgbPngBytes(const std::uint8_t* rgb, std::int32_t width, std::int32_t height, const std::string& path)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    return Encode(width, height, path, [&](std::int32_t y, png_byte* row) {
+        std::memcpy(row, rgb + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    });
 }
 
 void SavePng(const TTrailImage& image, const std::string& path) { WriteFileAtomically(path, PngBytes(image, path)); }

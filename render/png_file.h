@@ -4,6 +4,7 @@
 // same libpng with the same settings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "files/file_error.h"
@@ -15,6 +16,9 @@
 // naming `path`, the file they are for, when libpng refuses the image (one
 // without pixels).
 std::string PngBytes(const TTrailImage& image, const std::string& path);
+
+// The same for rows of R, G, B bytes from the top, `width` pixels each.
+std::string RgbPngBytes(const std::uint8_t* rgb, std::int32_t width, std::int32_t height, const std::string& path);
 
 // Writes a PNG whole or not at all (WriteFileAtomically); throws FileError
 // with the reason ("cannot write: No space left on device").

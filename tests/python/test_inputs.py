@@ -41,7 +41,9 @@ def test_a_set_up_files_text_is_named_as_the_file_has_it(tmp_path):
     commas) is read as "0,2"; the message names the file's text, as the
     runner's does. A field given as well is named as given."""
     path = tmp_path / "commas.json"
-    trajectories.write_setup(path, {"x1": "0.2"}, decimal_separator=",")
+    # No run reads it, so write_setup would refuse it: the file is edited.
+    trajectories.write_setup(path, {"x1": "0,25"}, decimal_separator=",")
+    path.write_text(path.read_text().replace('"0,25"', '"0.2"'))
     for given, named in (({}, "0.2"), ({"x1": "0,25"}, "0,25")):
         message = f"'{named}' is not a valid floating point value"
         _, err, status = run_runner("--setup", str(path), *field_options(given), "--decimal-separator", ".",
