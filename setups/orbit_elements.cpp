@@ -147,11 +147,11 @@ std::vector<std::pair<std::string, std::string>> FieldTextsFromElements(const st
         const bool placed = static_cast<std::size_t>(body) <= bodies.size();
         const TBodyMotion b = placed ? bodies[body - 1] : TBodyMotion{};
         const Extended mass = placed ? masses[body - 1] : 0;
-        const std::pair<TQuantity, Extended> values[] = {{TQuantity::X, b.X},   {TQuantity::Y, b.Y},
-                                                         {TQuantity::Z, b.Z},   {TQuantity::VX, b.VX},
-                                                         {TQuantity::VY, b.VY}, {TQuantity::VZ, b.VZ},
-                                                         {TQuantity::Mass, mass}};
-        for (const auto& [quantity, value] : values) texts.emplace_back(FieldOf(body, quantity).Option + 2, text(value));
+        const std::pair<TQuantity, Extended> values[] = {
+            {TQuantity::X, b.X},   {TQuantity::Y, b.Y},   {TQuantity::Z, b.Z},    {TQuantity::VX, b.VX},
+            {TQuantity::VY, b.VY}, {TQuantity::VZ, b.VZ}, {TQuantity::Mass, mass}};
+        for (const auto& [quantity, value] : values)
+            texts.emplace_back(FieldOf(body, quantity).Option + 2, text(value));
     }
     return texts;
 }

@@ -321,13 +321,21 @@ def _collect(session, setup, analysis, pixels, interrupted=False):
         ended, message = "stop_event", stop
     else:
         ended, message = ("interrupted" if interrupted else "normally"), ""
+    diagnostics = _table(texts["diagnostics"]) if analysis["diagnostics"] else None
+    pairs = _table(texts["pairs"]) if analysis["pairs"] else None
+    if ended == "error" and session.began:
+        # The runner samples no failed pass, which may have moved some bodies
+        # already; the states end with the last completed one, and so do the
+        # tables here.
+        diagnostics = _with_last_pass(diagnostics, session.passes, session.diagnostics_now)
+        pairs = _with_last_pass(pairs, session.passes, session.pairs_now)
     return Run(
         label=setup.label,
         passes=session.passes,
         t=_extended(session.t),
         states=session.take_rows(),
-        diagnostics=_table(texts["diagnostics"]) if analysis["diagnostics"] else None,
-        pairs=_table(texts["pairs"]) if analysis["pairs"] else None,
+        diagnostics=diagnostics,
+        pairs=pairs,
         precession=_table(texts["precession"]) if analysis["precession"] else None,
         events=[_json(line) for line in texts["events"].splitlines()] if analysis["events"] else None,
         pixels=session.take_pixels() if pixels else None,
@@ -336,6 +344,13 @@ def _collect(session, setup, analysis, pixels, interrupted=False):
         ended=ended,
         message=message,
     )
+
+
+def _with_last_pass(table, last, now):
+    """The table with the rows of the last completed pass, when it lacks them."""
+    if table is None or (len(table) and table["pass"][-1] == last):
+        return table
+    return np.concatenate([table, _table(now())])
 
 
 class Simulation:

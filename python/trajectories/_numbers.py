@@ -14,11 +14,11 @@ import numpy as np
 
 from . import _trajectories as _engine
 
-# Extended: a 64-bit significand, the least subnormal 2**-16445, the largest
-# value (2**64 - 1) * 2**16320.
+# Extended: a 64-bit significand with its leading bit, an exponent biased
+# by 16383; the least subnormal is 2**-16445.
 _SIGNIFICAND_BITS = 64
+_BIAS = 16383
 _LEAST_EXPONENT = -16445
-_LARGEST = (2**64 - 1) * 2**16320
 
 
 class BinaryFloatWarning(UserWarning):
@@ -38,13 +38,15 @@ def warn_caller(message, category):
 
 
 def _nearest_extended(value):
-    """The 80-bit value nearest to a Fraction, ties to even, as a Fraction."""
+    """The 80 bits of the value nearest to a Fraction, ties to even: the
+    64-bit significand, then the sign and the biased exponent."""
     magnitude = abs(value)
     if magnitude == 0:
-        return Fraction(0)
+        return bytes(10)
     n, d = magnitude.numerator, magnitude.denominator
-    # The exponent that gives the significand 64 bits, or the subnormals'.
-    exponent = n.bit_length() - d.bit_length() - _SIGNIFICAND_BITS
+    # value = significand * 2**exponent with a significand of 64 bits, or
+    # fewer among the subnormals.
+    exponent = max(n.bit_length() - d.bit_length() - _SIGNIFICAND_BITS, _LEAST_EXPONENT)
     while True:
         scaled_n, scaled_d = (n << -exponent, d) if exponent < 0 else (n, d << exponent)
         if scaled_n // scaled_d >= 2**_SIGNIFICAND_BITS:
@@ -53,27 +55,16 @@ def _nearest_extended(value):
             exponent -= 1
         else:
             break
-    exponent = max(exponent, _LEAST_EXPONENT)
-    scaled_n, scaled_d = (n << -exponent, d) if exponent < 0 else (n, d << exponent)
     significand, remainder = divmod(scaled_n, scaled_d)
     if 2 * remainder > scaled_d or (2 * remainder == scaled_d and significand % 2 == 1):
         significand += 1
-    nearest = Fraction(significand) * Fraction(2)**exponent
-    if nearest > _LARGEST:
+    if significand == 2**_SIGNIFICAND_BITS:
+        significand, exponent = significand // 2, exponent + 1
+    biased = exponent + _SIGNIFICAND_BITS - 1 + _BIAS if significand >= 2**(_SIGNIFICAND_BITS - 1) else 0
+    if biased >= 2 * _BIAS + 1:
         raise OverflowError
-    return nearest if value > 0 else -nearest
-
-
-def _exact_digits(binary):
-    """Every digit of a binary fraction (whose denominator is a power of 2)."""
-    sign = "-" if binary < 0 else ""
-    n, d = abs(binary.numerator), binary.denominator
-    places = d.bit_length() - 1
-    digits = str(n * 5**places).rjust(places + 1, "0")
-    if places == 0:
-        return sign + digits
-    whole, decimals = digits[:-places], digits[-places:].rstrip("0")
-    return sign + whole + ("." + decimals if decimals else "")
+    sign = 0x8000 if value < 0 else 0
+    return significand.to_bytes(8, "little") + (sign | biased).to_bytes(2, "little")
 
 
 def number_text(name, value, separator):
@@ -90,9 +81,9 @@ def number_text(name, value, separator):
         return str(value).replace(".", separator)
     if isinstance(value, Fraction):
         try:
-            return _exact_digits(_nearest_extended(value)).replace(".", separator)
+            return _engine.number_text(_nearest_extended(value), separator)
         except OverflowError:
-            raise ValueError(f"{name} lies beyond the 80-bit range: {value}") from None
+            raise ValueError(f"{name} lies beyond the 80-bit range") from None
     if isinstance(value, (float, np.floating)):
         exact = np.longdouble(value)
         if not np.isfinite(exact):

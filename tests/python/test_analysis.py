@@ -83,8 +83,13 @@ def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
     assert run.message + "." == err.strip()
     assert run.states["pass"][-1] == DRIFT_PASSES_COMPLETED
     assert_same_table(after_set_up(run.states), out)
-    assert_same_table(run.diagnostics, texts["diagnostics"])
-    assert_same_table(run.pairs, texts["pairs"])
+    # The runner samples no failed pass; the tables end, as the states do,
+    # with the last completed one, as a run stopped there samples it.
+    _, _, _, stopped, _ = runner_files(tmp_path, options, DRIFT_PASSES_COMPLETED, 4)
+    for name in ("diagnostics", "pairs"):
+        last = stopped[name].splitlines()
+        last = [row for row in last[1:] if row.startswith(f"{DRIFT_PASSES_COMPLETED},")]
+        assert_same_table(getattr(run, name), "\n".join([texts[name].rstrip("\n"), *last]))
     assert_same_summary(run.summary, texts["summary"])
     with pytest.raises(trajectories.RunError) as raised:
         trajectories.run(fields=DRIFTS_OUT_OF_RANGE, passes=100, every=4, check=True)

@@ -87,7 +87,7 @@ def test_the_picture_is_the_runners_png(tmp_path):
     assert np.array_equal(picture, expected)
     saved = tmp_path / "saved.png"
     simulation.save_png(saved)
-    assert np.array_equal(np.asarray(Image.open(saved).convert("RGB")), expected)
+    assert saved.read_bytes() == png.read_bytes()
 
 
 # A picture that cannot be written raises OSError with the system's errno,
