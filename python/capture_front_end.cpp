@@ -1,5 +1,6 @@
 #include "python/capture_front_end.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "analysis/quiet_flags.h"
@@ -91,11 +92,26 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
     began_ = true;
     KeepPassRows(last_, report.Pass, report.Run);
     // Pass 0 as the analysis tables have it, so that every table of a run
-    // holds the same passes.
-    if (options_.KeepsRows) AppendRows(last_);
+    // holds the same passes. A run knows how many rows it keeps: they are
+    // made room for once, rather than copied as they grow (pages that a run
+    // ended early never touches cost nothing).
+    if (options_.KeepsRows) {
+        if (options_.EndsAtTarget) ReserveRows();
+        AppendRows(last_);
+    }
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
     if (!options_.EndsAtTarget && target_ == 0) Park();
+}
+
+// Room for pass 0, every `Every`-th pass up to the target and the last; a
+// room that cannot be had leaves the rows to grow as they come.
+void TCaptureFrontEnd::ReserveRows()
+{
+    const std::int64_t bodies = std::clamp<std::int64_t>(last_.BodyCount, 0, MaxBodies);
+    try {
+        rows_.reserve(static_cast<std::size_t>((2 + (target_ / options_.Every)) * bodies));
+    } catch (const std::exception&) {}
 }
 
 void TCaptureFrontEnd::PassEnded(const TPassReport& report)

@@ -113,6 +113,7 @@ private:
     static void AppendRowsOf(const TPassRows& pass, std::vector<TStateRow>& rows);
     void Park();
     void Breathe();
+    void ReserveRows();
 
     TCaptureOptions options_;
     std::vector<TStateRow> rows_;

@@ -154,7 +154,10 @@ def _picture_of(lit):
 
 
 def _float_text(value):
-    return f"{float(value):.10g}"
+    """Ten significant digits of an 80-bit value, whose range a float lacks."""
+    if value != 0 and not 1e-4 <= abs(value) < 1e16:
+        return np.format_float_scientific(value, precision=9, trim="-")
+    return np.format_float_positional(value, precision=10, fractional=False, trim="-")
 
 
 class Run:
