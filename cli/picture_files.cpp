@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "files/streamed_file.h"
-#include "render/trail_image.h"
+#include "render/qt_picture.h"
 
 std::unique_ptr<TStreamedFile> OpenPicture(const std::string& path)
 {

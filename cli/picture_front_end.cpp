@@ -9,6 +9,7 @@
 #include "cli/output.h"
 #include "cli/picture_files.h"
 #include "files/atomic_file.h"
+#include "render/png_file.h"
 #include "text/number_format.h"
 #include "text/stored_fields.h"
 
@@ -90,7 +91,7 @@ void TPictureFrontEnd::WriteFrame(std::int64_t pass)
     }
     const std::string name = "/frame-" + ZeroPadded(framesWritten_ + 1, 6) + ".png";
     try {
-        WritePng(image_.Image(), *keep_.FramesDir + name);
+        WritePng(QtImage(image_), *keep_.FramesDir + name);
         ++framesWritten_;
     } catch (const FileError& e) {
         frameError_ = CannotWrite(e.Path, e.Reason);
@@ -102,7 +103,7 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
     bool written = frameError_.empty();
     if (!written) std::fprintf(errors, "trajectories-run: %s\n", frameError_.c_str());
     try {
-        if (keep_.Png) WritePng(image_.Image(), *keep_.Png);
+        if (keep_.Png) WritePng(QtImage(image_), *keep_.Png);
     } catch (const FileError& e) {
         std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
         written = false;
@@ -118,7 +119,7 @@ bool TPictureFrontEnd::WritePictures(std::FILE* errors)
 
 void TPictureFrontEnd::WriteSection(TStoredLines& out) const
 {
-    if (keep_.Png || keep_.FramesDir) out.Bytes("runner.pictures.image", PngBytes(image_.Image(), "the checkpoint"));
+    if (keep_.Png || keep_.FramesDir) out.Bytes("runner.pictures.image", PngBytes(image_, "the checkpoint"));
     if (Viewed()) WriteStoredFields(out, "runner.pictures.view.", view_.Points(), RunStateTables().Points, MaxBodies);
     if (keep_.Svg) svg_.WriteSection(out);
     out.Integer("runner.pictures.frames", framesWritten_);
@@ -132,8 +133,8 @@ void TPictureFrontEnd::ReadSection(TStoredLineReader& in, const TPlotFrame& fram
     const TPixelRect area = PlotAreaRect(frame);
     image_.Begin(area);
     if (keep_.Png || keep_.FramesDir) {
-        if (!image_.Restore(area, in.Bytes("runner.pictures.image")))
-            in.Fail("runner.pictures.image: not a PNG of the plot area");
+        const auto pixels = PngPixels(in.Bytes("runner.pictures.image"), image_.Width(), image_.Height());
+        if (!pixels || !image_.Restore(area, *pixels)) in.Fail("runner.pictures.image: not a PNG of the plot area");
     }
     if (Viewed()) {
         TScreenPoints points;

@@ -12,7 +12,7 @@
 #include "cli/keep_options.h"
 #include "cli/svg_trails.h"
 #include "display/view.h"
-#include "render/trail_image.h"
+#include "render/qt_picture.h"
 #include "run/forwarding_front_end.h"
 #include "text/stored_lines.h"
 

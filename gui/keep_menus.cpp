@@ -25,7 +25,7 @@
 #include "gui/unit2.h"
 #include "inputs/run_inputs.h"
 #include "numeric/x87.h"
-#include "render/trail_image.h"
+#include "render/qt_picture.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
 #include "sim/setup.h"

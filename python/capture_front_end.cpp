@@ -1,13 +1,23 @@
 #include "python/capture_front_end.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 
-TCaptureFrontEnd::TCaptureFrontEnd(TCaptureOptions options)
+namespace {
+
+// How often the interpreter gets a turn to look for Ctrl+C while a run
+// integrates, and how many passes go by between looks at the clock.
+constexpr std::chrono::milliseconds kSignalPatience{50};
+constexpr std::uint32_t kPassesPerClockLook = 64;
+
+}  // namespace
+
+TCaptureFrontEnd::TCaptureFrontEnd(TCaptureOptions options, TRunCoroutine& turns)
     : options_(std::move(options)), analysis_(TAnalysisSwitches{options_.FollowsEvents, false, 100}),
-      rowsCountdown_(options_.Every)
+      rowsCountdown_(options_.Every), turns_(turns)
 {
     if (options_.View) view_.emplace(*options_.View);
 }
@@ -19,54 +29,37 @@ void TCaptureFrontEnd::PaintPlotArea(const TPixelRect& black)
     if (view_) view_->Begin();
 }
 
-void TCaptureFrontEnd::SetTarget(std::int64_t pass)
-{
-    std::lock_guard lock(mutex_);
-    target_ = pass;
-    changed_.notify_all();
-}
-
-void TCaptureFrontEnd::Interrupt()
-{
-    std::lock_guard lock(mutex_);
-    // A run standing at its target has nothing left to stop; one standing
-    // at an earlier pass has not yet woken to the new target, and stops
-    // after its next pass.
-    if (!still_ || last_.Pass != target_) interrupted_ = true;
-}
-
-void TCaptureFrontEnd::Close()
-{
-    std::lock_guard lock(mutex_);
-    closing_ = true;
-    changed_.notify_all();
-}
-
-bool TCaptureFrontEnd::WaitUntilStill(std::chrono::milliseconds patience)
-{
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, patience, [&] { return (still_ && last_.Pass == target_) || ended_; });
-}
-
 void TCaptureFrontEnd::Finished(std::exception_ptr error)
 {
-    std::lock_guard lock(mutex_);
     error_ = std::move(error);
     ended_ = true;
-    changed_.notify_all();
 }
 
 // The run stands still at the end of a pass until the interpreter asks for
 // more passes or ends it.
 void TCaptureFrontEnd::Park()
 {
-    std::unique_lock lock(mutex_);
     if (interrupted_) target_ = last_.Pass;
     interrupted_ = false;
     still_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return closing_ || target_ > last_.Pass; });
+    while (!closing_ && target_ <= last_.Pass) turns_.Yield();
     still_ = false;
+}
+
+void TCaptureFrontEnd::Breathe()
+{
+    if (++passesSinceClock_ < kPassesPerClockLook) return;
+    passesSinceClock_ = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastBreath_ < kSignalPatience) return;
+    lastBreath_ = now;
+    turns_.Yield();
+}
+
+bool TCaptureFrontEnd::StopAsked()
+{
+    Breathe();
+    return interrupted_;
 }
 
 bool TCaptureFrontEnd::KeyPressed(TKey key)
@@ -78,10 +71,10 @@ bool TCaptureFrontEnd::KeyPressed(TKey key)
     case TKey::Space: return true;
     case TKey::Escape:
         // Also tested while the run sets up, before any pass.
-        if (last_.Pass == 0 || (last_.Pass < target_ && !interrupted_)) return closing_;
+        if (last_.Pass == 0) return closing_;
+        if (last_.Pass < target_ && !StopAsked()) return closing_;
         if (options_.EndsAtTarget) return true;
         Park();
-        std::lock_guard lock(mutex_);
         return closing_;
     }
     return false;
@@ -98,9 +91,27 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
     run_ = &report.Run;
     began_ = true;
     KeepPassRows(last_, report.Pass, report.Run);
+    // Pass 0 as the analysis tables have it, so that every table of a run
+    // holds the same passes. A run knows how many rows it keeps: they are
+    // made room for once, rather than copied as they grow (pages that a run
+    // ended early never touches cost nothing).
+    if (options_.KeepsRows) {
+        if (options_.EndsAtTarget) ReserveRows();
+        AppendRows(last_);
+    }
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
     if (!options_.EndsAtTarget && target_ == 0) Park();
+}
+
+// Room for pass 0, every `Every`-th pass up to the target and the last; a
+// room that cannot be had leaves the rows to grow as they come.
+void TCaptureFrontEnd::ReserveRows()
+{
+    const std::int64_t bodies = std::clamp<std::int64_t>(last_.BodyCount, 0, MaxBodies);
+    try {
+        rows_.reserve(static_cast<std::size_t>((2 + (target_ / options_.Every)) * bodies));
+    } catch (const std::exception&) {}
 }
 
 void TCaptureFrontEnd::PassEnded(const TPassReport& report)

@@ -1,20 +1,19 @@
 // The front end of a run driven from Python: it keeps what the run shows
-// (state rows, trail pixels, the picture) and hands the run over between
-// the thread that integrates and the interpreter, at the ends of passes.
+// (state rows, trail pixels, the picture) and hands the turn back to the
+// interpreter at the ends of passes: where the run stands still, and now
+// and then in between, so that the interpreter can look for Ctrl+C.
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/run_analysis.h"
 #include "display/view.h"
+#include "python/run_coroutine.h"
 #include "render/trail_image.h"
 #include "run/pass_rows.h"
 #include "run/run.h"
@@ -44,7 +43,7 @@ struct TCaptureOptions {
     // A run ends at its target pass, as the runner's --passes; a simulation
     // waits there for the next advance.
     bool EndsAtTarget = true;
-    bool KeepsRows = true;  // the state rows after every `Every`-th pass and the last
+    bool KeepsRows = true;  // the state rows of pass 0, after every `Every`-th pass and the last
     std::int64_t Every = 1;
     std::optional<std::int64_t> HoldAfter;
     bool KeepsPixels = false;
@@ -54,20 +53,22 @@ struct TCaptureOptions {
 
 class TCaptureFrontEnd : public TRunFrontEnd {
 public:
-    explicit TCaptureFrontEnd(TCaptureOptions options);
+    // The run goes on in `turns`, which this front end yields.
+    TCaptureFrontEnd(TCaptureOptions options, TRunCoroutine& turns);
 
-    // From the interpreter's side: the pass to stop at next, a stop at the
-    // end of the current pass (Ctrl+C), and the end of the run.
-    void SetTarget(std::int64_t pass);
-    void Interrupt();
-    void Close();
-    // From the run's side: whether an interrupt waits for the end of a pass.
-    bool InterruptAsked() const { return interrupted_; }
-    // Waits until the run stands still at the end of its target pass, or
-    // of the pass an interrupt ended, or has ended; at most `patience`.
-    // True when it does.
-    bool WaitUntilStill(std::chrono::milliseconds patience);
-    // After the run's thread has returned.
+    // From the interpreter's side, between turns: the pass to stop at next,
+    // a stop at the end of the current pass (Ctrl+C), and the end of the run.
+    void SetTarget(std::int64_t pass) { target_ = pass; }
+    void Interrupt() { interrupted_ = true; }
+    void Close() { closing_ = true; }
+    // Whether the run stands still at the end of its target pass (or of the
+    // pass an interrupt ended), or has ended: else it yielded only to let
+    // the interpreter look for Ctrl+C.
+    bool AtRest() const { return (still_ && last_.Pass == target_) || ended_; }
+    // From the run's side, at the end of a pass: whether it has been asked
+    // to stop, after a turn for the interpreter when one is due.
+    bool StopAsked();
+    // After the run has returned.
     void Finished(std::exception_ptr error);
 
     // Read while the run stands still or after it.
@@ -79,8 +80,10 @@ public:
     Extended Time() const { return last_.SimTime; }
     Extended Step() const { return last_.Dt; }
     std::vector<TStateRow> CurrentRows() const;
-    const std::vector<TStateRow>& Rows() const { return rows_; }
-    const std::vector<TPixelRow>& Pixels() const { return pixels_; }
+    // The kept rows and pixels handed over once the run has ended, so that
+    // they are never held twice.
+    std::vector<TStateRow> TakeRows() { return std::move(rows_); }
+    std::vector<TPixelRow> TakePixels() { return std::move(pixels_); }
     const std::vector<std::string>& EventLines() const { return eventLines_; }
     const TTrailImage& Picture() const { return image_; }
     const TTrailImage& ViewPicture() const { return viewImage_; }
@@ -109,6 +112,8 @@ private:
     void AppendRows(const TPassRows& pass);
     static void AppendRowsOf(const TPassRows& pass, std::vector<TStateRow>& rows);
     void Park();
+    void Breathe();
+    void ReserveRows();
 
     TCaptureOptions options_;
     std::vector<TStateRow> rows_;
@@ -124,10 +129,11 @@ private:
     std::int64_t lastRowsPass_ = -1;
     std::int64_t rowsCountdown_;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::atomic<std::int64_t> target_{0};
-    std::atomic<bool> interrupted_{false};
+    TRunCoroutine& turns_;
+    std::chrono::steady_clock::time_point lastBreath_ = std::chrono::steady_clock::now();
+    std::uint32_t passesSinceClock_ = 0;
+    std::int64_t target_ = 0;
+    bool interrupted_ = false;
     bool closing_ = false;
     bool still_ = false;  // parked at the end of a pass
     bool began_ = false;

@@ -5,7 +5,6 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <QImage>
 #include <cstring>
 #include <map>
 
@@ -15,13 +14,17 @@
 #include "cli/run_options.h"
 #include "files/file_error.h"
 #include "inputs/convert.h"
+#include "inputs/run_inputs.h"
 #include "numeric/x87.h"
 #include "python/session_handle.h"
 #include "python/tables.h"
-#include "render/trail_image.h"
+#include "render/png_file.h"
+#include "run/fault_context.h"
 #include "run/run.h"
+#include "setups/orbit_elements.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
+#include "sim/setup.h"
 #include "text/number_format.h"
 
 namespace py = pybind11;
@@ -165,14 +168,14 @@ py::tuple TableOf(const std::string& csv)
     return py::make_tuple(names, columns);
 }
 
-py::array_t<std::uint8_t> PictureArray(const QImage& image)
+py::array_t<std::uint8_t> PictureArray(const TTrailImage& image)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const py::ssize_t height = rgb.height(), width = rgb.width();
+    const py::ssize_t height = image.Height(), width = image.Width();
     py::array_t<std::uint8_t> pixels({height, width, py::ssize_t{3}});
     auto* out = pixels.mutable_data();
-    for (py::ssize_t y = 0; y < height; ++y)
-        std::memcpy(out + y * width * 3, rgb.constScanLine(static_cast<int>(y)), static_cast<std::size_t>(width * 3));
+    for (const TRgb p : image.Pixels()) {
+        *out++ = std::uint8_t(p >> 16), *out++ = std::uint8_t(p >> 8), *out++ = std::uint8_t(p);
+    }
     return pixels;
 }
 
@@ -250,6 +253,108 @@ std::string PairsNow(const TSession& s)
     return text;
 }
 
+// Whether a run's error is one of its inputs (a text that does not convert,
+// too many bodies), found before anything was computed, rather than a fault
+// of the run's arithmetic.
+bool IsInputError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ConversionError&) {
+        return true;
+    } catch (const BodyCountError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Reads the texts as a run reads them, up to the body count; throws
+// SetupError with the run's message.
+void CheckTexts(const std::vector<std::string>& texts, const std::string& separator)
+{
+    try {
+        TBodyState scratch{};
+        Extended divisor = 0;
+        PlaceInputs(ReadRunInputs(TextsOf(texts), separator), scratch, divisor);
+    } catch (const ConversionError& e) {
+        throw SetupError(e.what());
+    } catch (const BodyCountError& e) {
+        throw SetupError(e.what());
+    }
+}
+
+// The number of bodies the texts ask for; none when the count does not
+// convert (the run will say so).
+std::optional<std::int32_t> BodyCount(const std::vector<std::string>& texts)
+{
+    try {
+        return TextToInt(TextsOf(texts)[FieldOf(0, TQuantity::Count).Number - 1]);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+// The pixels of a picture that are not black, by their index in the
+// picture, and their colours: a finished run keeps its picture so.
+py::tuple LitPixels(const TTrailImage& image)
+{
+    std::vector<std::uint32_t> indices, colours;
+    const std::vector<TRgb>& pixels = image.Pixels();
+    const TRgb black = ScreenRgb(ColourBlack);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] != black) indices.push_back(static_cast<std::uint32_t>(i)), colours.push_back(pixels[i]);
+    return py::make_tuple(image.Height(), image.Width(), ArrayOf(std::move(indices)), ArrayOf(std::move(colours)));
+}
+
+py::bytes PngOfRgb(const py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>& rgb)
+{
+    if (rgb.ndim() != 3 || rgb.shape(2) != 3) throw py::value_error("a picture is an array of rows of RGB pixels");
+    return py::bytes(RgbPngBytes(rgb.data(), static_cast<std::int32_t>(rgb.shape(1)),
+                                 static_cast<std::int32_t>(rgb.shape(0)), "the picture"));
+}
+
+// A number of the elements, read as a field reads it (with a full stop).
+Extended ElementValue(const std::string& text, const std::string& name)
+{
+    try {
+        return TextToExtended(text, ".");
+    } catch (const ConversionError& e) {
+        throw py::value_error(name + ": " + e.what());
+    }
+}
+
+// Field texts from masses and orbits given as texts, each orbit a dict of
+// a, e, i, node, periapsis and one anomaly; `centre` "jacobi" or "primary".
+std::vector<std::pair<std::string, std::string>> FieldsFromElements(
+    const std::vector<std::string>& masses, const std::vector<std::map<std::string, std::string>>& orbits,
+    const std::string& centre, const std::string& separator)
+{
+    std::vector<Extended> m;
+    for (std::size_t k = 0; k < masses.size(); ++k)
+        m.push_back(ElementValue(masses[k], "mass " + std::to_string(k + 1)));
+    std::vector<TOrbitElements> o;
+    for (std::size_t k = 0; k < orbits.size(); ++k) {
+        const auto value = [&](const char* key) {
+            const auto found = orbits[k].find(key);
+            return found == orbits[k].end() ? Extended(0)
+                                            : ElementValue(found->second, "orbit " + std::to_string(k + 1) + " " + key);
+        };
+        TOrbitElements e;
+        e.A = value("a"), e.E = value("e"), e.Inclination = value("i"), e.Node = value("node");
+        e.Periapsis = value("periapsis");
+        e.MeanAnomaly = orbits[k].count("mean_anomaly") != 0;
+        e.Anomaly = value(e.MeanAnomaly ? "mean_anomaly" : "true_anomaly");
+        o.push_back(e);
+    }
+    try {
+        return FieldTextsFromElements(m, o, centre == "primary" ? TOrbitCentre::Primary : TOrbitCentre::Jacobi,
+                                      separator);
+    } catch (const OrbitError& e) {
+        throw py::value_error(e.what());
+    }
+}
+
 py::bytes ExtendedBytes(Extended v)
 {
     char raw[sizeof(Extended)] = {};
@@ -285,10 +390,16 @@ PYBIND11_MODULE(_trajectories, m)
         for (const TField& f : Fields) names.emplace_back(f.Option + 2);
         return names;
     });
-    m.def("presets", [] {
+    m.def("presets", [](const std::string& separator) {
+        if (!IsDecimalSeparator(separator))
+            throw py::value_error("decimal_separator needs one character that cannot be part of a number, not '" +
+                                  separator + "'");
         py::list list;
         for (const TPreset& p : Presets()) {
-            py::dict d = SetupDict(p.Setup);
+            TSetup setup = p.Setup;
+            setup.Texts = TextsForSeparator(setup, separator);
+            setup.DecimalSeparator = separator;
+            py::dict d = SetupDict(setup);
             d["id"] = p.Id;
             d["bodies"] = TextToInt(p.Setup.Texts[FieldOf(0, TQuantity::Count).Number - 1]);
             list.append(d);
@@ -303,6 +414,11 @@ PYBIND11_MODULE(_trajectories, m)
         SaveSetupFile(path, setup);
     });
     m.def("parse_table", &TableOf);
+    m.def("check_texts", &CheckTexts);
+    m.def("body_count", &BodyCount);
+    m.def("fault_context", [](const std::string& message) { return FaultContext(message); });
+    m.def("png_of_rgb", &PngOfRgb);
+    m.def("fields_from_elements", &FieldsFromElements);
 
     // Every reader takes the session as it stands still between advances.
     const auto still = [](auto read) {
@@ -313,17 +429,28 @@ PYBIND11_MODULE(_trajectories, m)
              py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"), py::arg("view"),
              py::arg("analysis"), py::arg("written") = py::none())
         .def("advance", &TSessionHandle::Advance)
+        // One call for the whole of a short advance: on by `passes`, and the
+        // run's message if it failed.
+        .def("advance_by",
+             [](TSessionHandle& handle, std::int64_t passes) {
+                 handle.Advance(handle.Still().Capture().Passes() + passes);
+                 return ErrorMessage(handle.Still());
+             })
         .def("end", &TSessionHandle::End)
         .def_property_readonly("closed", &TSessionHandle::Closed)
         .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))
         .def_property_readonly("ended", still([](const TSession& s) { return s.Capture().Ended(); }))
         .def_property_readonly("error", still(&ErrorMessage))
+        .def_property_readonly("error_is_input", still([](const TSession& s) {
+                                   const TCaptureFrontEnd& c = s.Capture();
+                                   return c.Ended() && c.Error() && IsInputError(c.Error());
+                               }))
         .def_property_readonly("passes", still([](const TSession& s) { return s.Capture().Passes(); }))
         .def_property_readonly("t", still([](const TSession& s) { return ExtendedBytes(s.Capture().Time()); }))
         .def_property_readonly("step", still([](const TSession& s) { return ExtendedBytes(s.Capture().Step()); }))
-        .def("rows", still([](const TSession& s) { return ArrayOf(s.Capture().Rows()); }))
+        .def("take_rows", [](TSessionHandle& handle) { return ArrayOf(handle.Still().Capture().TakeRows()); })
+        .def("take_pixels", [](TSessionHandle& handle) { return ArrayOf(handle.Still().Capture().TakePixels()); })
         .def("current_rows", still([](const TSession& s) { return ArrayOf(s.Capture().CurrentRows()); }))
-        .def("pixels", still([](const TSession& s) { return ArrayOf(s.Capture().Pixels()); }))
         .def("event_lines", still([](const TSession& s) { return s.Capture().EventLines(); }))
         .def("diagnostics_now", still(&DiagnosticsNow))
         .def("pairs_now", still(&PairsNow))
@@ -337,10 +464,20 @@ PYBIND11_MODULE(_trajectories, m)
         .def("picture",
              [](TSessionHandle& handle, bool inView) {
                  const TCaptureFrontEnd& c = handle.Still().Capture();
-                 return PictureArray((inView ? c.ViewPicture() : c.Picture()).Image());
+                 return PictureArray(inView ? c.ViewPicture() : c.Picture());
+             })
+        .def("lit_pixels",
+             [](TSessionHandle& handle, bool inView) {
+                 const TCaptureFrontEnd& c = handle.Still().Capture();
+                 return LitPixels(inView ? c.ViewPicture() : c.Picture());
+             })
+        .def("png_bytes",
+             [](TSessionHandle& handle, bool inView) {
+                 const TCaptureFrontEnd& c = handle.Still().Capture();
+                 return py::bytes(PngBytes(inView ? c.ViewPicture() : c.Picture(), "the picture"));
              })
         .def("save_png", [](TSessionHandle& handle, const std::string& path, bool inView) {
             const TCaptureFrontEnd& c = handle.Still().Capture();
-            SavePng((inView ? c.ViewPicture() : c.Picture()).Image(), path);
+            SavePng(inView ? c.ViewPicture() : c.Picture(), path);
         });
 }

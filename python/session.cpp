@@ -11,13 +11,6 @@
 
 #include "text/number_format.h"
 
-namespace {
-
-// How often a waiting interpreter looks for Ctrl+C.
-constexpr std::chrono::milliseconds kSignalPatience{50};
-
-}  // namespace
-
 TSession::TMemoryFile TSession::MemoryFile(const char* name)
 {
     const int fd = memfd_create(name, MFD_CLOEXEC);
@@ -41,7 +34,7 @@ std::string TSession::ContentsOf(const TMemoryFile& file)
 }
 
 TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> analysis)
-    : endsAtTarget_(capture.EndsAtTarget), capture_(std::move(capture))
+    : endsAtTarget_(capture.EndsAtTarget), capture_(std::move(capture), turns_)
 {
     if (analysis) {
         runOptions_.Analysis = *analysis;
@@ -57,7 +50,7 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
         route(a.Precession, precession_, "precession");
         route(a.Events, events_, "events");
         route(a.Summary, summary_, "summary");
-        analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout, [this] { return capture_.InterruptAsked(); });
+        analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout, [this] { return capture_.StopAsked(); });
     }
 }
 
@@ -68,11 +61,11 @@ TSession::~TSession()
         if (f->Fd >= 0) close(f->Fd);
 }
 
-// The run's thread starts with the first target, which a run ends at.
+// The run starts with the first target, which a run ends at.
 void TSession::Start()
 {
     TRunFrontEnd* top = analysed_ ? static_cast<TRunFrontEnd*>(analysed_.get()) : &capture_;
-    thread_ = std::thread([this, top] {
+    turns_.Start([this, top] {
         std::exception_ptr error;
         try {
             RunTrajectories(*top);
@@ -90,13 +83,14 @@ bool TSession::Advance(std::int64_t target, const std::function<bool()>& interru
     // the run may see the target.
     if (endsAtTarget_) runOptions_.Passes = target;
     capture_.SetTarget(target);
-    if (!thread_.joinable()) {
+    if (!turns_.Started()) {
         runOptions_.Passes = target;  // a run's passes, which the meter's error runs first without the term
         Start();
     }
     bool stopped = false;
-    while (!capture_.WaitUntilStill(kSignalPatience)) {
-        if (!stopped && interrupted()) {
+    while (!capture_.AtRest()) {
+        turns_.Resume();
+        if (!capture_.AtRest() && !stopped && interrupted()) {
             stopped = true;
             capture_.Interrupt();
         }
@@ -109,7 +103,7 @@ void TSession::End()
     if (ended_) return;
     ended_ = true;
     capture_.Close();
-    if (thread_.joinable()) thread_.join();
+    while (turns_.Started() && !turns_.Finished()) turns_.Resume();
     if (!analysed_) return;
     char* stop = nullptr;
     std::size_t stopSize = 0;

@@ -1,16 +1,16 @@
-// One run on a thread of its own, so that the interpreter stays free to
-// notice Ctrl+C while the engine integrates without the GIL.
+// One run that goes on in turns with the interpreter (run_coroutine.h),
+// on the thread that advances it, without the GIL; between turns the
+// interpreter looks for Ctrl+C.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "cli/analysis_front_end.h"
 #include "python/capture_front_end.h"
+#include "python/run_coroutine.h"
 
 // What the runner's analysis wrote, as it wrote it.
 struct TAnalysisTexts {
@@ -27,17 +27,18 @@ public:
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
 
-    // Lets the run go on to the end of pass `target` (a run stops there)
-    // and waits for it. `interrupted` is asked now and then while waiting;
-    // when it says so the run stands still at the end of the current pass.
-    // Returns whether it did. Refused once the session has ended: its
-    // thread has been joined and runs no second time.
+    // Lets the run go on to the end of pass `target` (a run stops there).
+    // `interrupted` is asked now and then in between; when it says so the
+    // run stands still at the end of the current pass. Returns whether it
+    // did. Refused once the session has ended: its run has returned and
+    // runs no second time.
     bool Advance(std::int64_t target, const std::function<bool()>& interrupted);
-    // Ends the run and the thread, and closes the analysis outputs.
+    // Ends the run and closes the analysis outputs.
     void End();
     bool Ended() const { return ended_; }
 
     const TCaptureFrontEnd& Capture() const { return capture_; }
+    TCaptureFrontEnd& Capture() { return capture_; }
     const TAnalysisTexts& Analysis() const { return texts_; }
 
 private:
@@ -50,11 +51,11 @@ private:
     static std::string ContentsOf(const TMemoryFile& file);
 
     bool endsAtTarget_;  // a run, not a simulation: its target is its --passes
+    TRunCoroutine turns_;
     TCaptureFrontEnd capture_;
     TRunOptions runOptions_;  // the analysis front end's options, by reference
     std::unique_ptr<TAnalysedFrontEnd> analysed_;
     TMemoryFile diagnostics_, pairs_, precession_, events_, summary_;
     TAnalysisTexts texts_;
-    std::thread thread_;
     bool ended_ = false;
 };

@@ -75,9 +75,10 @@ TSessionHandle::~TSessionHandle()
 
 bool TSessionHandle::Forked() const { return ForksSoFar() != forks_; }
 
-// The child's copy of a session is never destroyed: its thread, which
-// ending would join, and its condition variable, which the parent's thread
-// waits on, exist in the parent only, so either would wait forever here.
+// The child's copy of a session is never destroyed: ending it would end the
+// copy of a run that another thread of the parent may have left in the
+// middle of a pass, and write the run's end into analysis files that are
+// the parent's (the memory files are shared across the fork).
 void TSessionHandle::LetGo() { (void)session_.release(); }
 
 TSession& TSessionHandle::Still()

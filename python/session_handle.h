@@ -1,7 +1,7 @@
 // The session as Python holds it. While one thread advances it without the
 // GIL, no other may read or move it. And it belongs to the process that
-// made it: a fork copies the session's memory into the child, but not its
-// thread, which goes on (or stands still) in the parent only.
+// made it: a fork copies the session's memory into the child, but its run
+// goes on (or stands still) in the parent only.
 #pragma once
 
 #include <cstdint>

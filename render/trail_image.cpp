@@ -1,60 +1,41 @@
 #include "render/trail_image.h"
 
 #include <algorithm>
+#include <utility>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageWriter>
+namespace {
 
-#include "files/atomic_file.h"
+constexpr TRgb kOpaque = 0xFF000000u;
 
-QRgb ScreenRgb(TColour colour)
+}  // namespace
+
+TRgb ScreenRgb(TColour colour)
 {
-    return qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    // TColour is 0x00BBGGRR, as the window's colours are written.
+    return kOpaque | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }
 
 void TTrailImage::Begin(const TPixelRect& plotArea)
 {
     left_ = plotArea.Left;
     top_ = plotArea.Top;
-    const int width = std::max(0, plotArea.Right - plotArea.Left), height = std::max(0, plotArea.Bottom - plotArea.Top);
-    image_ = QImage(width, height, QImage::Format_RGB32);
-    image_.fill(Qt::black);
+    width_ = std::max(0, plotArea.Right - plotArea.Left);
+    height_ = std::max(0, plotArea.Bottom - plotArea.Top);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), ScreenRgb(ColourBlack));
+}
+
+bool TTrailImage::Restore(const TPixelRect& plotArea, std::vector<TRgb> pixels)
+{
+    Begin(plotArea);
+    if (pixels.size() != pixels_.size()) return false;
+    pixels_ = std::move(pixels);
+    return true;
 }
 
 void TTrailImage::Plot(const TTrailPixel& pixel)
 {
     // In 64 bits: a pixel far outside must not wrap into the image.
     const std::int64_t x = std::int64_t(pixel.X) - left_, y = std::int64_t(pixel.Y) - top_;
-    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(int(y)))[x] = ScreenRgb(pixel.Colour);
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<std::size_t>(y * width_ + x)] = ScreenRgb(pixel.Colour);
 }
-
-bool TTrailImage::Restore(const TPixelRect& plotArea, const std::string& pngBytes)
-{
-    Begin(plotArea);
-    QImage decoded;
-    if (!decoded.loadFromData(reinterpret_cast<const uchar*>(pngBytes.data()), static_cast<int>(pngBytes.size()),
-                              "PNG"))
-        return false;
-    if (decoded.size() != image_.size()) return false;
-    // The pixels only: the image keeps the form Begin gives it, so that it
-    // encodes to the same bytes as the image it was taken from.
-    const QImage pixels = decoded.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < image_.height(); ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), image_.width(),
-                    reinterpret_cast<QRgb*>(image_.scanLine(y)));
-    return true;
-}
-
-std::string PngBytes(const QImage& image, const std::string& path)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QBuffer::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) throw FileError(path, writer.errorString().toStdString());
-    return bytes.toStdString();
-}
-
-void SavePng(const QImage& image, const std::string& path) { WriteFileAtomically(path, PngBytes(image, path)); }

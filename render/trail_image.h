@@ -1,17 +1,19 @@
 // The plot area as the trajectory window shows it after the same passes:
 // black, each trail pixel in its body's colour, later pixels over earlier
-// ones. Qt's image classes only; no display is needed.
+// ones. Plain memory, no toolkit: qt_picture.h shows it to Qt, png_file.h
+// encodes it.
 #pragma once
 
-#include <string>
-
-#include <QImage>
+#include <cstdint>
+#include <vector>
 
 #include "display/plot.h"
-#include "files/file_error.h"
+
+// A pixel as 0xFFRRGGBB, the layout of Qt's 32-bit RGB images.
+using TRgb = std::uint32_t;
 
 // The colour a trail pixel has on screen.
-QRgb ScreenRgb(TColour colour);
+TRgb ScreenRgb(TColour colour);
 
 class TTrailImage {
 public:
@@ -21,21 +23,16 @@ public:
     // A pixel outside the plot area leaves no mark, as on screen.
     void Plot(const TTrailPixel& pixel);
 
-    const QImage& Image() const { return image_; }
-    // Starts again from an image of the same plot area as PngBytes encoded
-    // it, pixel for pixel; false for bytes that are not such an image.
-    bool Restore(const TPixelRect& plotArea, const std::string& pngBytes);
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    // Row after row from the top, Width() pixels each.
+    const std::vector<TRgb>& Pixels() const { return pixels_; }
+    // Starts again on the plot area with the given pixels, as Pixels()
+    // gave them; false, and a black area, when they are not the area's.
+    bool Restore(const TPixelRect& plotArea, std::vector<TRgb> pixels);
 
 private:
-    QImage image_;
+    std::vector<TRgb> pixels_;
+    std::int32_t width_ = 0, height_ = 0;
     std::int32_t left_ = 0, top_ = 0;
 };
-
-// The image as the bytes of a PNG file, encoded in memory so that only the
-// file system can fail the file's write. Throws FileError naming `path`,
-// the file they are for, when Qt cannot encode the image.
-std::string PngBytes(const QImage& image, const std::string& path);
-
-// Writes a PNG whole or not at all (WriteFileAtomically); throws FileError
-// with the reason ("cannot write: No space left on device").
-void SavePng(const QImage& image, const std::string& path);

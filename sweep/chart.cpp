@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "render/trail_image.h"
+#include "render/qt_picture.h"
 #include "sweep/files.h"
 #include "sweep/plan.h"
 

@@ -5,7 +5,8 @@
 ``run(...)`` is one run of ``trajectories-run`` with the same options;
 ``Simulation(...)`` is a run that goes on in pieces. Both read their bodies
 from a built-in set-up (``presets()``), a set-up file (``read_setup``,
-``write_setup``) or field texts and numbers, as the window does.
+``write_setup``), orbital elements (``setup_from_elements``) or field texts
+and numbers, as the window does. docs/python.md describes every name.
 """
 
 import json
@@ -16,20 +17,47 @@ from numbers import Integral
 import numpy as np
 
 from . import _trajectories as _engine
+from ._elements import setup_from_elements
+from ._numbers import BinaryFloatWarning, number_text, warn_caller
 
 __version__ = _engine.version
-__all__ = ["run", "Run", "Simulation", "presets", "read_setup", "write_setup", "InputError", "RunError"]
+__all__ = ["run", "Run", "Simulation", "presets", "read_setup", "write_setup", "setup_from_elements", "InputError",
+           "RunError", "BinaryFloatWarning", "KEPT_PASSES", "MEMORY_LIMIT", "ROW_BYTES"]
 
 FIELD_NAMES = tuple(_engine.field_names())
 
+# run() keeps at most this many passes (besides pass 0 and the last) unless
+# `every` says otherwise, and refuses to keep more than MEMORY_LIMIT bytes of
+# rows unless `memory_limit` says otherwise.
+KEPT_PASSES = 10_000
+MEMORY_LIMIT = 2**30
+
+# The bytes of one kept row of each table: a body's state, the diagnostics,
+# a pair, a trail pixel.
+ROW_BYTES = {"states": 160, "diagnostics": 184, "pairs": 232, "pixels": 24}
+
 
 class InputError(Exception):
-    """A field text, body count or set-up that a run cannot start from; the
-    message is the run's own."""
+    """Inputs that describe no run: a field text that does not convert, too
+    many bodies, a set-up file that cannot be read. Nothing ran; the message
+    is the run's own."""
 
 
 class RunError(Exception):
-    """A run that failed after it had started; the message is the run's own."""
+    """A run that failed in its arithmetic, in its set-up or in a pass.
+    ``message`` is the run's own, ``explanation`` what it most often means
+    and how to avoid it ("" when there is nothing to add), and ``run`` what
+    the run left: the Run of ``run(check=True)``, or the Simulation, which
+    stands at its last completed pass."""
+
+    def __init__(self, message, explanation="", run=None):
+        super().__init__(message)
+        self.message = message
+        self.explanation = explanation
+        self.run = run
+
+    def __str__(self):
+        return self.message + ("\n\n" + self.explanation if self.explanation else "")
 
 
 def _whole(name, value, *, least=1, optional=False):
@@ -54,23 +82,6 @@ def _text(name, value):
     return value
 
 
-def _number_text(name, value, separator):
-    """A field's text: a str as it is, a number written exactly, so that the
-    run reads the very value given (an np.longdouble without rounding)."""
-    if isinstance(value, str):
-        return value
-    if isinstance(value, (bool, np.bool_)):
-        raise TypeError(f"{name} takes a str or a number, not {type(value).__name__}")
-    if isinstance(value, Integral):
-        return str(int(value))
-    if isinstance(value, (float, np.floating)):
-        exact = np.longdouble(value)
-        if not np.isfinite(exact):
-            raise ValueError(f"{name} must be finite, not {value!r}")
-        return _engine.number_text(exact.tobytes(), separator)
-    raise TypeError(f"{name} takes a str or a number, not {type(value).__name__}")
-
-
 def _field_texts(fields, separator):
     if fields is None:
         return {}
@@ -82,29 +93,38 @@ def _field_texts(fields, separator):
             raise TypeError(f"fields are named by str, not {type(name).__name__}")
         if name not in FIELD_NAMES:
             raise ValueError(f"no field named '{name}'; the fields are {', '.join(FIELD_NAMES)}")
-        texts[name] = _number_text(f"field '{name}'", value, separator)
+        texts[name] = number_text(f"field '{name}'", value, separator)
     return texts
 
 
-def _resolve(preset, setup, fields, decimal_separator, newtonian):
+class _SetUp:
     """The 30 field texts of a run, the same as the user wrote them (a set-up
-    file's as the file has them), and whether the run is Newtonian."""
-    separator = _text("decimal_separator", decimal_separator)
-    newtonian = _flag("newtonian", newtonian)
-    if preset is not None:
-        _text("preset", preset)
-    if setup is not None:
-        if not isinstance(setup, (str, os.PathLike)):
-            raise TypeError(f"setup takes a path, not {type(setup).__name__}")
-        setup = os.fspath(setup)
-    if preset is not None and setup is not None:
-        raise ValueError("preset and setup cannot both be given")
-    given = _field_texts(fields, separator)
-    try:
-        texts, written, setup_newtonian = _engine.resolve_texts(preset, setup, given, separator)
-    except _engine._SetupError as e:
-        raise InputError(str(e)) from None
-    return texts, written, newtonian or setup_newtonian
+    file's as the file has them), whether the run is Newtonian, and where
+    they came from, for repr."""
+
+    def __init__(self, preset, setup, fields, decimal_separator, newtonian):
+        separator = _text("decimal_separator", decimal_separator)
+        newtonian = _flag("newtonian", newtonian)
+        if preset is not None:
+            _text("preset", preset)
+        if setup is not None:
+            if not isinstance(setup, (str, os.PathLike)):
+                raise TypeError(f"setup takes a path, not {type(setup).__name__}")
+            setup = os.fspath(setup)
+        if preset is not None and setup is not None:
+            raise ValueError("preset and setup cannot both be given")
+        given = _field_texts(fields, separator)
+        try:
+            self.texts, self.written, setup_newtonian = _engine.resolve_texts(preset, setup, given, separator)
+        except _engine._SetupError as e:
+            raise InputError(str(e)) from None
+        self.newtonian = newtonian or setup_newtonian
+        origin = f"preset '{preset}'" if preset is not None else f"set-up '{setup}'" if setup is not None else None
+        changed = ("fields " + ", ".join(given)) if len(given) <= 4 else f"{len(given)} fields"
+        if origin is None:
+            self.label = changed if given else "the window's fields"
+        else:
+            self.label = origin + (f" with {changed}" if changed else "")
 
 
 def _extended(raw):
@@ -124,24 +144,69 @@ def _json(text):
     return json.loads(text, parse_float=np.longdouble)
 
 
-class Run:
-    """What one run left: its state rows, the analysis asked for, and how it
-    ended ("normally", "stop_event", "error", or "interrupted" by Ctrl+C)."""
+def _picture_of(lit):
+    """The RGB rows of a picture kept as its pixels that are not black."""
+    height, width, indices, colours = lit
+    pixels = np.zeros((height * width, 3), dtype=np.uint8)
+    for channel, shift in enumerate((16, 8, 0)):
+        pixels[indices, channel] = (colours >> shift) & 0xFF
+    return pixels.reshape(height, width, 3)
 
-    def __init__(self, **values):
-        self.states = values.get("states")
-        self.diagnostics = values.get("diagnostics")
-        self.pairs = values.get("pairs")
-        self.precession = values.get("precession")
-        self.events = values.get("events")
-        self.pixels = values.get("pixels")
-        self.summary = values.get("summary")
-        self.ended = values.get("ended")
-        self.message = values.get("message")
+
+def _float_text(value):
+    """Ten significant digits of an 80-bit value, whose range a float lacks."""
+    if value != 0 and not 1e-4 <= abs(value) < 1e16:
+        return np.format_float_scientific(value, precision=9, trim="-")
+    return np.format_float_positional(value, precision=10, fractional=False, trim="-")
+
+
+class Run:
+    """What one run left: its tables (``states``, ``diagnostics``, ``pairs``
+    hold the same passes: pass 0 after the set-up, every `every`-th and the
+    last), the analysis asked for, its picture, and how it ended:
+    "normally", "stop_event", "error", or "interrupted" by Ctrl+C."""
+
+    def __init__(self, *, label, passes, t, states, diagnostics, pairs, precession, events, pixels, summary_text,
+                 lit_picture, ended, message):
+        self.label = label
+        self.passes = passes
+        self.t = t
+        self.states = states
+        self.diagnostics = diagnostics
+        self.pairs = pairs
+        self.precession = precession
+        self.events = events
+        self.pixels = pixels
+        self._summary_text = summary_text
+        self.summary = None if summary_text is None else _json(summary_text)
+        self._lit_picture = lit_picture
+        self.ended = ended
+        self.message = message
+        self.explanation = _engine.fault_context(message) if ended == "error" else ""
+
+    def summary_json(self):
+        """The summary as the runner writes it, every number with all its
+        digits: ``json.loads(text, parse_float=np.longdouble)`` gives back
+        ``summary`` exactly, and any JSON reader reads it. None without
+        ``summary=True``."""
+        return self._summary_text
+
+    def picture(self):
+        """The plot area after the run as RGB rows (``uint8``), as the
+        runner's ``--png``."""
+        return _picture_of(self._lit_picture)
+
+    def _repr_png_(self):
+        return _engine.png_of_rgb(self.picture())
 
     def __repr__(self):
-        passes = int(self.states["pass"][-1]) if len(self.states) else 0
-        return f"<trajectories.Run: {passes} passes, ended {self.ended}>"
+        tables = [f"{name} {len(table)} rows" for name in ("states", "diagnostics", "pairs", "precession", "pixels")
+                  if (table := getattr(self, name)) is not None]
+        if self.events is not None:
+            tables.append(f"events {len(self.events)}")
+        ended = f"ended {self.ended}" + (f": {self.message}" if self.message else "")
+        return (f"<trajectories.Run of {self.label}: {self.passes} passes to t = {_float_text(self.t)}, {ended}; "
+                f"{', '.join(tables)}>")
 
 
 def _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on, escape_radius,
@@ -163,7 +228,7 @@ def _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summ
     if stop_on:
         analysis["stop_on"] = ",".join(stop_on)
     if escape_radius != 100:
-        analysis["escape_radius"] = _number_text("escape_radius", escape_radius, ".")
+        analysis["escape_radius"] = number_text("escape_radius", escape_radius, ".")
     return analysis
 
 
@@ -175,45 +240,82 @@ def _option_message(error):
     return message
 
 
-def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_separator=".", newtonian=False,
-        hold_after=None, diagnostics=False, pairs=False, precession=False, meter_error=False, events=False,
-        pixels=False, stop_on=(), escape_radius=100, summary=True, check=False):
+def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit):
+    """Refuses a run whose kept rows would take more than `memory_limit`
+    bytes, before it starts; warns when its trail pixels might."""
+    if memory_limit is None:
+        return
+    bodies = _engine.body_count(texts)
+    if bodies is None or bodies < 1:
+        return  # the run says what is wrong with its count
+    bodies = min(bodies, 10)
+    kept = 1 + passes // every + (1 if passes % every else 0)
+    per_pass = bodies * ROW_BYTES["states"]
+    if diagnostics:
+        per_pass += ROW_BYTES["diagnostics"]
+    if pairs:
+        per_pass += bodies * (bodies - 1) // 2 * ROW_BYTES["pairs"]
+    if kept * per_pass > memory_limit:
+        raise ValueError(f"the run would keep {kept} passes of {per_pass} bytes, {kept * per_pass / 1e6:.0f} MB, "
+                         f"beyond memory_limit={memory_limit}: keep fewer with a larger `every`, or raise "
+                         "memory_limit (None for no limit)")
+    if pixels and kept * per_pass + passes * min(bodies, 4) * ROW_BYTES["pixels"] > memory_limit:
+        warn_caller(f"the trail pixels of {passes} passes may take up to "
+                    f"{passes * min(bodies, 4) * ROW_BYTES['pixels'] / 1e6:.0f} MB, beyond memory_limit={memory_limit}",
+                    ResourceWarning)
+
+
+def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes=KEPT_PASSES,
+        memory_limit=MEMORY_LIMIT, decimal_separator=".", newtonian=False, hold_after=None, diagnostics=False,
+        pairs=False, precession=False, meter_error=False, events=False, pixels=False, stop_on=(),
+        escape_radius=100, summary=True, check=False):
     """One run of `passes` passes, exactly as ``trajectories-run`` runs it
-    with the same options. Bad field texts or set-ups raise InputError; a
-    run that fails later keeps everything up to its last completed pass,
-    unless `check` asks for RunError. Ctrl+C ends the run at the end of a
-    pass and raises KeyboardInterrupt with what it has as its ``run``.
-    `meter_error` adds the runner's ``--meter-error`` column to `precession`
-    (the set-up runs twice, the Newtonian run first)."""
-    texts, written, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
+    with the same options. The tables keep pass 0, every `every`-th pass
+    and the last; without `every`, passes ``ceil(passes / kept_passes)``
+    apart (every pass up to `kept_passes` passes). A run whose rows would
+    take more than `memory_limit` bytes (ROW_BYTES per row) is refused with
+    ValueError before it starts.
+
+    Inputs that describe no run raise InputError. A run that fails in its
+    arithmetic keeps everything up to its last completed pass: it returns
+    with ``ended == "error"``, or with `check` raises RunError carrying that
+    Run. Ctrl+C ends the run at the end of a pass and raises
+    KeyboardInterrupt with what it has as its ``run``. `meter_error` adds
+    the runner's ``--meter-error`` column to `precession` (the set-up runs
+    twice, the Newtonian run first)."""
+    setup = _SetUp(preset, setup, fields, decimal_separator, newtonian)
     passes = _whole("passes", passes)
-    every = _whole("every", 1 if every is None else every)
+    kept_passes = _whole("kept_passes", kept_passes)
+    every = _whole("every", -(-passes // kept_passes) if every is None else every)
+    if memory_limit is not None:
+        memory_limit = _whole("memory_limit", memory_limit)
     hold_after = _whole("hold_after", hold_after, optional=True)
     pixels = _flag("pixels", pixels)
     check = _flag("check", check)
     analysis = _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on,
-                                  escape_radius, newtonian)
+                                  escape_radius, setup.newtonian)
+    _check_memory(setup.texts, passes, every, analysis["diagnostics"], analysis["pairs"], pixels, memory_limit)
     try:
-        session = _engine.Session(texts, decimal_separator, newtonian, False, every, hold_after, pixels, False,
-                                  None, analysis, written)
+        session = _engine.Session(setup.texts, decimal_separator, setup.newtonian, False, every, hold_after, pixels,
+                                  False, None, analysis, setup.written)
     except ValueError as e:
         raise ValueError(_option_message(e)) from None
     try:
         session.advance(passes)
     except KeyboardInterrupt as interrupt:
         session.end()
-        interrupt.run = _collect(session, analysis, pixels, interrupted=True)
+        interrupt.run = _collect(session, setup, analysis, pixels, interrupted=True)
         raise
     session.end()
-    if not session.began:
+    if session.error_is_input:
         raise InputError(session.error)
-    result = _collect(session, analysis, pixels)
+    result = _collect(session, setup, analysis, pixels)
     if check and result.ended == "error":
-        raise RunError(result.message)
+        raise RunError(result.message, result.explanation, result)
     return result
 
 
-def _collect(session, analysis, pixels, interrupted=False):
+def _collect(session, setup, analysis, pixels, interrupted=False):
     texts = session.analysis_texts()
     stop = texts["stop"]
     if session.error is not None:
@@ -222,17 +324,36 @@ def _collect(session, analysis, pixels, interrupted=False):
         ended, message = "stop_event", stop
     else:
         ended, message = ("interrupted" if interrupted else "normally"), ""
+    diagnostics = _table(texts["diagnostics"]) if analysis["diagnostics"] else None
+    pairs = _table(texts["pairs"]) if analysis["pairs"] else None
+    if ended == "error" and session.began:
+        # The runner samples no failed pass, which may have moved some bodies
+        # already; the states end with the last completed one, and so do the
+        # tables here.
+        diagnostics = _with_last_pass(diagnostics, session.passes, session.diagnostics_now)
+        pairs = _with_last_pass(pairs, session.passes, session.pairs_now)
     return Run(
-        states=session.rows(),
-        diagnostics=_table(texts["diagnostics"]) if analysis["diagnostics"] else None,
-        pairs=_table(texts["pairs"]) if analysis["pairs"] else None,
+        label=setup.label,
+        passes=session.passes,
+        t=_extended(session.t),
+        states=session.take_rows(),
+        diagnostics=diagnostics,
+        pairs=pairs,
         precession=_table(texts["precession"]) if analysis["precession"] else None,
         events=[_json(line) for line in texts["events"].splitlines()] if analysis["events"] else None,
-        pixels=session.pixels() if pixels else None,
-        summary=_json(texts["summary"]) if analysis["summary"] else None,
+        pixels=session.take_pixels() if pixels else None,
+        summary_text=texts["summary"] if analysis["summary"] else None,
+        lit_picture=session.lit_pixels(False),
         ended=ended,
         message=message,
     )
+
+
+def _with_last_pass(table, last, now):
+    """The table with the rows of the last completed pass, when it lacks them."""
+    if table is None or (len(table) and table["pass"][-1] == last):
+        return table
+    return np.concatenate([table, _table(now())])
 
 
 class Simulation:
@@ -241,33 +362,39 @@ class Simulation:
     `events` it looks for events after every pass, as the runner's
     ``--events`` does, at a cost on every pass; with `view`
     ("centre-of-mass" or "body:K") it also draws the trails in that view,
-    as the runner's ``--view``. A simulation made before ``os.fork()``
-    stays the parent's: in the child every call but ``close()`` raises
-    RuntimeError."""
+    as the runner's ``--view``. Inputs that describe no run raise
+    InputError; a set-up that fails in its arithmetic raises RunError. A
+    simulation made before ``os.fork()`` stays the parent's: in the child
+    every call but ``close()`` raises RuntimeError."""
 
     def __init__(self, *, preset=None, setup=None, fields=None, decimal_separator=".", newtonian=False,
                  events=False, view=None):
-        texts, written, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
+        setup = _SetUp(preset, setup, fields, decimal_separator, newtonian)
+        self._label = setup.label
         self._follows_events = _flag("events", events)
         self._view = None if view is None else _text("view", view)
-        self._session = _engine.Session(texts, decimal_separator, newtonian, True, 1, None, False,
-                                        self._follows_events, self._view, None, written)
+        self._session = _engine.Session(setup.texts, decimal_separator, setup.newtonian, True, 1, None, False,
+                                        self._follows_events, self._view, None, setup.written)
         self._events = []
         self._session.advance(0)
         if not self._session.began:
-            message = self._session.error
+            message, is_input = self._session.error, self._session.error_is_input
             self._session.end()
-            raise InputError(message)
+            if is_input:
+                raise InputError(message)
+            raise RunError(message, _engine.fault_context(message), self)
 
     def advance(self, passes):
         """Goes on by `passes` passes. A run that fails keeps its last
-        completed pass and raises RunError; Ctrl+C stops at the end of a
-        pass and raises KeyboardInterrupt, after which the run can go on.
-        A closed simulation raises ValueError."""
-        passes = _whole("passes", passes, least=0)
-        self._session.advance(self._session.passes + passes)
-        if self._session.error is not None:
-            raise RunError(self._session.error)
+        completed pass and raises RunError (with this simulation as its
+        ``run``); Ctrl+C stops at the end of a pass and raises
+        KeyboardInterrupt, after which the run can go on. A closed
+        simulation raises ValueError."""
+        if type(passes) is not int or passes < 0:
+            passes = _whole("passes", passes, least=0)
+        error = self._session.advance_by(passes)
+        if error is not None:
+            raise RunError(error, _engine.fault_context(error), self)
 
     @property
     def state(self):
@@ -276,16 +403,31 @@ class Simulation:
 
     @property
     def t(self):
+        """The time after the last completed pass."""
         return _extended(self._session.t)
 
     @property
-    def step(self):
-        """The step of the last pass."""
+    def dt(self):
+        """The time step of the last completed pass, the states' ``dt``
+        (0 before the first pass)."""
         return _extended(self._session.step)
 
     @property
+    def step(self):
+        """Deprecated name of ``dt``."""
+        warn_caller("Simulation.step is the last pass's time step and is now named Simulation.dt (the field "
+                    "'step' is the step parameter, which divides the step)", DeprecationWarning)
+        return self.dt
+
+    @property
     def passes(self):
+        """The passes completed."""
         return self._session.passes
+
+    @property
+    def error(self):
+        """The message the run failed with, or None while it can go on."""
+        return self._session.error
 
     @property
     def events(self):
@@ -315,6 +457,18 @@ class Simulation:
         be written raises OSError and leaves an older one as it was."""
         self._session.save_png(os.fspath(path), self._in_view(view))
 
+    def _repr_png_(self):
+        return self._session.png_bytes(self._view is not None)
+
+    def __repr__(self):
+        bodies = len(self.state)
+        status = "closed" if self.closed else "open"
+        if self.error is not None:
+            status = f"failed: {self.error}"
+        view = f", view {self._view}" if self._view is not None else ""
+        return (f"<trajectories.Simulation of {self._label}: {bodies} bodies, pass {self.passes}, "
+                f"t = {_float_text(self.t)}{view}, {status}>")
+
     def _in_view(self, view):
         if view is None:
             return False
@@ -328,6 +482,7 @@ class Simulation:
 
     @property
     def closed(self):
+        """Whether close() has ended the run."""
         return self._session.closed
 
     def __enter__(self):
@@ -339,15 +494,18 @@ class Simulation:
         self.close()
 
 
-def presets():
+def presets(decimal_separator="."):
     """The built-in set-ups as dicts: id, name, bodies, description, source,
-    note, decimal_separator, newtonian and the field texts by name."""
-    return _engine.presets()
+    note, decimal_separator, newtonian and the field texts by name, written
+    with `decimal_separator`, so that they go back into ``fields`` as they
+    are (with the same separator)."""
+    return _engine.presets(_text("decimal_separator", decimal_separator))
 
 
 def read_setup(path):
     """A set-up file as a dict: name, description, source, note,
-    decimal_separator, newtonian and the field texts by name."""
+    decimal_separator, newtonian and the field texts by name, as the file
+    has them (pass its decimal_separator with them)."""
     try:
         return _engine.read_setup(os.fspath(path))
     except _engine._SetupError as e:
@@ -357,11 +515,13 @@ def read_setup(path):
 def write_setup(path, fields, *, name="", description="", source="", note="", decimal_separator=".",
                 newtonian=False):
     """Saves a set-up file that the window, the runner and read_setup read;
-    fields left out take the window's defaults."""
+    fields left out take the window's defaults. Texts that a run could not
+    read raise InputError with the run's message, and nothing is written."""
     separator = _text("decimal_separator", decimal_separator)
     given = _field_texts(fields, separator)
     try:
         texts, _, _ = _engine.resolve_texts(None, None, given, separator)
+        _engine.check_texts(texts, separator)
         _engine.write_setup(os.fspath(path), texts, _text("name", name), _text("description", description),
                             _text("source", source), _text("note", note), separator, _flag("newtonian", newtonian))
     except _engine._SetupError as e:

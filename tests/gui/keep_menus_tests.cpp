@@ -20,7 +20,7 @@
 #include "gui/plot_widget.h"
 #include "gui/program.h"
 #include "gui/unit2.h"
-#include "render/trail_image.h"
+#include "render/qt_picture.h"
 #include "run/scripted_front_end.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
@@ -55,7 +55,7 @@ public:
         if (viewed_)
             for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) image_.Plot(p.Pixel);
     }
-    const QImage& Image() const { return image_.Image(); }
+    QImage Image() const { return QtImage(image_); }
 
 private:
     bool viewed_;

@@ -36,6 +36,11 @@ def run_runner(*options, check=True):
     return done.stdout.decode(), done.stderr.decode(), done.returncode
 
 
+def after_set_up(states):
+    """The rows of a run's states that the runner writes: all but pass 0."""
+    return states[states["pass"] > 0]
+
+
 def table_of(csv_text):
     """A CSV of the runner with its numbers read as np.longdouble and its
     dashes as NaN, for comparing value by value."""

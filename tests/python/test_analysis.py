@@ -6,8 +6,8 @@ import numpy as np
 import pytest
 import trajectories
 
-from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, assert_same_table, field_options, json_lines,
-                      run_runner)
+from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, after_set_up, assert_same_table, field_options,
+                      json_lines, run_runner)
 
 # Each case: the set-up as module keywords and runner options, the passes
 # and --every.
@@ -44,7 +44,7 @@ def test_every_array_equals_the_runners_file(tmp_path, keywords, options, passes
     run = trajectories.run(**keywords, passes=passes, every=every, diagnostics=True, pairs=True, precession=True,
                            events=True, pixels=True)
     assert run.ended == "normally"
-    assert_same_table(run.states, out)
+    assert_same_table(after_set_up(run.states), out)
     assert_same_table(run.diagnostics, texts["diagnostics"])
     assert_same_table(run.pairs, texts["pairs"])
     assert_same_table(run.precession, texts["precession"])
@@ -82,13 +82,19 @@ def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
     assert run.ended == "error"
     assert run.message + "." == err.strip()
     assert run.states["pass"][-1] == DRIFT_PASSES_COMPLETED
-    assert_same_table(run.states, out)
-    assert_same_table(run.diagnostics, texts["diagnostics"])
-    assert_same_table(run.pairs, texts["pairs"])
+    assert_same_table(after_set_up(run.states), out)
+    # The runner samples no failed pass; the tables end, as the states do,
+    # with the last completed one, as a run stopped there samples it.
+    _, _, _, stopped, _ = runner_files(tmp_path, options, DRIFT_PASSES_COMPLETED, 4)
+    for name in ("diagnostics", "pairs"):
+        last = stopped[name].splitlines()
+        last = [row for row in last[1:] if row.startswith(f"{DRIFT_PASSES_COMPLETED},")]
+        assert_same_table(getattr(run, name), "\n".join([texts[name].rstrip("\n"), *last]))
     assert_same_summary(run.summary, texts["summary"])
     with pytest.raises(trajectories.RunError) as raised:
-        trajectories.run(fields=DRIFTS_OUT_OF_RANGE, passes=100, check=True)
-    assert str(raised.value) == run.message
+        trajectories.run(fields=DRIFTS_OUT_OF_RANGE, passes=100, every=4, check=True)
+    assert raised.value.message == run.message
+    assert_same_table(after_set_up(raised.value.run.states), out)
 
 
 def test_a_stop_event_ends_the_run_as_in_the_runner(tmp_path):
@@ -99,7 +105,7 @@ def test_a_stop_event_ends_the_run_as_in_the_runner(tmp_path):
                            events=True)
     assert run.ended == "stop_event"
     assert "trajectories-run: " + run.message == err.strip()
-    assert_same_table(run.states, out)
+    assert_same_table(after_set_up(run.states), out)
     assert run.events == json_lines(texts["events"])
     assert trajectories.run(preset="pythagorean", stop_on="close_approach", passes=200000, check=True,
                             every=200000).ended == "stop_event"

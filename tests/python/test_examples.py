@@ -1,7 +1,10 @@
-"""The examples the README points to still run, on a few passes."""
+"""The examples the README points to still run, on a few passes, and the
+notebook headless as nbconvert runs it."""
 
+import base64
 import csv
 import io
+import json
 import os
 import subprocess
 import sys
@@ -34,3 +37,23 @@ def test_grid_gathers_a_row_per_start(tmp_path):
     assert {row["ended"] for row in rows} == {"normally"}
     assert {row["passes"] for row in rows} == {"2000"}
     assert len({(row["y3"], row["vx3"]) for row in rows}) == 9
+
+
+def test_the_notebook_runs_headless(tmp_path):
+    environment = {**os.environ, "MPLBACKEND": "module://matplotlib_inline.backend_inline",
+                   "JUPYTER_RUNTIME_DIR": str(tmp_path / "runtime"), "IPYTHONDIR": str(tmp_path / "ipython"),
+                   "JUPYTER_CONFIG_DIR": str(tmp_path / "config"), "PYDEVD_DISABLE_FILE_VALIDATION": "1"}
+    done = subprocess.run([sys.executable, "-m", "nbconvert", "--to", "notebook", "--execute",
+                           os.path.join(EXAMPLES, "orbits.ipynb"), "--output-dir", str(tmp_path)],
+                          capture_output=True, text=True, env=environment)
+    assert done.returncode == 0, done.stderr
+    executed = json.loads((tmp_path / "orbits.ipynb").read_text())
+    outputs = [o for cell in executed["cells"] if cell["cell_type"] == "code" for o in cell["outputs"]]
+    assert [o for o in outputs if o["output_type"] == "error"] == []
+    printed = "".join("".join(o["text"]) for o in outputs if o["output_type"] == "stream")
+    assert "pass 0: a = 0.25, e = 0.05, inc = 70.0" in printed
+    pictures = [np.asarray(Image.open(io.BytesIO(base64.b64decode(o["data"]["image/png"]))).convert("RGB"))
+                for o in outputs if "image/png" in o.get("data", {})]
+    # The run's trails, the figure, the simulation's trails (the same).
+    assert len(pictures) == 3 and pictures[0].shape == (694, 690, 3)
+    assert np.array_equal(pictures[0], pictures[2]) and pictures[0].any()

@@ -11,7 +11,7 @@ import threading
 
 import trajectories
 
-from conftest import bits, run_runner, table_of
+from conftest import after_set_up, bits, run_runner, table_of
 
 
 def interrupt_when(started):
@@ -39,7 +39,7 @@ def test_ctrl_c_during_the_newtonian_run_of_meter_error_ends_the_run():
     out, _, _ = run_runner("--preset", "mercury", "--passes", str(stopped), "--every", str(stopped))
     _, columns = table_of(out)
     for name in ("x", "vy"):
-        assert bits(interrupted.states[name]) == bits(columns[name]), name
+        assert bits(after_set_up(interrupted.states)[name]) == bits(columns[name]), name
 
 
 # A set-up file written by a Python program of its own, so that the test can

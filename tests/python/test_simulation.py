@@ -33,15 +33,15 @@ def test_pieces_end_where_one_run_ends(keywords, pieces):
     simulation = trajectories.Simulation(**keywords)
     for passes in pieces:
         simulation.advance(passes)
-    whole = trajectories.run(**keywords, passes=sum(pieces), every=sum(pieces))
-    assert whole.states["pass"][0] == sum(pieces)
+    whole = last_rows(trajectories.run(**keywords, passes=sum(pieces), every=sum(pieces)))
+    assert whole["pass"][0] == sum(pieces)
     assert simulation.passes == sum(pieces)
     state = simulation.state
-    assert state.dtype == whole.states.dtype
+    assert state.dtype == whole.dtype
     for name in state.dtype.names:
-        assert bits(state[name]) == bits(whole.states[name]), name
-    assert bits(np.array([simulation.t])) == bits(whole.states["t"][:1])
-    assert bits(np.array([simulation.step])) == bits(whole.states["dt"][:1])
+        assert bits(state[name]) == bits(whole[name]), name
+    assert bits(np.array([simulation.t])) == bits(whole["t"][:1])
+    assert bits(np.array([simulation.dt])) == bits(whole["dt"][:1])
 
 
 def test_a_new_simulation_stands_before_its_first_pass():
@@ -87,7 +87,7 @@ def test_the_picture_is_the_runners_png(tmp_path):
     assert np.array_equal(picture, expected)
     saved = tmp_path / "saved.png"
     simulation.save_png(saved)
-    assert np.array_equal(np.asarray(Image.open(saved).convert("RGB")), expected)
+    assert saved.read_bytes() == png.read_bytes()
 
 
 # A picture that cannot be written raises OSError with the system's errno,
@@ -167,7 +167,8 @@ def test_a_failing_run_keeps_its_last_completed_pass():
     simulation.advance(2)
     with pytest.raises(trajectories.RunError) as raised:
         simulation.advance(100)
-    assert str(raised.value) + "." == err.strip()
+    assert raised.value.message + "." == err.strip()
+    assert raised.value.run is simulation
     assert simulation.passes == DRIFT_PASSES_COMPLETED
     names, columns = table_of(out)
     last = columns["pass"] == DRIFT_PASSES_COMPLETED
@@ -198,11 +199,11 @@ def test_ctrl_c_stops_a_simulation_at_the_end_of_a_pass():
             started.set()
             simulation.advance(10**15)
     stopped = simulation.passes
-    whole = trajectories.run(passes=stopped, every=stopped)
-    assert bits(simulation.state["x"]) == bits(whole.states["x"])
+    whole = last_rows(trajectories.run(passes=stopped, every=stopped))
+    assert bits(simulation.state["x"]) == bits(whole["x"])
     simulation.advance(5)
-    again = trajectories.run(passes=stopped + 5, every=stopped + 5)
-    assert bits(simulation.state["vy"]) == bits(again.states["vy"])
+    again = last_rows(trajectories.run(passes=stopped + 5, every=stopped + 5))
+    assert bits(simulation.state["vy"]) == bits(again["vy"])
 
 
 def test_ctrl_c_stops_a_run_at_the_end_of_a_pass():
@@ -218,5 +219,5 @@ def test_ctrl_c_stops_a_run_at_the_end_of_a_pass():
     assert interrupted.ended == "interrupted"
     stopped = int(interrupted.states["pass"][-1])
     assert interrupted.summary["passes"] == stopped
-    whole = trajectories.run(passes=stopped, every=stopped)
-    assert bits(interrupted.states["x"]) == bits(whole.states["x"])
+    whole = last_rows(trajectories.run(passes=stopped, every=stopped))
+    assert bits(last_rows(interrupted)["x"]) == bits(whole["x"])

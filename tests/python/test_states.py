@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 import trajectories
 
-from conftest import assert_same_table, field_options, run_runner
+from conftest import after_set_up, assert_same_table, field_options, run_runner
 
 FOUR_BODIES = {"count": "4", "x4": "0", "y4": "3", "vx4": "-0.7", "m4": "0.001", "z3": "0.1", "vz1": "0.01"}
 
@@ -41,7 +41,7 @@ def test_rows_equal_the_runners(keywords, options):
     assert status == 0
     run = trajectories.run(**keywords)
     assert run.ended == "normally" and run.message == ""
-    assert_same_table(run.states, out)
+    assert_same_table(after_set_up(run.states), out)
 
 
 def test_a_set_up_file_runs_as_in_the_runner(tmp_path):
@@ -49,7 +49,7 @@ def test_a_set_up_file_runs_as_in_the_runner(tmp_path):
     trajectories.write_setup(path, {"count": 2, "x1": "0,25", "vy1": np.longdouble("-0.7")}, name="Binary",
                              decimal_separator=",")
     out, _, _ = run_runner("--setup", str(path), "--passes", "20")
-    assert_same_table(trajectories.run(setup=path, passes=20).states, out)
+    assert_same_table(after_set_up(trajectories.run(setup=path, passes=20).states), out)
 
 
 def test_set_up_files_keep_their_texts(tmp_path):
