@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 #include "text/number_format.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/output.h"
 #include "cli/stop_signals.h"
+#include "numeric/quiet_flags.h"
 #include "run/newtonian_twin.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "gui/meter_twin.h"
 #include "gui/number_cells.h"
+#include "numeric/quiet_flags.h"
 
 namespace {
 

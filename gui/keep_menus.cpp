@@ -24,7 +24,7 @@
 #include "gui/setup_undo.h"
 #include "gui/unit2.h"
 #include "inputs/run_inputs.h"
-#include "numeric/x87.h"
+#include "numeric/quiet_flags.h"
 #include "render/trail_image.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
@@ -201,13 +201,14 @@ void TKeepMenus::FitBodies()
     PlaceInputs(inputs, state, divisor);
     const TPixelRect area = PlotAreaRect(PlotFrameFor(form_.width(), form_.height()));
     std::vector<TPosition> positions;
-    const bool flagsBefore = FaultFlagRaised();
-    try {
-        positions = RelativePositions(View(), state);
-    } catch (const FloatError&) {
-        positions.clear();  // no reference to fit around: the design's zoom
+    {
+        TQuietFlags quiet;
+        try {
+            positions = RelativePositions(View(), state);
+        } catch (const FloatError&) {
+            positions.clear();  // no reference to fit around: the design's zoom
+        }
     }
-    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
     SetZoom(FittingZoom(positions, area.Right - area.Left, area.Bottom - area.Top));
 }
 

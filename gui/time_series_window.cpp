@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "files/atomic_file.h"
 #include "gui/application.h"
+#include "numeric/quiet_flags.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
+#include "numeric/quiet_flags.h"
 
 TCaptureFrontEnd::TCaptureFrontEnd(TCaptureOptions options)
     : options_(std::move(options)), analysis_(TAnalysisSwitches{options_.FollowsEvents, false, 100}),

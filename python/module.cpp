@@ -9,12 +9,12 @@
 #include <cstring>
 #include <map>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/analysis_options.h"
 #include "cli/run_options.h"
 #include "files/file_error.h"
 #include "inputs/convert.h"
+#include "numeric/quiet_flags.h"
 #include "numeric/x87.h"
 #include "python/session_handle.h"
 #include "python/tables.h"
