@@ -1,11 +1,8 @@
 #include "cli/analysis_options.h"
 
-#include <cmath>
-
 #include "cli/exit_status.h"
 #include "cli/option_table.h"
 #include "cli/run_options.h"
-#include "inputs/convert.h"
 
 bool TAnalysisOptions::Any() const
 {
@@ -13,15 +10,6 @@ bool TAnalysisOptions::Any() const
 }
 
 namespace {
-
-Extended PositiveLength(const std::string& option, const std::string& text)
-{
-    try {
-        const Extended value = TextToExtended(text, ".");
-        if (value > 0 && std::isfinite(value)) return value;
-    } catch (const ConversionError&) {}
-    throw UsageError(option + " needs a positive number, not '" + text + "'");
-}
 
 std::vector<TEventType> EventTypeList(const std::string& option, const std::string& text)
 {
@@ -70,7 +58,7 @@ TRunOptionTable AnalysisOptionRows()
                     "the distance beyond which an unbound pair moving apart counts as escaping (default 100; a "
                     "number with a full stop)",
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
-                        o.Analysis.EscapeRadius = PositiveLength(n, v);
+                        o.Analysis.EscapeRadius = PositiveNumber(n, v);
                     }),
         ValueOption("--stop-on TYPES",
                     "end the run at the end of the pass with one of these events (comma list of "

@@ -268,7 +268,7 @@ TEST(AnalysisOptions, StandardOutputForOneOutputOnly)
         {{"--events", "-", "--summary", "-"}, "only one output can go to standard output"},
         {{"--pixels", "--pairs", "-"}, "--pixels and --readout write to standard output already"},
         {{"--stop-on", "plunge,orbit"}, "--stop-on knows no event type 'orbit'"},
-        {{"--escape-radius", "-1"}, "--escape-radius needs a positive number, not '-1'"},
+        {{"--escape-radius", "-1"}, "--escape-radius needs a positive number such as 2 or 0.25, not '-1'"},
         {{"--diagnostics"}, "--diagnostics needs a value"},
         {{"--meter-error", "--events", "-"}, "--meter-error needs --precession"},
     };
