@@ -8,6 +8,7 @@
 
 #include "analysis/records.h"
 #include "gui/meter_twin.h"
+#include "gui/next_run.h"
 #include "gui/number_cells.h"
 #include "numeric/quiet_flags.h"
 
@@ -41,7 +42,8 @@ constexpr int TwinColumnCount = sizeof TwinColumns / sizeof TwinColumns[0];
 
 }  // namespace
 
-TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(meter)
+TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun)
+    : TAnalysisWindow(meter), nextRun_(nextRun)
 {
     setWindowTitle(tr("Diagnostics"));
     auto* layout = new QVBoxLayout(this);
@@ -67,6 +69,7 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(met
     meterError_->setToolTip(
         tr("The same set-up runs with rs = 0 beside the run: its measured Δϖ in the same period is the meter's own "
            "error, where rs hardly changes the orbit (as for Mercury); where it does, the twin is another orbit."));
+    ShowMeterErrorSwitch(nextRun_, *meterError_);
     layout->addWidget(meterError_);
     newtonianRun_ = new QLabel(tr("The run is Newtonian (rs = 0): its measured Δϖ is the meter's own error."), this);
     newtonianRun_->hide();
@@ -79,7 +82,7 @@ TDiagnosticsWindow::~TDiagnosticsWindow() = default;
 void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
 {
     twin_.reset();
-    const bool meterError = meterError_->isChecked();
+    const bool meterError = nextRun_.MeterError();
     if (meterError && !newtonian) twin_ = std::make_unique<TMeterTwin>(texts, decimalSeparator);
     ShowTwinColumns(twin_ != nullptr);
     newtonianRun_->setVisible(meterError && newtonian);

@@ -142,7 +142,7 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
 
     undo_ = new TSetupUndo(form, [this](const TSetupUndo::TFields& before) {
         for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(before.Texts[n - 1]));
-        if (TAnalysisWindows* analysis = form_.Analysis()) analysis->NewtonianAction()->setChecked(before.Newtonian);
+        if (TAnalysisWindows* analysis = form_.Analysis()) analysis->NextRun().SetNewtonian(before.Newtonian);
         current_ = before.LoadedFrom;
     });
 
@@ -251,7 +251,7 @@ void TKeepMenus::UseSetup(const TSetup& setup)
     undo_->Keep({form_.FieldTextsNow(), analysis && analysis->Newtonian(), current_});
     const FieldTexts texts = TextsForSeparator(setup, form_.DecimalSeparator().toStdString());
     for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(texts[n - 1]));
-    if (analysis) analysis->NewtonianAction()->setChecked(setup.Newtonian);
+    if (analysis) analysis->NextRun().SetNewtonian(setup.Newtonian);
     current_ = setup;
     currentPath_.clear();
     emit ChoicesChanged();

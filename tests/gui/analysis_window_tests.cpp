@@ -34,6 +34,7 @@
 #include "gui/events_window.h"
 #include "gui/key_source.h"
 #include "gui/meter_twin.h"
+#include "gui/next_run.h"
 #include "gui/number_cells.h"
 #include "gui/program.h"
 #include "gui/time_series_window.h"
@@ -561,6 +562,37 @@ private slots:
         RunPasses(10);
         QCOMPARE(fixture_.Analysis().Diagnostics().PairTable().item(0, 3)->text(), QStringLiteral("0"));  // rs
         fixture_.Analysis().NewtonianAction()->trigger();  // the menu entry, as the Diagnostics window has the focus
+        QCOMPARE(f_Form2->windowTitle(), title);
+    }
+
+    // The next run's switches live in one model: the menu's entries and the
+    // Diagnostics window's box show what it holds, whichever changed it, and
+    // a run reads it.
+    void nextRunSwitchesShowInEveryControl()
+    {
+        TAnalysisWindows& analysis = fixture_.Analysis();
+        TNextRun& next = analysis.NextRun();
+        QCheckBox& box = analysis.Diagnostics().MeterErrorBox();
+        QAction& entry = *analysis.MeterErrorAction();
+        next.SetMeterError(true);
+        QVERIFY(box.isChecked() && entry.isChecked());
+        box.click();
+        QVERIFY(!next.MeterError() && !entry.isChecked());
+        entry.trigger();
+        QVERIFY(next.MeterError() && box.isChecked());
+        next.SetMeterError(false);
+        QVERIFY(!box.isChecked() && !entry.isChecked());
+
+        const QString title = f_Form2->windowTitle();
+        next.SetNewtonian(true);
+        QVERIFY(analysis.NewtonianAction()->isChecked());
+        QCOMPARE(f_Form2->windowTitle(), title + QStringLiteral(" — Newtonian (rs = 0)"));
+        Rosette();
+        analysis.Diagnostics().show();
+        RunPasses(10);
+        QCOMPARE(analysis.Diagnostics().PairTable().item(0, 3)->text(), QStringLiteral("0"));  // rs
+        analysis.NewtonianAction()->trigger();
+        QVERIFY(!next.Newtonian());
         QCOMPARE(f_Form2->windowTitle(), title);
     }
 };

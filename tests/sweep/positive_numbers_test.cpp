@@ -18,8 +18,8 @@ enum class TTool { Runner, Sweep };
 struct TOption {
     TTool Tool;
     const char* Name;
-    bool Whole;  // a count, else a quantity
-    Args Around; // what it needs beside it
+    bool Whole;               // a count, else a quantity
+    Args Around;              // what it needs beside it
     const char* Before = "";  // written before the number in its value ("W" of "WxH")
     const char* After = "";
 };
@@ -59,8 +59,8 @@ std::string Refusal(const TOption& o, const std::string& number)
 
 std::string Expected(const TOption& o, const std::string& number)
 {
-    return std::string(o.Name) + (o.Whole ? " needs a positive whole number, not '"
-                                          : " needs a positive number such as 2 or 0.25, not '") +
+    return std::string(o.Name) +
+           (o.Whole ? " needs a positive whole number, not '" : " needs a positive number such as 2 or 0.25, not '") +
            number + "'";
 }
 
@@ -68,7 +68,8 @@ TEST(PositiveNumbers, EveryOptionTakesTheSameTexts)
 {
     // Refused by every option: blanks around the number, a sign, a comma,
     // what is not a number, what is not above 0 or not finite.
-    const char* refused[] = {" 5", "5 ", "\t5", "+5", "-1", "0", "", "abc", "5,5", "1e", "inf", "nan", "0X10", "1e5000"};
+    const char* refused[] = {" 5",  "5 ",  "\t5", "+5",  "-1",  "0",    "",
+                             "abc", "5,5", "1e",  "inf", "nan", "0X10", "1e5000"};
     const char* wholeOnly[] = {"5"};
     const char* quantitiesOnly[] = {"2.5", "0.25", "1e-3", ".5", "1e400"};
     for (const TOption& o : kOptions) {
