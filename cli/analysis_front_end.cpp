@@ -24,40 +24,79 @@ TAnalysisSwitches SwitchesOf(const TAnalysisOptions& a)
     return s;
 }
 
+// A record's rows as the lines of a CSV file, after its header.
+template <class Record>
+class TCsvLines : public TRecordOut<Record> {
+public:
+    TCsvLines(TStreamedFile& file, TRecordTable<Record> table, TOptionalColumns optional)
+        : file_(file), table_(table), optional_(optional)
+    {
+        file_.Write(CsvHeader(table_, optional_));
+    }
+    void Write(const Record& record) override { file_.Write(CsvRow(table_, record, optional_)); }
+
+private:
+    TStreamedFile& file_;
+    TRecordTable<Record> table_;
+    TOptionalColumns optional_;
+};
+
 }  // namespace
 
 TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
-                                     std::function<bool()> stopAsked)
+                                     std::function<bool()> stopAsked, const TRecordKeepers& keepers)
     : TForwardingFrontEnd(inner), options_(options), stopAsked_(std::move(stopAsked)),
       analysis_(SwitchesOf(options.Analysis)), started_(std::chrono::steady_clock::now())
 {
     const TAnalysisOptions& a = options.Analysis;
-    diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader);
-    pairs_ = Open(a.Pairs, standardOutput, PairsHeader);
-    precession_ = Open(a.Precession, standardOutput, a.MeterError ? PrecessionWithErrorHeader : PrecessionHeader);
-    events_ = Open(a.Events, standardOutput, nullptr);
-    summaryOut_ = Open(a.Summary, standardOutput, nullptr);
+    const TOptionalColumns meterError = a.MeterError ? TOptionalColumns::Written : TOptionalColumns::Left;
+    diagnostics_ =
+        OpenRecords(a.Diagnostics, standardOutput, keepers.Diagnostics, DiagnosticsColumns(), TOptionalColumns::Left);
+    pairs_ = OpenRecords(a.Pairs, standardOutput, keepers.Pairs, PairColumns(), TOptionalColumns::Left);
+    precession_ = OpenRecords(a.Precession, standardOutput, keepers.Precession, PrecessionColumns(), meterError);
+    events_ = Open(a.Events, standardOutput);
+    summaryOut_ = Open(a.Summary, standardOutput);
     summary_.Newtonian = a.Newtonian;
     // Absent until the run has a state to measure.
     summary_.E0 = summary_.FinalE = Absent;
     summary_.LargestDE = summary_.LargestDP = summary_.LargestDL = Absent;
-    following_ = a.FindsEvents() || precession_ != nullptr;
+    following_ = a.FindsEvents() || precession_.Out != nullptr;
     nextSample_ = options.Every;
 }
 
-TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::string>& name, std::FILE* standardOutput,
-                                                   const char* header)
+TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::string>& name, std::FILE* standardOutput)
 {
     if (!name) return nullptr;
-    TOutput o =
-        *name == "-" ? std::make_unique<TStreamedFile>(standardOutput, *name) : std::make_unique<TStreamedFile>(*name);
-    if (header) o->Write(header);
-    return o;
+    return *name == "-" ? std::make_unique<TStreamedFile>(standardOutput, *name)
+                        : std::make_unique<TStreamedFile>(*name);
 }
 
-bool TAnalysedFrontEnd::WriteFailed() const
+template <class Record>
+TAnalysedFrontEnd::TRecords<Record> TAnalysedFrontEnd::OpenRecords(const std::optional<std::string>& name,
+                                                                   std::FILE* standardOutput,
+                                                                   TRecordOut<Record>* keeper,
+                                                                   TRecordTable<Record> table,
+                                                                   TOptionalColumns optional)
 {
-    for (const TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_})
+    TRecords<Record> records;
+    if (!name) return records;
+    records.Out = keeper;
+    if (!keeper) {
+        records.File = Open(name, standardOutput);
+        records.Lines = std::make_unique<TCsvLines<Record>>(*records.File, table, optional);
+        records.Out = records.Lines.get();
+    }
+    return records;
+}
+
+std::vector<TAnalysedFrontEnd::TOutput*> TAnalysedFrontEnd::Files()
+{
+    return {&diagnostics_.File, &pairs_.File, &precession_.File, &events_, &summaryOut_};
+}
+
+bool TAnalysedFrontEnd::WriteFailed()
+{
+    for (const TOutput* o : Files())
         if (*o && (*o)->Failed()) return true;
     return false;
 }
@@ -105,28 +144,28 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     const std::vector<TEventType>& stopOn = options_.Analysis.StopOn;
     for (const TEvent& e : analysis_.Events()) {
         ++summary_.Events[static_cast<int>(e.Type)];
-        if (events_) events_->Write(EventRecord(e) + "\n");
+        if (events_) events_->Write(JsonObject(EventColumns(), e) + "\n");
         if (!summary_.StopEvent && std::find(stopOn.begin(), stopOn.end(), e.Type) != stopOn.end())
             summary_.StopEvent = e;
     }
-    if (precession_)
-        for (const TRadialPeriod& p : analysis_.Periods()) precession_->Write(PrecessionRow(p));
+    if (precession_.Out)
+        for (const TRadialPeriod& p : analysis_.Periods()) precession_.Out->Write({p, TwinAdvance(p)});
 }
 
-std::string TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
+// What the Newtonian run of --meter-error measured in the same period.
+Extended TAnalysedFrontEnd::TwinAdvance(const TRadialPeriod& p) const
 {
-    if (!options_.Analysis.MeterError) return PrecessionRecord(p);
     const auto twin = twin_.find({p.I, p.J, p.Measured.N});
-    return PrecessionRecordWithError(p, twin == twin_.end() ? Absent : twin->second);
+    return twin == twin_.end() ? Absent : twin->second;
 }
 
 // The sampled passes: pass 0, those of the state rows, and the last.
 void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
 {
     lastSampledPass_ = pass;
-    if (diagnostics_ || summaryOut_) {
+    if (diagnostics_.Out || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
-        if (diagnostics_) diagnostics_->Write(DiagnosticsRecord(pass, run.SimTime, sample));
+        if (diagnostics_.Out) diagnostics_.Out->Write({pass, run.SimTime, sample});
         auto largest = [](Extended& most, Extended v) {
             if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
         };
@@ -135,10 +174,12 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
         largest(summary_.LargestDL, sample.Errors.dL);
         summary_.FinalE = sample.Now.E;
     }
-    if (pairs_)
+    if (pairs_.Out)
         for (int i = 1; i <= run.State.BodyCount; ++i)
-            for (int j = i + 1; j <= run.State.BodyCount; ++j)
-                pairs_->Write(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)));
+            for (int j = i + 1; j <= run.State.BodyCount; ++j) {
+                const TPairPhysics pair = PairPhysicsOf(run.State, i, j);
+                pairs_.Out->Write({pass, run.SimTime, pair});
+            }
 }
 
 void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
@@ -167,7 +208,7 @@ TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
                      static_cast<long long>(summary_.StopEvent->Pass), EventDescription(*summary_.StopEvent).c_str());
         finish.Stopped = true;
     }
-    for (TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_}) {
+    for (TOutput* o : Files()) {
         if (!*o || (*o)->Finish()) continue;
         std::fprintf(errors, "trajectories-run: %s\n", CannotWrite((*o)->Path(), (*o)->Reason()).c_str());
         finish.Lost = true;
@@ -176,8 +217,9 @@ TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
 }
 
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
-                                                    std::FILE* standardOutput, std::function<bool()> stopAsked)
+                                                    std::FILE* standardOutput, std::function<bool()> stopAsked,
+                                                    const TRecordKeepers& keepers)
 {
     if (!options.Analysis.Any()) return nullptr;
-    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput, std::move(stopAsked));
+    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput, std::move(stopAsked), keepers);
 }

@@ -10,13 +10,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "analysis/records.h"
 #include "analysis/run_analysis.h"
 #include "cli/analysis_writers.h"
 #include "cli/run_options.h"
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
 #include "run/newtonian_twin.h"
+
+// The records that a front end keeps as values itself (the Python
+// module): a record given a keeper goes to it, and to no file.
+struct TRecordKeepers {
+    TRecordOut<TDiagnosticsRow>* Diagnostics = nullptr;
+    TRecordOut<TPairRow>* Pairs = nullptr;
+    TRecordOut<TPeriodRow>* Precession = nullptr;
+};
 
 class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
@@ -25,7 +35,7 @@ public:
     // been asked to stop (a stop signal, Ctrl+C in Python): the Newtonian
     // run of --meter-error, which comes before the first pass, ends then.
     TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
-                      std::function<bool()> stopAsked);
+                      std::function<bool()> stopAsked, const TRecordKeepers& keepers = {});
 
     // After the run: completes the outputs and reports on `errors` a stop
     // event and every output that could not be written in full.
@@ -45,15 +55,30 @@ public:
 
 private:
     using TOutput = std::unique_ptr<TStreamedFile>;  // null when not asked for
-    static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
-    bool WriteFailed() const;
+    // Where a record's rows go: the keeper's, or CSV lines of a file.
+    template <class Record>
+    struct TRecords {
+        TOutput File;
+        std::unique_ptr<TRecordOut<Record>> Lines;
+        TRecordOut<Record>* Out = nullptr;  // null when not asked for
+    };
+    static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput);
+    template <class Record>
+    static TRecords<Record> OpenRecords(const std::optional<std::string>& name, std::FILE* standardOutput,
+                                        TRecordOut<Record>* keeper, TRecordTable<Record> table,
+                                        TOptionalColumns optional);
+    std::vector<TOutput*> Files();
+    bool WriteFailed();
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
-    std::string PrecessionRow(const TRadialPeriod& period) const;
+    Extended TwinAdvance(const TRadialPeriod& period) const;
 
     const TRunOptions& options_;
     std::function<bool()> stopAsked_;
-    TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
+    TRecords<TDiagnosticsRow> diagnostics_;
+    TRecords<TPairRow> pairs_;
+    TRecords<TPeriodRow> precession_;
+    TOutput events_, summaryOut_;
     TRunAnalysis analysis_;
     TTwinAdvances twin_;  // with --meter-error
     TRunSummary summary_;
@@ -67,4 +92,5 @@ private:
 
 // The wrapped front end when some analysis option is given, else null.
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
-                                                    std::FILE* standardOutput, std::function<bool()> stopAsked);
+                                                    std::FILE* standardOutput, std::function<bool()> stopAsked,
+                                                    const TRecordKeepers& keepers = {});

@@ -15,6 +15,13 @@ void TCheckedOutput::Print(const char* format, ...)
     if (written < 0) Fail();
 }
 
+void TCheckedOutput::Write(std::string_view text)
+{
+    if (Lost()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) Fail();
+}
+
 void TCheckedOutput::Flush()
 {
     if (Lost()) return;

@@ -52,9 +52,8 @@ protected:
     void Painted() override { paintedPass_ = shownPass_; }
 
 private:
-    QString Number(Extended v) const;
     void ShowTwinColumns(bool shown);
-    void ShowMetersError(int row, const TRadialPeriod* period);
+    Extended TwinAdvance(const TRadialPeriod& period) const;
 
     TNextRun& nextRun_;
     std::string separator_ = ".";

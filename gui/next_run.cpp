@@ -43,6 +43,5 @@ void ShowMeterErrorSwitch(TNextRun& next, QAction& control)
 
 void ShowMeterErrorSwitch(TNextRun& next, QCheckBox& control)
 {
-    Show(next, control, next.MeterError(), &QCheckBox::toggled, &TNextRun::SetMeterError,
-         &TNextRun::MeterErrorChanged);
+    Show(next, control, next.MeterError(), &QCheckBox::toggled, &TNextRun::SetMeterError, &TNextRun::MeterErrorChanged);
 }

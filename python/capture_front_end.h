@@ -15,17 +15,11 @@
 
 #include "analysis/run_analysis.h"
 #include "display/view.h"
+#include "python/typed_rows.h"
 #include "render/trail_image.h"
 #include "run/pass_rows.h"
 #include "run/run.h"
-
-// One CSV row of the runner: a body after a pass.
-struct TStateRow {
-    std::int64_t Pass;
-    Extended T, Dt;
-    std::int32_t Body;
-    Extended X, Y, Z, VX, VY, VZ;
-};
+#include "run/state_rows.h"
 
 // One line of the runner's --pixels.
 struct TPixelRow {
@@ -54,6 +48,9 @@ struct TCaptureOptions {
 
 class TCaptureFrontEnd : public TRunFrontEnd {
 public:
+    // The state rows' arrays, laid out as a C struct.
+    static constexpr TRowLayout StateLayout = TRowLayout::Aligned;
+
     explicit TCaptureFrontEnd(TCaptureOptions options);
 
     // From the interpreter's side: the pass to stop at next, a stop at the
@@ -78,8 +75,9 @@ public:
     std::int64_t Passes() const { return last_.Pass; }
     Extended Time() const { return last_.SimTime; }
     Extended Step() const { return last_.Dt; }
-    std::vector<TStateRow> CurrentRows() const;
-    const std::vector<TStateRow>& Rows() const { return rows_; }
+    // The state rows of the last completed pass, and those kept.
+    TTypedRows CurrentRows() const;
+    const TTypedRows& Rows() const { return rows_.Rows(); }
     const std::vector<TPixelRow>& Pixels() const { return pixels_; }
     const std::vector<std::string>& EventLines() const { return eventLines_; }
     const TTrailImage& Picture() const { return image_; }
@@ -107,11 +105,10 @@ private:
     // What the last completed pass left of the bodies: a failing pass may
     // have moved some of them already.
     void AppendRows(const TPassRows& pass);
-    static void AppendRowsOf(const TPassRows& pass, std::vector<TStateRow>& rows);
     void Park();
 
     TCaptureOptions options_;
-    std::vector<TStateRow> rows_;
+    TTypedRecords<TBodyRow> rows_{StateColumns(), StateLayout};
     std::vector<TPixelRow> pixels_;
     std::vector<std::string> eventLines_;
     TTrailImage image_;

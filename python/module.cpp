@@ -16,8 +16,9 @@
 #include "inputs/convert.h"
 #include "numeric/quiet_flags.h"
 #include "numeric/x87.h"
+#include "python/session.h"
 #include "python/session_handle.h"
-#include "python/tables.h"
+#include "python/typed_rows.h"
 #include "render/trail_image.h"
 #include "run/run.h"
 #include "setups/presets.h"
@@ -152,17 +153,28 @@ TAnalysisOptions AnalysisOf(const py::dict& a)
     return options;
 }
 
-// The column names in order, and the columns by name.
-py::tuple TableOf(const std::string& csv)
+// A record's rows as a structured array that owns a copy of them: no
+// Python object per value.
+py::array ArrayOf(const TTypedRows& rows)
 {
-    py::list names;
-    py::dict columns;
-    for (TColumn& c : ParseTable(csv)) {
-        names.append(c.Name);
-        if (c.Whole) columns[py::str(c.Name)] = ArrayOf(std::move(c.Integers));
-        else columns[py::str(c.Name)] = ArrayOf(std::move(c.Values));
+    py::list names, formats, offsets;
+    for (const TTypedField& f : rows.Fields) {
+        names.append(f.Name);
+        formats.append(f.Format);
+        offsets.append(f.Offset);
     }
-    return py::make_tuple(names, columns);
+    const py::dtype type(names, formats, offsets, static_cast<py::ssize_t>(rows.ItemSize));
+    auto* owned = new std::vector<std::byte>(rows.Bytes);
+    py::capsule free(owned, [](void* p) { delete static_cast<std::vector<std::byte>*>(p); });
+    return py::array(type, {static_cast<py::ssize_t>(rows.Count)}, {static_cast<py::ssize_t>(rows.ItemSize)},
+                     owned->data(), free);
+}
+
+template <class Record>
+py::object ArrayOrNone(const std::optional<TTypedRecords<Record>>& records)
+{
+    if (!records) return py::none();
+    return ArrayOf(records->Rows());
 }
 
 py::array_t<std::uint8_t> PictureArray(const QImage& image)
@@ -228,26 +240,29 @@ py::object ErrorMessage(const TSession& s)
 
 // The analysis records of the bodies as they stand, with the runner's
 // columns.
-std::string DiagnosticsNow(const TSession& s)
+py::array DiagnosticsNow(const TSession& s)
 {
     const TCaptureFrontEnd& c = s.Capture();
     UseExtendedRounding();
     TQuietFlags quiet;
-    return std::string(DiagnosticsHeader) +
-           DiagnosticsRecord(c.Passes(), c.Time(), SampleConserved(c.CurrentBodies(), c.Baseline()));
+    TTypedRecords<TDiagnosticsRow> rows(DiagnosticsColumns(), AnalysisLayout);
+    rows.Write({c.Passes(), c.Time(), SampleConserved(c.CurrentBodies(), c.Baseline())});
+    return ArrayOf(rows.Rows());
 }
 
-std::string PairsNow(const TSession& s)
+py::array PairsNow(const TSession& s)
 {
     const TCaptureFrontEnd& c = s.Capture();
     UseExtendedRounding();
     TQuietFlags quiet;
     const TBodyState bodies = c.CurrentBodies();
-    std::string text = PairsHeader;
+    TTypedRecords<TPairRow> rows(PairColumns(), AnalysisLayout);
     for (int i = 1; i <= bodies.BodyCount; ++i)
-        for (int j = i + 1; j <= bodies.BodyCount; ++j)
-            text += PairRecord(c.Passes(), c.Time(), PairPhysicsOf(bodies, i, j));
-    return text;
+        for (int j = i + 1; j <= bodies.BodyCount; ++j) {
+            const TPairPhysics pair = PairPhysicsOf(bodies, i, j);
+            rows.Write({c.Passes(), c.Time(), pair});
+        }
+    return ArrayOf(rows.Rows());
 }
 
 py::bytes ExtendedBytes(Extended v)
@@ -261,8 +276,6 @@ py::bytes ExtendedBytes(Extended v)
 
 PYBIND11_MODULE(_trajectories, m)
 {
-    PYBIND11_NUMPY_DTYPE_EX(TStateRow, Pass, "pass", T, "t", Dt, "dt", Body, "body", X, "x", Y, "y", Z, "z", VX, "vx",
-                            VY, "vy", VZ, "vz");
     PYBIND11_NUMPY_DTYPE_EX(TPixelRow, Pass, "pass", Body, "body", X, "x", Y, "y");
     py::register_exception<SetupError>(m, "_SetupError", PyExc_ValueError);
     // A file that cannot be written raises what Python's own writers raise:
@@ -302,7 +315,6 @@ PYBIND11_MODULE(_trajectories, m)
         TSetup setup{name, description, source, note, separator, TextsOf(texts), newtonian};
         SaveSetupFile(path, setup);
     });
-    m.def("parse_table", &TableOf);
 
     // Every reader takes the session as it stands still between advances.
     const auto still = [](auto read) {
@@ -330,8 +342,14 @@ PYBIND11_MODULE(_trajectories, m)
         .def("analysis_texts", still([](const TSession& s) {
                  const TAnalysisTexts& a = s.Analysis();
                  py::dict d;
-                 d["diagnostics"] = a.Diagnostics, d["pairs"] = a.Pairs, d["precession"] = a.Precession;
                  d["events"] = a.Events, d["summary"] = a.Summary, d["stop"] = a.Stop;
+                 return d;
+             }))
+        .def("analysis_tables", still([](const TSession& s) {
+                 const TAnalysisTables& t = s.Tables();
+                 py::dict d;
+                 d["diagnostics"] = ArrayOrNone(t.Diagnostics), d["pairs"] = ArrayOrNone(t.Pairs);
+                 d["precession"] = ArrayOrNone(t.Precession);
                  return d;
              }))
         .def("picture",

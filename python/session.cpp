@@ -52,19 +52,23 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
             file = MemoryFile(what);
             name = file.Path;
         };
-        route(a.Diagnostics, diagnostics_, "diagnostics");
-        route(a.Pairs, pairs_, "pairs");
-        route(a.Precession, precession_, "precession");
         route(a.Events, events_, "events");
         route(a.Summary, summary_, "summary");
-        analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout, [this] { return capture_.InterruptAsked(); });
+        TRecordKeepers keepers;
+        if (a.Diagnostics) keepers.Diagnostics = &tables_.Diagnostics.emplace(DiagnosticsColumns(), AnalysisLayout);
+        if (a.Pairs) keepers.Pairs = &tables_.Pairs.emplace(PairColumns(), AnalysisLayout);
+        if (a.Precession)
+            keepers.Precession = &tables_.Precession.emplace(
+                PrecessionColumns(), AnalysisLayout, a.MeterError ? TOptionalColumns::Written : TOptionalColumns::Left);
+        analysed_ = AnalysedFrontEnd(
+            capture_, runOptions_, stdout, [this] { return capture_.InterruptAsked(); }, keepers);
     }
 }
 
 TSession::~TSession()
 {
     End();
-    for (TMemoryFile* f : {&diagnostics_, &pairs_, &precession_, &events_, &summary_})
+    for (TMemoryFile* f : {&events_, &summary_})
         if (f->Fd >= 0) close(f->Fd);
 }
 
@@ -122,6 +126,5 @@ void TSession::End()
     const std::string program = "trajectories-run: ";
     if (line.rfind(program, 0) == 0) line.erase(0, program.size());
     while (!line.empty() && line.back() == '\n') line.pop_back();
-    texts_ = {ContentsOf(diagnostics_), ContentsOf(pairs_),   ContentsOf(precession_),
-              ContentsOf(events_),      ContentsOf(summary_), line};
+    texts_ = {ContentsOf(events_), ContentsOf(summary_), line};
 }

@@ -11,12 +11,24 @@
 
 #include "cli/analysis_front_end.h"
 #include "python/capture_front_end.h"
+#include "python/typed_rows.h"
 
-// What the runner's analysis wrote, as it wrote it.
+// What the runner's analysis wrote as text, as it wrote it: its JSON.
 struct TAnalysisTexts {
-    std::string Diagnostics, Pairs, Precession, Events, Summary;
+    std::string Events, Summary;
     std::string Stop;  // the line that reports a stop event, without the program's name
 };
+
+// The runner's analysis tables, as the arrays of their values; each only
+// when asked for.
+struct TAnalysisTables {
+    std::optional<TTypedRecords<TDiagnosticsRow>> Diagnostics;
+    std::optional<TTypedRecords<TPairRow>> Pairs;
+    std::optional<TTypedRecords<TPeriodRow>> Precession;
+};
+
+// The analysis tables' arrays, packed as they have always been.
+constexpr TRowLayout AnalysisLayout = TRowLayout::Packed;
 
 class TSession {
 public:
@@ -39,6 +51,7 @@ public:
 
     const TCaptureFrontEnd& Capture() const { return capture_; }
     const TAnalysisTexts& Analysis() const { return texts_; }
+    const TAnalysisTables& Tables() const { return tables_; }
 
 private:
     struct TMemoryFile {
@@ -53,8 +66,9 @@ private:
     TCaptureFrontEnd capture_;
     TRunOptions runOptions_;  // the analysis front end's options, by reference
     std::unique_ptr<TAnalysedFrontEnd> analysed_;
-    TMemoryFile diagnostics_, pairs_, precession_, events_, summary_;
+    TMemoryFile events_, summary_;
     TAnalysisTexts texts_;
+    TAnalysisTables tables_;
     std::thread thread_;
     bool ended_ = false;
 };

@@ -111,15 +111,6 @@ def _extended(raw):
     return np.frombuffer(raw, dtype=np.longdouble)[0]
 
 
-def _table(csv):
-    """An analysis CSV of the runner as a structured array of its columns."""
-    names, columns = _engine.parse_table(csv)
-    table = np.empty(len(columns[names[0]]), dtype=[(n, columns[n].dtype) for n in names])
-    for n in names:
-        table[n] = columns[n]
-    return table
-
-
 def _json(text):
     return json.loads(text, parse_float=np.longdouble)
 
@@ -215,6 +206,7 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_sep
 
 def _collect(session, analysis, pixels, interrupted=False):
     texts = session.analysis_texts()
+    tables = session.analysis_tables()
     stop = texts["stop"]
     if session.error is not None:
         ended, message = "error", session.error
@@ -224,9 +216,9 @@ def _collect(session, analysis, pixels, interrupted=False):
         ended, message = ("interrupted" if interrupted else "normally"), ""
     return Run(
         states=session.rows(),
-        diagnostics=_table(texts["diagnostics"]) if analysis["diagnostics"] else None,
-        pairs=_table(texts["pairs"]) if analysis["pairs"] else None,
-        precession=_table(texts["precession"]) if analysis["precession"] else None,
+        diagnostics=tables["diagnostics"],
+        pairs=tables["pairs"],
+        precession=tables["precession"],
         events=[_json(line) for line in texts["events"].splitlines()] if analysis["events"] else None,
         pixels=session.pixels() if pixels else None,
         summary=_json(texts["summary"]) if analysis["summary"] else None,
@@ -299,11 +291,11 @@ class Simulation:
 
     def diagnostics(self):
         """E, P, L and their drifts now, with the runner's columns."""
-        return _table(self._session.diagnostics_now())
+        return self._session.diagnostics_now()
 
     def pairs(self):
         """Every pair's physics now, with the runner's columns."""
-        return _table(self._session.pairs_now())
+        return self._session.pairs_now()
 
     def picture(self, view=None):
         """The plot area as the window shows it after these passes, as RGB

@@ -219,8 +219,8 @@ private slots:
         series.ExportCsv(exported);
         QFile diagnostics(exported), pairRows(QDir::temp().filePath(QStringLiteral("trajectories_series-pairs.csv")));
         QVERIFY(diagnostics.open(QIODevice::ReadOnly) && pairRows.open(QIODevice::ReadOnly));
-        QCOMPARE(diagnostics.readLine(), QByteArray(DiagnosticsHeader));
-        QCOMPARE(pairRows.readLine(), QByteArray(PairsHeader));
+        QCOMPARE(diagnostics.readLine(), QByteArray::fromStdString(CsvHeader(DiagnosticsColumns())));
+        QCOMPARE(pairRows.readLine(), QByteArray::fromStdString(CsvHeader(PairColumns())));
     }
 
     // What the windows write is what the runner writes: the events file
