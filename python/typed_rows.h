@@ -40,8 +40,7 @@ template <class Record>
 class TTypedRecords : public TRecordOut<Record> {
 public:
     // Throws std::logic_error for a column that no NumPy number holds.
-    TTypedRecords(TRecordTable<Record> table, TRowLayout layout,
-                  TOptionalColumns optional = TOptionalColumns::Left);
+    TTypedRecords(TRecordTable<Record> table, TRowLayout layout, TOptionalColumns optional = TOptionalColumns::Left);
 
     void Write(const Record& record) override;
     const TTypedRows& Rows() const { return rows_; }

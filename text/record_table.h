@@ -41,8 +41,7 @@ public:
     // column's kind (std::int64_t or std::int32_t for a whole number).
     template <class F>
     constexpr TColumnValue(F accessor) : get_(+accessor)
-    {
-    }
+    {}
 
     // The value's type in the accessor's return type, passed on to `use`.
     template <class Use>
@@ -128,8 +127,8 @@ std::string JsonCell(const TJsonText& v);
 template <class Record>
 TColumnKind TColumnValue<Record>::Kind() const
 {
-    constexpr TColumnKind kinds[] = {TColumnKind::Whole, TColumnKind::Whole,         TColumnKind::Extended,
-                                     TColumnKind::Double, TColumnKind::Flag,         TColumnKind::Text,
+    constexpr TColumnKind kinds[] = {TColumnKind::Whole,         TColumnKind::Whole, TColumnKind::Extended,
+                                     TColumnKind::Double,        TColumnKind::Flag,  TColumnKind::Text,
                                      TColumnKind::OptionalWhole, TColumnKind::Json};
     return kinds[get_.index()];
 }
@@ -151,6 +150,16 @@ std::string ColumnList(TRecordTable<Record> table, TOptionalColumns optional = T
     return list;
 }
 
+// The names of the optional columns: what an option adds.
+template <class Record>
+std::string OptionalColumnList(TRecordTable<Record> table)
+{
+    std::string list;
+    for (const TColumn<Record>& c : table)
+        if (c.Name && c.Optional) list += (list.empty() ? "" : ",") + std::string(c.Name);
+    return list;
+}
+
 template <class Record>
 std::string CsvHeader(TRecordTable<Record> table, TOptionalColumns optional = TOptionalColumns::Left)
 {
@@ -158,8 +167,7 @@ std::string CsvHeader(TRecordTable<Record> table, TOptionalColumns optional = TO
 }
 
 template <class Record>
-std::string CsvRow(TRecordTable<Record> table, const Record& record,
-                   TOptionalColumns optional = TOptionalColumns::Left)
+std::string CsvRow(TRecordTable<Record> table, const Record& record, TOptionalColumns optional = TOptionalColumns::Left)
 {
     std::string row;
     row.reserve(32 * table.size());

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "analysis/records.h"
@@ -81,6 +82,47 @@ long double Shown(long double v)
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 14);
     return NumberIn(QString::fromLatin1(text, int(written.ptr - text)));
+}
+
+// The column under a header: its place comes from the record tables, so
+// that a column added to one moves it.
+int ColumnHeaded(const QTableWidget& table, const char* header)
+{
+    for (int column = 0; column < table.columnCount(); ++column)
+        if (table.horizontalHeaderItem(column)->text() == QString::fromUtf8(header)) return column;
+    qWarning("no column headed '%s'", header);
+    return -1;
+}
+
+QTableWidgetItem* Cell(const QTableWidget& table, int row, const char* header)
+{
+    return table.item(row, ColumnHeaded(table, header));
+}
+
+QStringList Headers(const QTableWidget& table)
+{
+    QStringList headers;
+    for (int column = 0; column < table.columnCount(); ++column) headers << table.horizontalHeaderItem(column)->text();
+    return headers;
+}
+
+// What the pairs table shows: each pair's physics, then the meter's
+// measurement, as the tables label them; the meter's error while a twin runs.
+QStringList PairTableHeaders(TOptionalColumns twin)
+{
+    QStringList headers;
+    for (const auto* c : ShownColumns(PairColumns())) headers << QString::fromUtf8(c->Label);
+    for (const auto* c : ShownColumns(PrecessionColumns(), twin)) headers << QString::fromUtf8(c->Label);
+    return headers;
+}
+
+// A CSV row of the runner, cell by cell under its header's names.
+std::map<QString, QString> RunnerRow(const QString& header, const QString& row)
+{
+    const QStringList names = header.split(u','), cells = row.split(u',');
+    std::map<QString, QString> named;
+    for (int c = 0; c < names.size() && c < cells.size(); ++c) named[names[c]] = cells[c];
+    return named;
 }
 
 // The threads of this process: a twin that has stopped leaves none. The
@@ -187,15 +229,23 @@ private slots:
 
         const QTableWidget& events = fixture_.Analysis().Events().Table();
         QCOMPARE(events.rowCount(), 3);
-        QCOMPARE(events.item(0, 2)->text(), QStringLiteral("close_approach"));
-        QCOMPARE(events.item(0, 3)->text(), QStringLiteral("1-2"));
+        QCOMPARE(Cell(events, 0, "type")->text(), QStringLiteral("close_approach"));
+        QCOMPARE(Cell(events, 0, "pair")->text(), QStringLiteral("1-2"));
 
         const QTableWidget& pairs = fixture_.Analysis().Diagnostics().PairTable();
         QCOMPARE(pairs.rowCount(), 1);
-        QCOMPARE(pairs.item(0, 0)->text(), QStringLiteral("1-2"));
-        QVERIFY(pairs.item(0, 15)->text().startsWith(QStringLiteral("97,8459")));  // measured
-        QVERIFY(pairs.item(0, 16)->text().startsWith(QStringLiteral("97,8459")));  // predicted
-        QVERIFY(fixture_.Analysis().Diagnostics().ConservedText().contains(QStringLiteral("pass 260000")));
+        QCOMPARE(Cell(pairs, 0, "pair")->text(), QStringLiteral("1-2"));
+        QVERIFY(Cell(pairs, 0, "Δϖ measured (°)")->text().startsWith(QStringLiteral("97,8459")));
+        QVERIFY(Cell(pairs, 0, "Δϖ predicted (°)")->text().startsWith(QStringLiteral("97,8459")));
+        // A line for the pass and time, and one each for E, P and L with
+        // their errors.
+        const QString conserved = fixture_.Analysis().Diagnostics().ConservedText();
+        QVERIFY2(QRegularExpression(QStringLiteral("^pass 260000   t = \\S+\\nE = \\S+   dE = \\S+\\n"
+                                                   "P = \\(\\S+, \\S+, \\S+\\)   dP = \\S+\\n"
+                                                   "L = \\(\\S+, \\S+, \\S+\\)   dL = \\S+$"))
+                     .match(conserved)
+                     .hasMatch(),
+                 qPrintable(conserved));
 
         TTimeSeriesWindow& series = fixture_.Analysis().TimeSeries();
         QVERIFY(series.CurveNames().contains(QStringLiteral("e_aps 1-2")));
@@ -315,11 +365,11 @@ private slots:
         RunPasses(10);
         auto& pairs = const_cast<QTableWidget&>(diagnostics.PairTable());
         const QString rs = QStringLiteral("1,97033415635833E-8");
-        QTableWidgetItem* cell = pairs.item(0, 3);
+        QTableWidgetItem* cell = Cell(pairs, 0, "rs");
         QCOMPARE(cell->text(), rs);
         QCOMPARE(cell->toolTip(), rs);
         QVERIFY(!pairs.wordWrap());
-        QVERIFY(pairs.columnWidth(3) >= pairs.fontMetrics().horizontalAdvance(rs));
+        QVERIFY(pairs.columnWidth(ColumnHeaded(pairs, "rs")) >= pairs.fontMetrics().horizontalAdvance(rs));
         pairs.clearSelection();
         cell->setSelected(true);
         QCOMPARE(SelectedCellsText(pairs), rs);
@@ -340,8 +390,8 @@ private slots:
         window.AddEvents(events);
         const QTableWidget& table = window.Table();
         QCOMPARE(table.rowCount(), TEventsWindow::KeptRows);
-        QCOMPARE(table.item(0, 1)->text(), QString::number(Extra + 1));
-        QCOMPARE(table.item(table.rowCount() - 1, 1)->text(), QString::number(TEventsWindow::KeptRows + Extra));
+        QCOMPARE(Cell(table, 0, "pass")->text(), QString::number(Extra + 1));
+        QCOMPARE(Cell(table, table.rowCount() - 1, "pass")->text(), QString::number(TEventsWindow::KeptRows + Extra));
         QTemporaryDir folder;
         const std::string saved = folder.filePath(QStringLiteral("all.jsonl")).toStdString();
         window.SaveAs(saved);
@@ -443,7 +493,7 @@ private slots:
         fixture_.Analysis().Events().SetPauseOnEvent(true);
         RunPasses(100000);
         QCOMPARE(spaceTests_, 1);  // one pause, at the one close approach
-        QCOMPARE(fixture_.Analysis().Events().Table().item(0, 1)->text(), QStringLiteral("83637"));
+        QCOMPARE(Cell(fixture_.Analysis().Events().Table(), 0, "pass")->text(), QStringLiteral("83637"));
     }
 
     // The twin's column is the runner's newtonian_deg of the period the
@@ -477,18 +527,19 @@ private slots:
         QVERIFY2(runner.Status == 0, runner.Err.c_str());
         const QStringList rows = QString::fromStdString(runner.Out).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 4);  // the header and three periods
-        const QStringList last = rows.back().split(u',');
-        QCOMPARE(last[2], QStringLiteral("3"));
+        const std::map<QString, QString> last = RunnerRow(rows.front(), rows.back());
+        QCOMPARE(last.at(QStringLiteral("n")), QStringLiteral("3"));
 
         const QTableWidget& pairs = diagnostics.PairTable();
-        QCOMPARE(pairs.columnCount(), 23);
-        QCOMPARE(pairs.horizontalHeaderItem(21)->text(), QStringLiteral("Δϖ at rs = 0 (°)"));
-        QCOMPARE(pairs.horizontalHeaderItem(22)->text(), QStringLiteral("Δϖ − error (°)"));
+        QCOMPARE(Headers(pairs), PairTableHeaders(TOptionalColumns::Written));
+        QCOMPARE(Headers(pairs).mid(pairs.columnCount() - 2),
+                 QStringList({QStringLiteral("Δϖ at rs = 0 (°)"), QStringLiteral("Δϖ − error (°)")}));
         const QString separator = f_Form2->DecimalSeparator();
-        const long double measured = NumberIn(last[4]), error = NumberIn(last[10]);
-        QCOMPARE(NumberIn(pairs.item(0, 15)->text(), separator), Shown(measured));
-        QCOMPARE(NumberIn(pairs.item(0, 21)->text(), separator), Shown(error));
-        QCOMPARE(NumberIn(pairs.item(0, 22)->text(), separator), Shown(measured - error));
+        const long double measured = NumberIn(last.at(QStringLiteral("dpomega_deg")));
+        const long double error = NumberIn(last.at(QStringLiteral("newtonian_deg")));
+        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ measured (°)")->text(), separator), Shown(measured));
+        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ at rs = 0 (°)")->text(), separator), Shown(error));
+        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ − error (°)")->text(), separator), Shown(measured - error));
         QVERIFY(std::fabs((measured - error) - 1.91330e-5L) < 1e-9L);  // the advance for this force
     }
 
@@ -512,8 +563,8 @@ private slots:
         fixture_.Analysis().NewtonianAction()->setChecked(newtonian);
         Rosette();
         RunPasses(10);
-        QCOMPARE(diagnostics.PairTable().columnCount(), 21);
-        QCOMPARE(diagnostics.PairTable().horizontalHeaderItem(20)->text(), QStringLiteral("1st-order GR (°)"));
+        QCOMPARE(Headers(diagnostics.PairTable()), PairTableHeaders(TOptionalColumns::Left));
+        QCOMPARE(Headers(diagnostics.PairTable()).back(), QStringLiteral("1st-order GR (°)"));
         QVERIFY(!diagnostics.Twin());
         const auto notes = diagnostics.findChildren<QLabel*>();
         const bool said = std::any_of(notes.begin(), notes.end(), [](const QLabel* l) {
@@ -560,7 +611,7 @@ private slots:
         Rosette();
         fixture_.Analysis().Diagnostics().show();
         RunPasses(10);
-        QCOMPARE(fixture_.Analysis().Diagnostics().PairTable().item(0, 3)->text(), QStringLiteral("0"));  // rs
+        QCOMPARE(Cell(fixture_.Analysis().Diagnostics().PairTable(), 0, "rs")->text(), QStringLiteral("0"));
         fixture_.Analysis().NewtonianAction()->trigger();  // the menu entry, as the Diagnostics window has the focus
         QCOMPARE(f_Form2->windowTitle(), title);
     }
@@ -590,7 +641,7 @@ private slots:
         Rosette();
         analysis.Diagnostics().show();
         RunPasses(10);
-        QCOMPARE(analysis.Diagnostics().PairTable().item(0, 3)->text(), QStringLiteral("0"));  // rs
+        QCOMPARE(Cell(analysis.Diagnostics().PairTable(), 0, "rs")->text(), QStringLiteral("0"));
         analysis.NewtonianAction()->trigger();
         QVERIFY(!next.Newtonian());
         QCOMPARE(f_Form2->windowTitle(), title);
