@@ -45,7 +45,7 @@ TEST(DiagnosticsRecord, EachColumnFromItsQuantity)
     EXPECT_EQ(CsvHeader(DiagnosticsColumns()), "pass,t,E,dE,Px,Py,Pz,dP,Lx,Ly,Lz,dL\n");
     EXPECT_EQ(CsvRow(DiagnosticsColumns(), row), "42,3.5,1.5,0.125,0.25,0.5,0.75,0.0625,2.25,2.5,2.75,0.03125\n");
     const std::map<std::string, std::string> shown = {
-        {"pass", "42 "}, {"t", "3.5 "},        {"E", "1.5 "},  {"dE", "0.125 "},
+        {"pass", "42 "},         {"t", "3.5 "},     {"E", "1.5 "},           {"dE", "0.125 "},
         {"P", "0.25 0.5 0.75 "}, {"dP", "0.0625 "}, {"L", "2.25 2.5 2.75 "}, {"dL", "0.03125 "},
     };
     EXPECT_EQ(ShownValues(DiagnosticsColumns(), row), shown);
@@ -67,10 +67,14 @@ TEST(PairRecord, EachColumnFromItsQuantity)
     EXPECT_EQ(CsvHeader(PairColumns()), "pass,t,i,j,r,r_over_rs,rs,eps,ell,rp,ra,a_aps,e_aps,a,e,inc\n");
     EXPECT_EQ(CsvRow(PairColumns(), row), "5,0.375,2,4,8,16,0.5,-0.25,0.75,6,10,7.5,0.125,7.25,0.0625,30\n");
     const std::map<std::string, std::string> shown = {
-        {"pair", "2-4 "},        {"r", "8 "},        {"r / rs", "16 "},      {"rs", "0.5 "},
-        {"3 rs (ISCO)", "1.5 "}, {"2 rs", "1 "},     {"ε", "-0.25 "},        {"ℓ", "0.75 "},
-        {"r_p", "6 "},           {"r_a", "10 "},     {"a (apsidal)", "7.5 "}, {"e (apsidal)", "0.125 "},
-        {"a (Kepler)", "7.25 "}, {"e (Kepler)", "0.0625 "}, {"i (°)", "30 "},
+        {"pair", "2-4 "},        {"r", "8 "},
+        {"r / rs", "16 "},       {"rs", "0.5 "},
+        {"3 rs (ISCO)", "1.5 "}, {"2 rs", "1 "},
+        {"ε", "-0.25 "},         {"ℓ", "0.75 "},
+        {"r_p", "6 "},           {"r_a", "10 "},
+        {"a (apsidal)", "7.5 "}, {"e (apsidal)", "0.125 "},
+        {"a (Kepler)", "7.25 "}, {"e (Kepler)", "0.0625 "},
+        {"i (°)", "30 "},
     };
     EXPECT_EQ(ShownValues(PairColumns(), row), shown);
     // The Kepler elements first.
@@ -112,9 +116,9 @@ TEST(PrecessionRecord, EachColumnFromItsQuantityInDegrees)
     // meter's error last.
     std::vector<std::string> order;
     for (const auto* c : ShownColumns(PrecessionColumns(), TOptionalColumns::Written)) order.emplace_back(c->Label);
-    EXPECT_EQ(order, (std::vector<std::string>{"Δϖ measured (°)", "Δϖ predicted (°)", "T_r measured", "T_r predicted",
-                                               "far-field (°)", "1st-order GR (°)", "Δϖ at rs = 0 (°)",
-                                               "Δϖ − error (°)"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Δϖ measured (°)", "Δϖ predicted (°)", "T_r measured", "T_r predicted",
+                                        "far-field (°)", "1st-order GR (°)", "Δϖ at rs = 0 (°)", "Δϖ − error (°)"}));
 }
 
 TEST(EventRecord, EachMemberFromItsQuantity)
@@ -125,7 +129,8 @@ TEST(EventRecord, EachMemberFromItsQuantity)
     // A Newtonian run has no rs; a value beyond a double's range is a string.
     const TEvent far{TEventType::Escape, 1, 1e400L, 1, 2, 3, Absent};
     EXPECT_EQ(JsonObject(EventColumns(), far),
-              "{\"t\":\"1.00000000000000000003e+400\",\"pass\":1,\"type\":\"escape\",\"i\":1,\"j\":2,\"r\":3,\"r_over_rs\":null}");
+              "{\"t\":\"1.00000000000000000003e+400\",\"pass\":1,\"type\":\"escape\",\"i\":1,\"j\":2,\"r\":3,\"r_over_"
+              "rs\":null}");
     const std::map<std::string, std::string> shown = {
         {"t", "0.5 "}, {"pass", "12 "}, {"type", "capture "}, {"pair", "2-3 "}, {"r", "0.25 "}, {"r / rs", "4 "},
     };

@@ -36,19 +36,20 @@ TEST(SummaryRecord, EachEntryFromItsValueOnItsLine)
     EXPECT_EQ(text.rfind("{\"version\":\"", 0), 0u) << text;
     std::string fields;
     for (int n = 0; n < FieldCount; ++n)
-        fields += std::string(n ? "," : "") + "\"" + (Fields[n].Option + 2) + "\":\"f" + std::to_string(Fields[n].Number) +
-                  "\"";
-    EXPECT_EQ(AfterVersion(text),
-              " \"fields\":{" + fields +
-                  "},\n"
-                  " \"decimal_separator\":\",\",\n"
-                  " \"newtonian\":true,\n"
-                  " \"passes\":300,\"passes_asked\":400,\"final_t\":0.5,\"smallest_step\":0.125,\"largest_step\":0.25,\n"
-                  " \"E0\":-1.5,\"final_E\":-1.25,\"largest_abs_dE\":0.0009765625,\"largest_abs_dP\":0.001953125,"
-                  "\"largest_abs_dL\":0.00390625,\n"
-                  " \"events\":{\"close_approach\":1,\"isco\":2,\"capture\":3,\"plunge\":4,\"escape\":5},\n"
-                  " \"ended\":{\"by\":\"normally\"},\n"
-                  " \"wall_seconds\":1.250000}\n");
+        fields += std::string(n ? "," : "") + "\"" + (Fields[n].Option + 2) + "\":\"f" +
+                  std::to_string(Fields[n].Number) + "\"";
+    EXPECT_EQ(
+        AfterVersion(text),
+        " \"fields\":{" + fields +
+            "},\n"
+            " \"decimal_separator\":\",\",\n"
+            " \"newtonian\":true,\n"
+            " \"passes\":300,\"passes_asked\":400,\"final_t\":0.5,\"smallest_step\":0.125,\"largest_step\":0.25,\n"
+            " \"E0\":-1.5,\"final_E\":-1.25,\"largest_abs_dE\":0.0009765625,\"largest_abs_dP\":0.001953125,"
+            "\"largest_abs_dL\":0.00390625,\n"
+            " \"events\":{\"close_approach\":1,\"isco\":2,\"capture\":3,\"plunge\":4,\"escape\":5},\n"
+            " \"ended\":{\"by\":\"normally\"},\n"
+            " \"wall_seconds\":1.250000}\n");
 }
 
 TEST(SummaryRecord, SaysHowTheRunEndedAndWhatItHasNot)
