@@ -43,7 +43,7 @@ public:
     constexpr TColumnValue(F accessor) : get_(+accessor)
     {}
 
-    // The value's type in the accessor's return type, passed on to `use`.
+    // Calls `use` with the column's value for the record, in its own type.
     template <class Use>
     decltype(auto) Visit(const Record& record, Use use) const
     {
@@ -72,7 +72,7 @@ struct TColumn {
     // The windows' header or label; nullptr for one they do not show.
     const char* Label;
     // In the units of the set-ups, G = 1: "L", "T", "M L/T", "°"; "1" for a
-    // ratio, "" for a count, a number or a text.
+    // ratio, "" for a count or a text.
     const char* Unit;
     const char* Meaning;  // one line
     TColumnValue<Record> Value;
