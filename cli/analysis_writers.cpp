@@ -93,8 +93,8 @@ constexpr TColumn<TRunSummary> kSummary[] = {
     {.Name = "ended",
      .Label = nullptr,
      .Unit = "",
-     .Meaning = "how the run ended: by normally, error (with its message), stop_event (with the event) or signal "
-                "(with its name)",
+     .Meaning = "how the run ended, by: normally, error (with its message), stop_event (with the event) or "
+                "signal (with its name)",
      .Value = EndedObject,
      .BreakBefore = true},
     {.Name = "wall_seconds",

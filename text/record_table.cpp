@@ -17,20 +17,6 @@ std::string Digits(std::int64_t v) { return std::to_string(v); }
 
 }  // namespace
 
-const char* KindName(TColumnKind kind)
-{
-    switch (kind) {
-    case TColumnKind::Whole: return "whole";
-    case TColumnKind::Extended: return "Extended";
-    case TColumnKind::Double: return "double";
-    case TColumnKind::Flag: return "flag";
-    case TColumnKind::Text: return "text";
-    case TColumnKind::OptionalWhole: return "whole or null";
-    case TColumnKind::Json: return "object";
-    }
-    return "?";
-}
-
 std::string CsvNumber(Extended v) { return Number(v, "—"); }
 
 // JSON readers take a number as a double, and most turn one beyond the

@@ -31,9 +31,6 @@ using TColumnAccessor =
 
 enum class TColumnKind { Whole, Extended, Double, Flag, Text, OptionalWhole, Json };
 
-// "whole", "Extended", "double", "flag", "text", "whole or null", "object".
-const char* KindName(TColumnKind kind);
-
 template <class Record>
 class TColumnValue {
 public:

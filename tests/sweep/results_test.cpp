@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/analysis_writers.h"
+#include "sweep/gather.h"
 #include "tests/cli/run_process.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +90,18 @@ TEST_F(SweepResults, EachColumnFromItsPlaceInTheSummary)
               "job,step,passes,final_t,largest_abs_dE,largest_abs_dP,largest_abs_dL,events_close_approach,events_isco,"
               "events_capture,events_plunge,events_escape,ended,message");
     EXPECT_EQ(row, "0001,1,7,0.5,1e-3,2e-3,3e-3,1,2,3,4,5,error,\"a message, with a comma\"");
+}
+
+// Each figure names an entry of the runner's summary, of the kind it says.
+TEST(SweepResultColumns, EachNamesAnEntryOfTheSummary)
+{
+    const TRecordTable<TRunSummary> summary = SummaryColumns();
+    for (const TResultColumn& c : ResultColumns()) {
+        const auto entry =
+            std::find_if(summary.begin(), summary.end(), [&](const auto& s) { return std::string(s.Name) == c.Key; });
+        ASSERT_NE(entry, summary.end()) << c.Name;
+        EXPECT_EQ(entry->Value.Kind(), c.Member ? TColumnKind::Json : c.Kind) << c.Name;
+    }
 }
 
 TEST_F(SweepResults, AJobWithoutASummarySaysHowItStands)
