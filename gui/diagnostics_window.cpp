@@ -40,8 +40,8 @@ int ColumnCount(bool withTwin) { return static_cast<int>(PhysicsColumns().size()
 // vector, which share its label, as "(x, y, z)".
 QString ConservedLines(const TDiagnosticsRow& row, const std::string& separator)
 {
+    static const auto columns = ShownColumns(DiagnosticsColumns());
     QString text, line;
-    const auto columns = ShownColumns(DiagnosticsColumns());
     for (std::size_t n = 0; n < columns.size();) {
         const TColumn<TDiagnosticsRow>& c = *columns[n];
         if (c.BreakBefore && !line.isEmpty()) {
