@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "analysis/quiet_flags.h"
 #include "elements/pair_elements.h"
+#include "numeric/quiet_flags.h"
 #include "sim/kernel.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "analysis/plunge_watch.h"
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 
 namespace {
 

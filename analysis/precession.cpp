@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 #include "sim/kernel.h"
 
 TAdvance PredictedAdvance(Extended rs, Extended eps, Extended ell, Extended rp, Extended ra)

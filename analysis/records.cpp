@@ -1,86 +1,189 @@
 #include "analysis/records.h"
 
-#include <cmath>
-#include <initializer_list>
-#include <limits>
-
-#include "analysis/quiet_flags.h"
-#include "text/number_format.h"
+#include <string>
 
 namespace {
 
-std::string Number(Extended v, const char* absent)
-{
-    if (!IsFormed(v)) return absent;
-    return ExtendedText(v);
-}
+Extended Degrees(Extended radians) { return radians * DegreesPerRadianExact; }
 
-std::string Row(std::initializer_list<std::string> cells)
-{
-    std::string row;
-    for (const std::string& cell : cells) row += (row.empty() ? "" : ",") + cell;
-    return row + "\n";
-}
+std::string PairName(int i, int j) { return std::to_string(i) + "-" + std::to_string(j); }
 
-std::string Whole(std::int64_t n) { return std::to_string(n); }
+// Conserved quantities: E, P and L each start a line where the window
+// shows them, P and L as their three components.
+constexpr TColumn<TDiagnosticsRow> kDiagnostics[] = {
+    {"pass", "pass", "", "the pass after which the sample was taken (0: after the set-up)",
+     [](const TDiagnosticsRow& r) { return r.Pass; }},
+    {"t", "t", "T", "simulated time", [](const TDiagnosticsRow& r) { return r.T; }},
+    {.Name = "E",
+     .Label = "E",
+     .Unit = "M L²/T²",
+     .Meaning = "the energy the pseudo-Newtonian pair force conserves: sum of m v²/2 less m_i m_j/(r_ij − rs_ij)",
+     .Value = [](const TDiagnosticsRow& r) { return r.Sample.Now.E; },
+     .BreakBefore = true},
+    {.Name = "dE",
+     .Label = "dE",
+     .Unit = "1",
+     .Meaning = "(E − E0)/|E0|, against the energy after the set-up",
+     .Value = [](const TDiagnosticsRow& r) { return r.Sample.Errors.dE; },
+     .Curve = {"dE", true}},
+    {.Name = "Px",
+     .Label = "P",
+     .Unit = "M L/T",
+     .Meaning = "the momentum, sum of m v, x",
+     .Value = [](const TDiagnosticsRow& r) { return r.Sample.Now.PX; },
+     .BreakBefore = true},
+    {"Py", "P", "M L/T", "the momentum, y", [](const TDiagnosticsRow& r) { return r.Sample.Now.PY; }},
+    {"Pz", "P", "M L/T", "the momentum, z", [](const TDiagnosticsRow& r) { return r.Sample.Now.PZ; }},
+    {"dP", "dP", "1", "|P − P0| over the sum of m |v| after the set-up (P itself starts near 0)",
+     [](const TDiagnosticsRow& r) { return r.Sample.Errors.dP; }},
+    {.Name = "Lx",
+     .Label = "L",
+     .Unit = "M L²/T",
+     .Meaning = "the angular momentum, sum of m x × v, x",
+     .Value = [](const TDiagnosticsRow& r) { return r.Sample.Now.LX; },
+     .BreakBefore = true},
+    {"Ly", "L", "M L²/T", "the angular momentum, y", [](const TDiagnosticsRow& r) { return r.Sample.Now.LY; }},
+    {"Lz", "L", "M L²/T", "the angular momentum, z", [](const TDiagnosticsRow& r) { return r.Sample.Now.LZ; }},
+    {.Name = "dL",
+     .Label = "dL",
+     .Unit = "1",
+     .Meaning = "|L − L0|/|L0|, or over the sum of m |x| |v| after the set-up where |L0| is small against it",
+     .Value = [](const TDiagnosticsRow& r) { return r.Sample.Errors.dL; },
+     .Curve = {"dL", true}},
+};
 
-std::string Degrees(Extended radians) { return CsvNumber(radians * DegreesPerRadianExact); }
+// Body j relative to body i. The Time series lists the Kepler elements
+// before the apsidal ones.
+constexpr TColumn<TPairRow> kPairs[] = {
+    {"pass", nullptr, "", "the pass after which the sample was taken (0: after the set-up)",
+     [](const TPairRow& r) { return r.Pass; }},
+    {"t", nullptr, "T", "simulated time", [](const TPairRow& r) { return r.T; }},
+    {"i", nullptr, "", "the pair's first body", [](const TPairRow& r) { return std::int64_t{r.Pair.I}; }},
+    {"j", nullptr, "", "its second body, j > i", [](const TPairRow& r) { return std::int64_t{r.Pair.J}; }},
+    {nullptr, "pair", "", "the pair as i-j", [](const TPairRow& r) { return PairName(r.Pair.I, r.Pair.J); }},
+    {"r", "r", "L", "the distance between the pair", [](const TPairRow& r) { return r.Pair.R; }},
+    {"r_over_rs", "r / rs", "1", "r in units of rs; not formed in a Newtonian run",
+     [](const TPairRow& r) { return r.Pair.ROverRs; }},
+    {"rs", "rs", "L", "2 m_h/c² of the heavier mass m_h, as the kernel forms it; 0 in a Newtonian run",
+     [](const TPairRow& r) { return r.Pair.Rs; }},
+    {nullptr, "3 rs (ISCO)", "L", "the innermost stable circular orbit", [](const TPairRow& r) { return r.Pair.Isco; }},
+    {nullptr, "2 rs", "L", "the marginally bound orbit", [](const TPairRow& r) { return r.Pair.MarginallyBound; }},
+    {"eps", "ε", "L²/T²", "the specific energy |v|²/2 − μ/(r − rs), μ = m_i + m_j",
+     [](const TPairRow& r) { return r.Pair.Eps; }},
+    {"ell", "ℓ", "L²/T", "the specific angular momentum |x × v|", [](const TPairRow& r) { return r.Pair.Ell; }},
+    {"rp", "r_p", "L", "the inner turning point of a pair bound in its potential well, by bisection",
+     [](const TPairRow& r) { return r.Pair.Rp; }},
+    {"ra", "r_a", "L", "the outer turning point", [](const TPairRow& r) { return r.Pair.Ra; }},
+    {.Name = "a_aps",
+     .Label = "a (apsidal)",
+     .Unit = "L",
+     .Meaning = "(r_p + r_a)/2, constant for an isolated pair",
+     .Value = [](const TPairRow& r) { return r.Pair.ApsA; },
+     .Curve = {"a_aps", false, 4}},
+    {.Name = "e_aps",
+     .Label = "e (apsidal)",
+     .Unit = "1",
+     .Meaning = "(r_a − r_p)/(r_a + r_p), constant for an isolated pair",
+     .Value = [](const TPairRow& r) { return r.Pair.ApsE; },
+     .Curve = {"e_aps", false, 5}},
+    {.Name = "a",
+     .Label = "a (Kepler)",
+     .Unit = "L",
+     .Meaning = "the osculating Kepler semi-major axis, as the read-out computes it",
+     .Value = [](const TPairRow& r) { return r.Pair.KeplerA; },
+     .Curve = {"a", false, 1}},
+    {.Name = "e",
+     .Label = "e (Kepler)",
+     .Unit = "1",
+     .Meaning = "the osculating Kepler eccentricity, as the read-out computes it",
+     .Value = [](const TPairRow& r) { return r.Pair.KeplerE; },
+     .Curve = {"e", false, 2}},
+    {.Name = "inc",
+     .Label = "i (°)",
+     .Unit = "°",
+     .Meaning = "the inclination of the relative orbit, as the read-out computes it",
+     .Value = [](const TPairRow& r) { return r.Pair.Inclination; },
+     .Curve = {"i", false, 3}},
+};
+
+// The window shows the measured and the predicted values side by side.
+constexpr TColumn<TPeriodRow> kPrecession[] = {
+    {"i", nullptr, "", "the pair's first body", [](const TPeriodRow& r) { return std::int64_t{r.Period.I}; }},
+    {"j", nullptr, "", "its second body, j > i", [](const TPeriodRow& r) { return std::int64_t{r.Period.J}; }},
+    {"n", nullptr, "", "the radial period's number for the pair, from 1",
+     [](const TPeriodRow& r) { return r.Period.Measured.N; }},
+    {"t", nullptr, "T", "the time of the least distance that ended it, located within its step",
+     [](const TPeriodRow& r) { return r.Period.Measured.T; }},
+    {.Name = "dpomega_deg",
+     .Label = "Δϖ measured (°)",
+     .Unit = "°",
+     .Meaning = "the periapsis advance measured: the angle swept between two least distances, less 360°",
+     .Value = [](const TPeriodRow& r) { return Degrees(r.Period.Measured.Angle); },
+     .WindowPlace = 1},
+    {.Name = "Tr",
+     .Label = "T_r measured",
+     .Unit = "T",
+     .Meaning = "the radial period measured: the time between those least distances",
+     .Value = [](const TPeriodRow& r) { return r.Period.Measured.Period; },
+     .WindowPlace = 3},
+    {.Name = "predicted_deg",
+     .Label = "Δϖ predicted (°)",
+     .Unit = "°",
+     .Meaning = "the advance of an isolated pair with the pair's ε, ℓ and turning points at the period's end, "
+                "by quadrature",
+     .Value = [](const TPeriodRow& r) { return Degrees(r.Period.Predicted.Angle); },
+     .WindowPlace = 2},
+    {.Name = "predicted_Tr",
+     .Label = "T_r predicted",
+     .Unit = "T",
+     .Meaning = "the radial period of that isolated pair",
+     .Value = [](const TPeriodRow& r) { return r.Period.Predicted.Period; },
+     .WindowPlace = 4},
+    {.Name = "farfield_deg",
+     .Label = "far-field (°)",
+     .Unit = "°",
+     .Meaning = "2π rs/(a(1 − e²)), the pseudo-Newtonian force's advance far from rs",
+     .Value = [](const TPeriodRow& r) { return Degrees(r.Period.FarField); },
+     .WindowPlace = 5},
+    {.Name = "gr1pn_deg",
+     .Label = "1st-order GR (°)",
+     .Unit = "°",
+     .Meaning = "6π μ/(c² a(1 − e²)), the first-order relativistic advance; 0 in a Newtonian run",
+     .Value = [](const TPeriodRow& r) { return Degrees(r.Period.FirstOrder); },
+     .WindowPlace = 6},
+    {.Name = "newtonian_deg",
+     .Label = "Δϖ at rs = 0 (°)",
+     .Unit = "°",
+     .Meaning = "the advance the same set-up measures in the same period with rs = 0: the meter's own error",
+     .Value = [](const TPeriodRow& r) { return Degrees(r.Newtonian); },
+     .Optional = true,
+     .WindowPlace = 7},
+    {.Name = nullptr,
+     .Label = "Δϖ − error (°)",
+     .Unit = "°",
+     .Meaning = "the advance measured less the meter's own error",
+     .Value = [](const TPeriodRow& r) { return Degrees(r.Period.Measured.Angle) - Degrees(r.Newtonian); },
+     .Optional = true,
+     .WindowPlace = 8},
+};
+
+constexpr TColumn<TEvent> kEvents[] = {
+    {"t", "t", "T", "the time of the event; of a close approach, its least distance located within its step",
+     [](const TEvent& e) { return e.T; }},
+    {"pass", "pass", "", "the pass in which it happened", [](const TEvent& e) { return e.Pass; }},
+    {"type", "type", "", "close_approach, isco, capture, plunge or escape",
+     [](const TEvent& e) { return std::string(EventTypeName(e.Type)); }},
+    {"i", nullptr, "", "the pair's first body", [](const TEvent& e) { return std::int64_t{e.I}; }},
+    {"j", nullptr, "", "its second body, j > i", [](const TEvent& e) { return std::int64_t{e.J}; }},
+    {nullptr, "pair", "", "the pair as i-j", [](const TEvent& e) { return PairName(e.I, e.J); }},
+    {"r", "r", "L", "the distance between the pair", [](const TEvent& e) { return e.R; }},
+    {"r_over_rs", "r / rs", "1", "r in units of rs; not formed in a Newtonian run",
+     [](const TEvent& e) { return e.ROverRs; }},
+};
 
 }  // namespace
 
-std::string CsvNumber(Extended v) { return Number(v, "—"); }
-// JSON readers take a number as a double, and most turn one beyond the
-// double's range into infinity (Python, JavaScript): such a value is written
-// as a string of the same digits, which they keep as it is.
-std::string JsonNumber(Extended v)
-{
-    const std::string text = Number(v, "null");
-    if (IsFormed(v) && std::fabs(v) > std::numeric_limits<double>::max()) return "\"" + text + "\"";
-    return text;
-}
-
-const char* const DiagnosticsHeader = "pass,t,E,dE,Px,Py,Pz,dP,Lx,Ly,Lz,dL\n";
-
-std::string DiagnosticsRecord(std::int64_t pass, Extended t, const TConservedSample& s)
-{
-    const TConserved& c = s.Now;
-    return Row({Whole(pass), CsvNumber(t), CsvNumber(c.E), CsvNumber(s.Errors.dE), CsvNumber(c.PX), CsvNumber(c.PY),
-                CsvNumber(c.PZ), CsvNumber(s.Errors.dP), CsvNumber(c.LX), CsvNumber(c.LY), CsvNumber(c.LZ),
-                CsvNumber(s.Errors.dL)});
-}
-
-const char* const PairsHeader = "pass,t,i,j,r,r_over_rs,rs,eps,ell,rp,ra,a_aps,e_aps,a,e,inc\n";
-
-std::string PairRecord(std::int64_t pass, Extended t, const TPairPhysics& p)
-{
-    return Row({Whole(pass), CsvNumber(t), Whole(p.I), Whole(p.J), CsvNumber(p.R), CsvNumber(p.ROverRs),
-                CsvNumber(p.Rs), CsvNumber(p.Eps), CsvNumber(p.Ell), CsvNumber(p.Rp), CsvNumber(p.Ra),
-                CsvNumber(p.ApsA), CsvNumber(p.ApsE), CsvNumber(p.KeplerA), CsvNumber(p.KeplerE),
-                CsvNumber(p.Inclination)});
-}
-
-const char* const PrecessionHeader = "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg\n";
-
-std::string PrecessionRecord(const TRadialPeriod& p)
-{
-    return Row({Whole(p.I), Whole(p.J), Whole(p.Measured.N), CsvNumber(p.Measured.T), Degrees(p.Measured.Angle),
-                CsvNumber(p.Measured.Period), Degrees(p.Predicted.Angle), CsvNumber(p.Predicted.Period),
-                Degrees(p.FarField), Degrees(p.FirstOrder)});
-}
-
-const char* const PrecessionWithErrorHeader =
-    "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n";
-
-std::string PrecessionRecordWithError(const TRadialPeriod& p, Extended newtonian)
-{
-    std::string row = PrecessionRecord(p);
-    row.pop_back();
-    return row + "," + Degrees(newtonian) + "\n";
-}
-
-std::string EventRecord(const TEvent& e)
-{
-    return "{\"t\":" + JsonNumber(e.T) + ",\"pass\":" + Whole(e.Pass) + ",\"type\":\"" + EventTypeName(e.Type) +
-           "\",\"i\":" + Whole(e.I) + ",\"j\":" + Whole(e.J) + ",\"r\":" + JsonNumber(e.R) +
-           ",\"r_over_rs\":" + JsonNumber(e.ROverRs) + "}";
-}
+TRecordTable<TDiagnosticsRow> DiagnosticsColumns() { return kDiagnostics; }
+TRecordTable<TPairRow> PairColumns() { return kPairs; }
+TRecordTable<TPeriodRow> PrecessionColumns() { return kPrecession; }
+TRecordTable<TEvent> EventColumns() { return kEvents; }

@@ -1,31 +1,36 @@
-// The analysis as text records, the same for every front end: CSV rows and
-// JSON objects, every number with 21 significant digits and a full stop, a
-// value that cannot be formed as "—" in CSV and null in JSON.
+// The analysis records, the same for every front end, each declared once
+// as a table of its columns (text/record_table.h): what a run conserves at
+// a sampled pass, the physics of a pair there, a completed radial period,
+// and an event.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "analysis/run_analysis.h"
+#include "text/record_table.h"
 
-std::string CsvNumber(Extended v);
-// null for a value that cannot be formed; beyond the range of double, the
-// digits as a JSON string.
-std::string JsonNumber(Extended v);
+struct TDiagnosticsRow {
+    std::int64_t Pass;
+    Extended T;
+    const TConservedSample& Sample;
+};
 
-extern const char* const DiagnosticsHeader;  // each header ends with a newline
-std::string DiagnosticsRecord(std::int64_t pass, Extended t, const TConservedSample& sample);
+struct TPairRow {
+    std::int64_t Pass;
+    Extended T;
+    const TPairPhysics& Pair;
+};
 
-extern const char* const PairsHeader;
-std::string PairRecord(std::int64_t pass, Extended t, const TPairPhysics& pair);
+struct TPeriodRow {
+    const TRadialPeriod& Period;
+    // The advance the Newtonian run of the same set-up measured in the same
+    // period (radians; --meter-error), Absent where it has none.
+    Extended Newtonian = Absent;
+};
 
-extern const char* const PrecessionHeader;
-std::string PrecessionRecord(const TRadialPeriod& period);
-// The same with a last column: the advance the Newtonian run of the same
-// set-up measured in the same period (radians in, degrees out).
-extern const char* const PrecessionWithErrorHeader;
-std::string PrecessionRecordWithError(const TRadialPeriod& period, Extended newtonian);
-
-std::string EventRecord(const TEvent& event);  // one JSON object
+TRecordTable<TDiagnosticsRow> DiagnosticsColumns();
+TRecordTable<TPairRow> PairColumns();
+TRecordTable<TPeriodRow> PrecessionColumns();  // its optional column: the meter's error
+TRecordTable<TEvent> EventColumns();
 
 constexpr Extended DegreesPerRadianExact = 180 / Pi;

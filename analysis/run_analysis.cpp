@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 
 void TRunAnalysis::Begin(const TBodyState& s)
 {

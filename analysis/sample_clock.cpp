@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "analysis/snapshot.h"
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 
 TAnalysisSnapshot SnapshotOf(std::int64_t pass, Extended t, const TBodyState& state, const TConservedBaseline& baseline)
 {

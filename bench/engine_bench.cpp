@@ -20,6 +20,7 @@
 #include "inputs/run_inputs.h"
 #include "numeric/x87.h"
 #include "run/scripted_front_end.h"
+#include "run/state_rows.h"
 #include "sim/kernel.h"
 #include "sim/setup.h"
 #include "sim/step.h"
@@ -257,14 +258,14 @@ void PrintLeanRows(std::int64_t passes)
 {
     const auto outcome = std::make_unique<TOutcome>();
     LeanRun(outcome.get(), passes);
-    std::printf("pass,t,dt,body,x,y,z,vx,vy,vz\n");
-    const TBodyState& s = outcome->State;
-    for (int k = 1; k <= s.BodyCount; ++k)
-        std::printf("%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", std::to_string(passes).c_str(),
-                    ExtendedText(outcome->SimTime).c_str(), ExtendedText(outcome->Dt).c_str(),
-                    std::to_string(k).c_str(), ExtendedText(s.X[k]).c_str(), ExtendedText(s.Y[k]).c_str(),
-                    ExtendedText(s.Z[k]).c_str(), ExtendedText(s.VX[k]).c_str(), ExtendedText(s.VY[k]).c_str(),
-                    ExtendedText(s.VZ[k]).c_str());
+    TRunState run;
+    run.State = outcome->State;
+    run.SimTime = outcome->SimTime;
+    run.Dt = outcome->Dt;
+    TPassRows rows;
+    KeepPassRows(rows, passes, run);
+    std::fputs(CsvHeader(StateColumns()).c_str(), stdout);
+    ForEachBodyRow(rows, [](const TBodyRow& row) { std::fputs(CsvRow(StateColumns(), row).c_str(), stdout); });
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/output.h"
 #include "cli/run_sections.h"
 #include "cli/stop_signals.h"
+#include "numeric/quiet_flags.h"
 #include "run/newtonian_twin.h"
 
 namespace {
@@ -25,10 +25,26 @@ TAnalysisSwitches SwitchesOf(const TAnalysisOptions& a)
     return s;
 }
 
+// A record's rows as the lines of a CSV file, which holds its header.
+template <class Record>
+class TCsvLines : public TRecordOut<Record> {
+public:
+    TCsvLines(TStreamedFile& file, TRecordTable<Record> table, TOptionalColumns optional)
+        : file_(file), table_(table), optional_(optional)
+    {}
+    void Write(const Record& record) override { file_.Write(CsvRow(table_, record, optional_)); }
+
+private:
+    TStreamedFile& file_;
+    TRecordTable<Record> table_;
+    TOptionalColumns optional_;
+};
+
 }  // namespace
 
 TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
-                                     std::function<bool()> stopAsked, const TRunSnapshot* resumed)
+                                     std::function<bool()> stopAsked, const TRunSnapshot* resumed,
+                                     const TRecordKeepers& keepers)
     : TForwardingFrontEnd(inner), options_(options), stopAsked_(std::move(stopAsked)),
       analysis_(SwitchesOf(options.Analysis)), started_(std::chrono::steady_clock::now())
 {
@@ -42,60 +58,79 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
         const auto found = earlier->Files.find(option);
         return found == earlier->Files.end() ? std::nullopt : std::optional(found->second);
     };
-    diagnostics_ = Open(a.Diagnostics, standardOutput, DiagnosticsHeader, held("diagnostics"));
-    pairs_ = Open(a.Pairs, standardOutput, PairsHeader, held("pairs"));
-    precession_ = Open(a.Precession, standardOutput, a.MeterError ? PrecessionWithErrorHeader : PrecessionHeader,
-                       held("precession"));
-    events_ = Open(a.Events, standardOutput, nullptr, held("events"));
+    const TOptionalColumns meterError = a.MeterError ? TOptionalColumns::Written : TOptionalColumns::Left;
+    diagnostics_ = OpenRecords(a.Diagnostics, standardOutput, keepers.Diagnostics, DiagnosticsColumns(),
+                               TOptionalColumns::Left, held("diagnostics"));
+    pairs_ = OpenRecords(a.Pairs, standardOutput, keepers.Pairs, PairColumns(), TOptionalColumns::Left, held("pairs"));
+    precession_ = OpenRecords(a.Precession, standardOutput, keepers.Precession, PrecessionColumns(), meterError,
+                              held("precession"));
+    events_ = Open(a.Events, standardOutput, "", held("events"));
     // The summary is written whole at the end: it never goes on from earlier bytes.
-    summaryOut_ = Open(a.Summary, standardOutput, nullptr, held("summary"));
+    summaryOut_ = Open(a.Summary, standardOutput, "", held("summary"));
     summary_.Newtonian = a.Newtonian;
     // Absent until the run has a state to measure.
     summary_.E0 = summary_.FinalE = Absent;
     summary_.LargestDE = summary_.LargestDP = summary_.LargestDL = Absent;
-    following_ = a.FindsEvents() || precession_ != nullptr;
+    following_ = a.FindsEvents() || precession_.Out != nullptr;
     nextSample_ = options.Every;
     if (resumed) ReadSections(*resumed);
 }
 
 TAnalysedFrontEnd::TOutput TAnalysedFrontEnd::Open(const std::optional<std::string>& name, std::FILE* standardOutput,
-                                                   const char* header, const std::optional<TEarlierOutput>& earlier)
+                                                   const std::string& header,
+                                                   const std::optional<TEarlierOutput>& earlier)
 {
     if (!name) return nullptr;
     if (*name == "-") {
         // Standard output goes on with what follows, as the state rows do.
         TOutput o = std::make_unique<TStreamedFile>(standardOutput, *name);
-        if (header && !earlier) o->Write(header);
+        if (!earlier) o->Write(header);
         return o;
     }
     if (earlier) return std::make_unique<TStreamedFile>(*name, *earlier);
     TOutput o = std::make_unique<TStreamedFile>(*name);
-    if (header) o->Write(header);
+    o->Write(header);
     return o;
+}
+
+template <class Record>
+TAnalysedFrontEnd::TRecords<Record> TAnalysedFrontEnd::OpenRecords(
+    const std::optional<std::string>& name, std::FILE* standardOutput, TRecordOut<Record>* keeper,
+    TRecordTable<Record> table, TOptionalColumns optional, const std::optional<TEarlierOutput>& earlier)
+{
+    TRecords<Record> records;
+    if (!name) return records;
+    records.Out = keeper;
+    if (!keeper) {
+        records.File = Open(name, standardOutput, CsvHeader(table, optional), earlier);
+        records.Lines = std::make_unique<TCsvLines<Record>>(*records.File, table, optional);
+        records.Out = records.Lines.get();
+    }
+    return records;
 }
 
 std::array<std::pair<const char*, TAnalysedFrontEnd::TOutput*>, 5> TAnalysedFrontEnd::Outputs()
 {
-    return {{{"diagnostics", &diagnostics_},
-             {"pairs", &pairs_},
-             {"precession", &precession_},
+    return {{{"diagnostics", &diagnostics_.File},
+             {"pairs", &pairs_.File},
+             {"precession", &precession_.File},
              {"events", &events_},
              {"summary", &summaryOut_}}};
 }
 
 std::array<std::pair<const char*, const TAnalysedFrontEnd::TOutput*>, 5> TAnalysedFrontEnd::Outputs() const
 {
-    return {{{"diagnostics", &diagnostics_},
-             {"pairs", &pairs_},
-             {"precession", &precession_},
+    return {{{"diagnostics", &diagnostics_.File},
+             {"pairs", &pairs_.File},
+             {"precession", &precession_.File},
              {"events", &events_},
              {"summary", &summaryOut_}}};
 }
 
 bool TAnalysedFrontEnd::WriteFailed() const
 {
-    for (const TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_})
-        if (*o && (*o)->Failed()) return true;
+    for (const auto& [name, output] : Outputs())
+        if (*output && (*output)->Failed()) return true;
     return false;
 }
 
@@ -152,28 +187,28 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     const std::vector<TEventType>& stopOn = options_.Analysis.StopOn;
     for (const TEvent& e : analysis_.Events()) {
         ++summary_.Events[static_cast<int>(e.Type)];
-        if (events_) events_->Write(EventRecord(e) + "\n");
+        if (events_) events_->Write(JsonObject(EventColumns(), e) + "\n");
         if (!summary_.StopEvent && std::find(stopOn.begin(), stopOn.end(), e.Type) != stopOn.end())
             summary_.StopEvent = e;
     }
-    if (precession_)
-        for (const TRadialPeriod& p : analysis_.Periods()) precession_->Write(PrecessionRow(p));
+    if (precession_.Out)
+        for (const TRadialPeriod& p : analysis_.Periods()) precession_.Out->Write({p, TwinAdvance(p)});
 }
 
-std::string TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
+// What the Newtonian run of --meter-error measured in the same period.
+Extended TAnalysedFrontEnd::TwinAdvance(const TRadialPeriod& p) const
 {
-    if (!options_.Analysis.MeterError) return PrecessionRecord(p);
     const auto twin = twin_.find({p.I, p.J, p.Measured.N});
-    return PrecessionRecordWithError(p, twin == twin_.end() ? Absent : twin->second);
+    return twin == twin_.end() ? Absent : twin->second;
 }
 
 // The sampled passes: pass 0, those of the state rows, and the last.
 void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
 {
     lastSampledPass_ = pass;
-    if (diagnostics_ || summaryOut_) {
+    if (diagnostics_.Out || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
-        if (diagnostics_) diagnostics_->Write(DiagnosticsRecord(pass, run.SimTime, sample));
+        if (diagnostics_.Out) diagnostics_.Out->Write({pass, run.SimTime, sample});
         auto largest = [](Extended& most, Extended v) {
             if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
         };
@@ -182,10 +217,12 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
         largest(summary_.LargestDL, sample.Errors.dL);
         summary_.FinalE = sample.Now.E;
     }
-    if (pairs_)
+    if (pairs_.Out)
         for (int i = 1; i <= run.State.BodyCount; ++i)
-            for (int j = i + 1; j <= run.State.BodyCount; ++j)
-                pairs_->Write(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)));
+            for (int j = i + 1; j <= run.State.BodyCount; ++j) {
+                const TPairPhysics pair = PairPhysicsOf(run.State, i, j);
+                pairs_.Out->Write({pass, run.SimTime, pair});
+            }
 }
 
 void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
@@ -214,7 +251,7 @@ TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
                      static_cast<long long>(summary_.StopEvent->Pass), EventDescription(*summary_.StopEvent).c_str());
         finish.Stopped = true;
     }
-    for (TOutput* o : {&diagnostics_, &pairs_, &precession_, &events_, &summaryOut_}) {
+    for (const auto& [name, o] : Outputs()) {
         if (!*o || (*o)->Finish()) continue;
         std::fprintf(errors, "trajectories-run: %s\n", CannotWrite((*o)->Path(), (*o)->Reason()).c_str());
         finish.Lost = true;
@@ -224,8 +261,8 @@ TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
 
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
                                                     std::FILE* standardOutput, std::function<bool()> stopAsked,
-                                                    const TRunSnapshot* resumed)
+                                                    const TRunSnapshot* resumed, const TRecordKeepers& keepers)
 {
     if (!options.Analysis.Any()) return nullptr;
-    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput, std::move(stopAsked), resumed);
+    return std::make_unique<TAnalysedFrontEnd>(inner, options, standardOutput, std::move(stopAsked), resumed, keepers);
 }

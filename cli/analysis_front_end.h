@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/records.h"
 #include "analysis/run_analysis.h"
 #include "archive/snapshot.h"
 #include "cli/analysis_writers.h"
@@ -21,6 +22,14 @@
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
 #include "run/newtonian_twin.h"
+
+// The records that a front end keeps as values itself (the Python
+// module): a record given a keeper goes to it, and to no file.
+struct TRecordKeepers {
+    TRecordOut<TDiagnosticsRow>* Diagnostics = nullptr;
+    TRecordOut<TPairRow>* Pairs = nullptr;
+    TRecordOut<TPeriodRow>* Precession = nullptr;
+};
 
 class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
@@ -33,7 +42,8 @@ public:
     // there), or afresh with --restart-outputs, and with the analysis and
     // the summary's values as the snapshot keeps them (TStoredFormatError).
     TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
-                      std::function<bool()> stopAsked, const TRunSnapshot* resumed = nullptr);
+                      std::function<bool()> stopAsked, const TRunSnapshot* resumed = nullptr,
+                      const TRecordKeepers& keepers = {});
 
     // After the run: completes the outputs and reports on `errors` a stop
     // event and every output that could not be written in full.
@@ -45,6 +55,9 @@ public:
 
     // An output could not be written: the run ends at the end of its pass.
     bool WriteFailed() const;
+    // The pass the diagnostics and pairs were last sampled after; -1
+    // before the set-up.
+    std::int64_t LastSampledPass() const { return lastSampledPass_; }
     // What a snapshot keeps: the analysis (section "analysis"), the
     // summary's running values ("runner.summary"), and of each output file
     // the bytes written so far, which Sync puts on the disk first (false
@@ -66,19 +79,36 @@ public:
 
 private:
     using TOutput = std::unique_ptr<TStreamedFile>;  // null when not asked for
-    static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header,
+    // Where a record's rows go: the keeper's, or CSV lines of a file.
+    template <class Record>
+    struct TRecords {
+        TOutput File;
+        std::unique_ptr<TRecordOut<Record>> Lines;
+        TRecordOut<Record>* Out = nullptr;  // null when not asked for
+    };
+    // A file resumed from `earlier` goes on after the bytes it held, its
+    // header among them.
+    static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const std::string& header,
                         const std::optional<TEarlierOutput>& earlier);
+    template <class Record>
+    static TRecords<Record> OpenRecords(const std::optional<std::string>& name, std::FILE* standardOutput,
+                                        TRecordOut<Record>* keeper, TRecordTable<Record> table,
+                                        TOptionalColumns optional, const std::optional<TEarlierOutput>& earlier);
     void ReadSections(const TRunSnapshot& resumed);
-    // The outputs by the names of their options, which a snapshot keeps.
+    // The output files by the names of their options, which a snapshot
+    // keeps; a record given to a keeper has none.
     std::array<std::pair<const char*, TOutput*>, 5> Outputs();
     std::array<std::pair<const char*, const TOutput*>, 5> Outputs() const;
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
-    std::string PrecessionRow(const TRadialPeriod& period) const;
+    Extended TwinAdvance(const TRadialPeriod& period) const;
 
     const TRunOptions& options_;
     std::function<bool()> stopAsked_;
-    TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
+    TRecords<TDiagnosticsRow> diagnostics_;
+    TRecords<TPairRow> pairs_;
+    TRecords<TPeriodRow> precession_;
+    TOutput events_, summaryOut_;
     TRunAnalysis analysis_;
     TTwinAdvances twin_;  // with --meter-error
     TRunSummary summary_;
@@ -93,4 +123,5 @@ private:
 // The wrapped front end when some analysis option is given, else null.
 std::unique_ptr<TAnalysedFrontEnd> AnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options,
                                                     std::FILE* standardOutput, std::function<bool()> stopAsked,
-                                                    const TRunSnapshot* resumed = nullptr);
+                                                    const TRunSnapshot* resumed = nullptr,
+                                                    const TRecordKeepers& keepers = {});

@@ -1,11 +1,9 @@
 #include "cli/analysis_options.h"
 
-#include <cmath>
-
+#include "analysis/records.h"
 #include "cli/exit_status.h"
 #include "cli/option_table.h"
 #include "cli/run_options.h"
-#include "inputs/convert.h"
 
 bool TAnalysisOptions::Any() const
 {
@@ -13,15 +11,6 @@ bool TAnalysisOptions::Any() const
 }
 
 namespace {
-
-Extended PositiveLength(const std::string& option, const std::string& text)
-{
-    try {
-        const Extended value = TextToExtended(text, ".");
-        if (value > 0 && std::isfinite(value)) return value;
-    } catch (const ConversionError&) {}
-    throw UsageError(option + " needs a positive number, not '" + text + "'");
-}
 
 std::vector<TEventType> EventTypeList(const std::string& option, const std::string& text)
 {
@@ -51,26 +40,24 @@ TRunOptionTable AnalysisOptionRows()
     };
     return {
         ValueOption("--diagnostics FILE",
-                    "CSV `pass,t,E,dE,Px,Py,Pz,dP,Lx,Ly,Lz,dL`: pass 0 (after the set-up), then at the passes of "
-                    "the state rows",
+                    "CSV `" + ColumnList(DiagnosticsColumns()) +
+                        "`: pass 0 (after the set-up), then at the passes of the state rows",
                     file(&TAnalysisOptions::Diagnostics)),
         ValueOption("--pairs FILE",
-                    "CSV `pass,t,i,j,r,r_over_rs,rs,eps,ell,rp,ra,a_aps,e_aps,a,e,inc` for every pair, at the same "
-                    "passes (`a,e,inc` are the read-out's Kepler elements)",
+                    "CSV `" + ColumnList(PairColumns()) +
+                        "` for every pair, at the same passes (`a,e,inc` are the read-out's Kepler elements)",
                     file(&TAnalysisOptions::Pairs)),
-        ValueOption("--precession FILE",
-                    "CSV `i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg`, a row per "
-                    "completed radial period of each bound pair",
-                    file(&TAnalysisOptions::Precession)),
-        ValueOption("--events FILE",
-                    "a JSON object per line: `{\"t\":…,\"pass\":…,\"type\":\"…\",\"i\":…,\"j\":…,\"r\":…,"
-                    "\"r_over_rs\":…}`",
+        ValueOption(
+            "--precession FILE",
+            "CSV `" + ColumnList(PrecessionColumns()) + "`, a row per completed radial period of each bound pair",
+            file(&TAnalysisOptions::Precession)),
+        ValueOption("--events FILE", "a JSON object per line: `" + JsonShape(EventColumns()) + "`",
                     file(&TAnalysisOptions::Events)),
         ValueOption("--escape-radius R",
                     "the distance beyond which an unbound pair moving apart counts as escaping (default 100; a "
                     "number with a full stop)",
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
-                        o.Analysis.EscapeRadius = PositiveLength(n, v);
+                        o.Analysis.EscapeRadius = PositiveNumber(n, v);
                     }),
         ValueOption("--stop-on TYPES",
                     "end the run at the end of the pass with one of these events (comma list of "
@@ -90,9 +77,10 @@ TRunOptionTable AnalysisOptionRows()
                    "rs = +0 for every pair (c infinite): the same set-up without the pseudo-Newtonian correction",
                    [](TRunOptions& o) { o.Analysis.Newtonian = true; }),
         FlagOption("--meter-error",
-                   "with `--precession` and `--passes`: a last column `newtonian_deg`, the advance the same set-up "
-                   "measures in the same radial period with `--newtonian`, which is the meter's own error (the "
-                   "set-up runs twice: the Newtonian run first, without output; Ctrl+C during it ends both at once)",
+                   "with `--precession` and `--passes`: a last column `" + OptionalColumnList(PrecessionColumns()) +
+                       "`, the advance the same set-up measures in the same radial period with `--newtonian`, which "
+                       "is the meter's own error (the set-up runs twice: the Newtonian run first, without output; "
+                       "Ctrl+C during it ends both at once)",
                    [](TRunOptions& o) { o.Analysis.MeterError = true; }),
     };
 }

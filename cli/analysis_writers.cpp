@@ -2,7 +2,6 @@
 
 #include "analysis/records.h"
 #include "text/json_string.h"
-#include "text/number_format.h"
 
 #ifndef TRAJECTORIES_VERSION
 #define TRAJECTORIES_VERSION "unknown"
@@ -10,7 +9,101 @@
 
 namespace {
 
-std::string Json(Extended v) { return JsonNumber(v); }
+TJsonText FieldsObject(const TRunSummary& s)
+{
+    std::string object = "{";
+    for (int n = 0; n < FieldCount; ++n)
+        object += std::string(n == 0 ? "" : ",") + JsonQuoted(Fields[n].Option + 2) + ":" +
+                  JsonQuoted(s.Fields[Fields[n].Number - 1]);
+    return {object + "}"};
+}
+
+TJsonText EventsObject(const TRunSummary& s)
+{
+    std::string object = "{";
+    for (int n = 0; n < EventTypeCount; ++n)
+        object +=
+            std::string(n == 0 ? "" : ",") + "\"" + EventTypeName(EventTypes[n]) + "\":" + std::to_string(s.Events[n]);
+    return {object + "}"};
+}
+
+TJsonText EndedObject(const TRunSummary& s)
+{
+    if (s.Error) return {"{\"by\":\"error\",\"message\":" + JsonQuoted(*s.Error) + "}"};
+    if (s.StopEvent) return {"{\"by\":\"stop_event\",\"event\":" + JsonObject(EventColumns(), *s.StopEvent) + "}"};
+    if (!s.StopSignal.empty()) return {"{\"by\":\"signal\",\"signal\":" + JsonQuoted(s.StopSignal) + "}"};
+    return {"{\"by\":\"normally\"}"};
+}
+
+// Before the first pass there is no step, and before the set-up no
+// energy: null.
+constexpr TColumn<TRunSummary> kSummary[] = {
+    {"version", nullptr, "", "the program's version",
+     [](const TRunSummary&) { return std::string(TRAJECTORIES_VERSION); }},
+    {.Name = "fields",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "the 30 field texts the run read, by the runner's option names",
+     .Value = FieldsObject,
+     .BreakBefore = true},
+    {.Name = "decimal_separator",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "the separator the texts were read with",
+     .Value = [](const TRunSummary& s) { return s.Separator; },
+     .BreakBefore = true},
+    {.Name = "newtonian",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "whether the run had rs = 0 for every pair",
+     .Value = [](const TRunSummary& s) { return s.Newtonian; },
+     .BreakBefore = true},
+    {.Name = "passes",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "the passes the run completed",
+     .Value = [](const TRunSummary& s) { return s.Passes; },
+     .BreakBefore = true},
+    {"passes_asked", nullptr, "", "the --passes given, else null", [](const TRunSummary& s) { return s.PassesAsked; }},
+    {"final_t", nullptr, "T", "simulated time at the end", [](const TRunSummary& s) { return s.FinalT; }},
+    {"smallest_step", nullptr, "T", "the smallest step a pass took",
+     [](const TRunSummary& s) { return s.SmallestStep.value_or(Absent); }},
+    {"largest_step", nullptr, "T", "the largest step a pass took",
+     [](const TRunSummary& s) { return s.LargestStep.value_or(Absent); }},
+    {.Name = "E0",
+     .Label = nullptr,
+     .Unit = "M L²/T²",
+     .Meaning = "the energy after the set-up",
+     .Value = [](const TRunSummary& s) { return s.E0; },
+     .BreakBefore = true},
+    {"final_E", nullptr, "M L²/T²", "the energy at the last sampled pass; null after an error",
+     [](const TRunSummary& s) { return s.FinalE; }},
+    {"largest_abs_dE", nullptr, "1", "the largest |dE| over the sampled passes",
+     [](const TRunSummary& s) { return s.LargestDE; }},
+    {"largest_abs_dP", nullptr, "1", "the largest |dP| over the sampled passes",
+     [](const TRunSummary& s) { return s.LargestDP; }},
+    {"largest_abs_dL", nullptr, "1", "the largest |dL| over the sampled passes",
+     [](const TRunSummary& s) { return s.LargestDL; }},
+    {.Name = "events",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "the events of the run, counted by type",
+     .Value = EventsObject,
+     .BreakBefore = true},
+    {.Name = "ended",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "how the run ended, by: normally, error (with its message), stop_event (with the event) or "
+                "signal (with its name)",
+     .Value = EndedObject,
+     .BreakBefore = true},
+    {.Name = "wall_seconds",
+     .Label = nullptr,
+     .Unit = "s",
+     .Meaning = "the run's wall time",
+     .Value = [](const TRunSummary& s) { return s.WallSeconds; },
+     .BreakBefore = true},
+};
 
 }  // namespace
 
@@ -20,29 +113,6 @@ std::string EventDescription(const TEvent& e)
            " at t=" + CsvNumber(e.T) + ", r=" + CsvNumber(e.R);
 }
 
-std::string SummaryText(const TRunSummary& s)
-{
-    auto optional = [](const std::optional<Extended>& v) { return v ? Json(*v) : std::string("null"); };
-    std::string text = "{\"version\":" + JsonQuoted(TRAJECTORIES_VERSION) + ",\n \"fields\":{";
-    for (int n = 0; n < FieldCount; ++n)
-        text += std::string(n == 0 ? "" : ",") + JsonQuoted(Fields[n].Option + 2) + ":" +
-                JsonQuoted(s.Fields[Fields[n].Number - 1]);
-    text += "},\n \"decimal_separator\":" + JsonQuoted(s.Separator) +
-            ",\n \"newtonian\":" + (s.Newtonian ? "true" : "false") + ",\n";
-    text += " \"passes\":" + std::to_string(s.Passes) +
-            ",\"passes_asked\":" + (s.PassesAsked ? std::to_string(*s.PassesAsked) : std::string("null")) +
-            ",\"final_t\":" + Json(s.FinalT) + ",\"smallest_step\":" + optional(s.SmallestStep) +
-            ",\"largest_step\":" + optional(s.LargestStep) + ",\n";
-    text += " \"E0\":" + Json(s.E0) + ",\"final_E\":" + Json(s.FinalE) + ",\"largest_abs_dE\":" + Json(s.LargestDE) +
-            ",\"largest_abs_dP\":" + Json(s.LargestDP) + ",\"largest_abs_dL\":" + Json(s.LargestDL) + ",\n";
-    text += " \"events\":{";
-    for (int n = 0; n < EventTypeCount; ++n)
-        text +=
-            std::string(n == 0 ? "" : ",") + "\"" + EventTypeName(EventTypes[n]) + "\":" + std::to_string(s.Events[n]);
-    text += "},\n \"ended\":";
-    if (s.Error) text += "{\"by\":\"error\",\"message\":" + JsonQuoted(*s.Error) + "}";
-    else if (s.StopEvent) text += "{\"by\":\"stop_event\",\"event\":" + EventRecord(*s.StopEvent) + "}";
-    else if (!s.StopSignal.empty()) text += "{\"by\":\"signal\",\"signal\":" + JsonQuoted(s.StopSignal) + "}";
-    else text += "{\"by\":\"normally\"}";
-    return text + ",\n \"wall_seconds\":" + DoubleFixed(s.WallSeconds, 6) + "}\n";
-}
+TRecordTable<TRunSummary> SummaryColumns() { return kSummary; }
+
+std::string SummaryText(const TRunSummary& s) { return JsonObject(SummaryColumns(), s, TJsonLines::Several) + "\n"; }

@@ -10,6 +10,7 @@
 
 #include "analysis/run_analysis.h"
 #include "inputs/fields.h"
+#include "text/record_table.h"
 
 struct TRunSummary {
     FieldTexts Fields{};
@@ -28,6 +29,9 @@ struct TRunSummary {
     double WallSeconds = 0;
 };
 
+// The summary's entries, declared once (text/record_table.h): its JSON
+// object on a few lines, and what the sweep's table takes from it.
+TRecordTable<TRunSummary> SummaryColumns();
 // The summary as a JSON object on a few lines.
 std::string SummaryText(const TRunSummary& summary);
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli/stop_signals.h"
-#include "text/number_format.h"
+#include "run/state_rows.h"
 #include "text/stored_fields.h"
 
 namespace {
@@ -45,7 +45,7 @@ THeadlessFrontEnd::THeadlessFrontEnd(const TRunOptions& options, std::string dec
     : options_(options), separator_(std::move(decimalSeparator)), out_(out), progress_(progress),
       passesToRows_(options.Every)
 {
-    if (options_.Mode == TOutputMode::Csv && !options_.State.Resume) out_.Print("pass,t,dt,body,x,y,z,vx,vy,vz\n");
+    if (options_.Mode == TOutputMode::Csv && !options_.State.Resume) out_.Write(CsvHeader(StateColumns()));
 }
 
 bool THeadlessFrontEnd::KeyPressed(TKey key)
@@ -101,14 +101,7 @@ void THeadlessFrontEnd::RunEnded(const TRunEnding& ending)
 
 void THeadlessFrontEnd::WriteRows(const TPassRows& rows)
 {
-    // 21 significant digits read back to the same Extended value.
-    for (int k = 1; k <= rows.BodyCount; ++k) {
-        out_.Print("%lld,%s,%s,%d,%s,%s,%s,%s,%s,%s\n", static_cast<long long>(rows.Pass),
-                   ExtendedText(rows.SimTime).c_str(), ExtendedText(rows.Dt).c_str(), k,
-                   ExtendedText(rows.X[k]).c_str(), ExtendedText(rows.Y[k]).c_str(), ExtendedText(rows.Z[k]).c_str(),
-                   ExtendedText(rows.VX[k]).c_str(), ExtendedText(rows.VY[k]).c_str(),
-                   ExtendedText(rows.VZ[k]).c_str());
-    }
+    ForEachBodyRow(rows, [this](const TBodyRow& row) { out_.Write(CsvRow(StateColumns(), row)); });
 }
 
 void THeadlessFrontEnd::WriteReadout()

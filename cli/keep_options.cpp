@@ -29,15 +29,6 @@ TView ParseView(const std::string& text)
                      text + "'");
 }
 
-// A positive finite factor, written with a full stop.
-Extended ParseScale(const std::string& text)
-{
-    const std::optional<Extended> scale = ParseExtended(text);
-    if (!scale || !(*scale > 0))
-        throw UsageError("--scale needs a positive number such as 2 or 0.25, not '" + text + "'");
-    return *scale;
-}
-
 // "X,Y": two numbers written with a full stop, separated by a comma.
 std::pair<Extended, Extended> ParseCentre(const std::string& text)
 {
@@ -115,11 +106,12 @@ TRunOptionTable KeepOptionRows()
                         o.Keep.View = ParseView(v);
                         o.Keep.View.Zoom = zoom;
                     }),
-        ValueOption(
-            "--scale K",
-            "for `--pixels` and the pictures: K times as large (200 K pixels per unit in x, 175 K in y); K a "
-            "positive number with a full stop, as the window's zoom (powers of two)",
-            [](TRunOptions& o, const std::string&, const std::string& v) { o.Keep.View.Zoom.Scale = ParseScale(v); }),
+        ValueOption("--scale K",
+                    "for `--pixels` and the pictures: K times as large (200 K pixels per unit in x, 175 K in y); K a "
+                    "positive number with a full stop, as the window's zoom (powers of two)",
+                    [](TRunOptions& o, const std::string& n, const std::string& v) {
+                        o.Keep.View.Zoom.Scale = PositiveNumber(n, v);
+                    }),
         ValueOption("--centre X,Y",
                     "for `--pixels` and the pictures: the point X,Y (full stops; relative to the `--view` reference) "
                     "at the plot's centre instead of the origin",

@@ -16,6 +16,14 @@ void TCheckedOutput::Print(const char* format, ...)
     else written_ += written;
 }
 
+void TCheckedOutput::Write(std::string_view text)
+{
+    if (Lost()) return;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) Fail();
+    else written_ += static_cast<std::int64_t>(text.size());
+}
+
 void TCheckedOutput::Flush()
 {
     if (Lost()) return;

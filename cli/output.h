@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class TCheckedOutput {
 public:
@@ -14,6 +15,8 @@ public:
     // fprintf, unless a write has failed before: from the first failure on
     // nothing more is written.
     [[gnu::format(printf, 2, 3)]] void Print(const char* format, ...);
+    // The text as it is, on the same terms.
+    void Write(std::string_view text);
     // Writes what the stream still holds, so that it comes before any message.
     void Flush();
 

@@ -2,7 +2,7 @@
 
 #include "display/readout.h"
 #include "numeric/checked.h"
-#include "numeric/x87.h"
+#include "numeric/quiet_flags.h"
 #include "text/number_format.h"
 
 namespace {
@@ -24,14 +24,15 @@ std::string ActivityText(const TStatus& s)
 // status line's own business and leaves no fault flag for the run.
 std::string TimeText(Extended t)
 {
-    const bool flagsBefore = FaultFlagRaised();
     std::string shown;
-    try {
-        shown = ExtendedText((Checked(t) / TimeDivisor).value(), 10);
-    } catch (const FloatError&) {
-        shown = "—";
+    {
+        TQuietFlags quiet;
+        try {
+            shown = ExtendedText((Checked(t) / TimeDivisor).value(), 10);
+        } catch (const FloatError&) {
+            shown = "—";
+        }
     }
-    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
     return "t = " + ExtendedText(t, 10) + " (t/" + ExtendedText(TimeDivisor, 8) + " = " + shown + ")";
 }
 

@@ -1,7 +1,7 @@
 #include "display/view.h"
 
 #include "numeric/checked.h"
-#include "numeric/x87.h"
+#include "numeric/quiet_flags.h"
 #include "text/number_format.h"
 
 namespace {
@@ -39,13 +39,12 @@ std::vector<TPosition> RelativePositions(const TView& view, const TBodyState& st
 const std::vector<TViewedPixel>& TViewTrail::AfterPass(const TPlotFrame& frame, const TBodyState& state)
 {
     pixels_.clear();
-    const bool flagsBefore = FaultFlagRaised();
+    TQuietFlags quiet;
     try {
         MapBodies(frame, state);
     } catch (const FloatError&) {
         // Beyond what the view can show: this pass leaves no more pixels.
     }
-    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
     return pixels_;
 }
 

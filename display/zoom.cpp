@@ -5,6 +5,7 @@
 
 #include "display/plot.h"
 #include "numeric/checked.h"
+#include "numeric/quiet_flags.h"
 #include "numeric/x87.h"
 
 namespace {
@@ -17,15 +18,12 @@ constexpr Extended MinScale = 1 / 1099511627776.0L;  // 2^-40
 template <class F>
 TZoom OrKept(const TZoom& kept, F compute)
 {
-    const bool flagsBefore = FaultFlagRaised();
-    TZoom result = kept;
+    TQuietFlags quiet;
     try {
-        result = compute();
+        return compute();
     } catch (const FloatError&) {
-        result = kept;
+        return kept;
     }
-    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
-    return result;
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ TPosition Zoomed(const TZoom& zoom, Extended x, Extended y)
 
 std::optional<TScaleBar> ScaleBarFor(const TZoom& zoom, int maxPixels)
 {
-    const bool flagsBefore = FaultFlagRaised();
+    TQuietFlags quiet;
     std::optional<TScaleBar> bar;
     try {
         // The length that covers maxPixels, rounded down to 1, 2 or 5 x 10^n.
@@ -108,6 +106,5 @@ std::optional<TScaleBar> ScaleBarFor(const TZoom& zoom, int maxPixels)
     } catch (const FloatError&) {
         bar.reset();
     }
-    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
     return bar;
 }

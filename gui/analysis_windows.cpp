@@ -3,7 +3,6 @@
 #include <functional>
 
 #include <QAction>
-#include <QCheckBox>
 #include <QMenu>
 
 #include "display/readout.h"
@@ -13,7 +12,8 @@
 #include "gui/unit2.h"
 
 TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
-    : form_(form), menu_(std::make_unique<QMenu>()), diagnostics_(std::make_unique<TDiagnosticsWindow>(meter_)),
+    : form_(form), menu_(std::make_unique<QMenu>()),
+      diagnostics_(std::make_unique<TDiagnosticsWindow>(meter_, nextRun_)),
       events_(std::make_unique<TEventsWindow>(meter_)), timeSeries_(std::make_unique<TTimeSeriesWindow>(meter_))
 {
     auto entry = [this](const QString& text, const char* keys, QWidget* window) {
@@ -36,16 +36,15 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     newtonianAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")));
     newtonianAction_->setShortcutContext(Qt::WindowShortcut);
     form_.addAction(newtonianAction_);
-    connect(newtonianAction_, &QAction::toggled, &form_, &Tf_Form2::ShowNewtonian);
-    // The same switch as the Diagnostics window's check box.
+    ShowNewtonianSwitch(nextRun_, *newtonianAction_);
+    connect(&nextRun_, &TNextRun::NewtonianChanged, &form_, &Tf_Form2::ShowNewtonian);
+    // The switch the Diagnostics window's check box shows too.
     meterErrorAction_ = menu_->addAction(tr("Meter's error (Newtonian twin) from the next Draw"));
     meterErrorAction_->setCheckable(true);
     meterErrorAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
     meterErrorAction_->setShortcutContext(Qt::WindowShortcut);
     form_.addAction(meterErrorAction_);
-    QCheckBox& box = diagnostics_->MeterErrorBox();
-    connect(meterErrorAction_, &QAction::toggled, &box, &QCheckBox::setChecked);
-    connect(&box, &QCheckBox::toggled, meterErrorAction_, &QAction::setChecked);
+    ShowMeterErrorSwitch(nextRun_, *meterErrorAction_);
 
     auto write = [this](const QString& text, const char* keys, QWidget* window, std::function<void()> ask) {
         auto* action = new QAction(text, this);
@@ -76,8 +75,6 @@ void TAnalysisWindows::ShowMenu(const QPoint& at)
     if (at.x() < frame.Right - ReadoutLeftFromRight) return;
     menu_->popup(form_.mapToGlobal(at));
 }
-
-bool TAnalysisWindows::Newtonian() const { return newtonianAction_->isChecked(); }
 
 bool TAnalysisWindows::Watching() const
 {

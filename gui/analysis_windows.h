@@ -15,6 +15,7 @@
 #include "analysis/run_analysis.h"
 #include "analysis/snapshot.h"
 #include "gui/analysis_window.h"
+#include "gui/next_run.h"
 #include "inputs/fields.h"
 
 class QAction;
@@ -48,8 +49,11 @@ public:
     TEventsWindow& Events() const { return *events_; }
     TTimeSeriesWindow& TimeSeries() const { return *timeSeries_; }
 
+    // The switches of the next run, which the menu's entries and the
+    // Diagnostics window's box show.
+    TNextRun& NextRun() { return nextRun_; }
     // Read by a run when it starts.
-    bool Newtonian() const;
+    bool Newtonian() const { return nextRun_.Newtonian(); }
     // Whether some window is open.
     bool Watching() const;
     bool PauseOnEvent() const;
@@ -84,6 +88,7 @@ private:
 
     Tf_Form2& form_;
     TPaintMeter meter_;
+    TNextRun nextRun_;
     std::unique_ptr<QMenu> menu_;
     QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_, *meterErrorAction_;
     QAction *exportTimeSeriesAction_, *saveEventsAction_;

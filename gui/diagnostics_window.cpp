@@ -1,57 +1,77 @@
 #include "gui/diagnostics_window.h"
 
+#include <string_view>
+
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "gui/meter_twin.h"
+#include "gui/next_run.h"
 #include "gui/number_cells.h"
+#include "gui/record_cells.h"
+#include "numeric/quiet_flags.h"
 
 namespace {
 
-const char* const PairColumns[] = {"pair",
-                                   "r",
-                                   "r / rs",
-                                   "rs",
-                                   "3 rs (ISCO)",
-                                   "2 rs",
-                                   "ε",
-                                   "ℓ",
-                                   "r_p",
-                                   "r_a",
-                                   "a (apsidal)",
-                                   "e (apsidal)",
-                                   "a (Kepler)",
-                                   "e (Kepler)",
-                                   "i (°)",
-                                   "Δϖ measured (°)",
-                                   "Δϖ predicted (°)",
-                                   "T_r measured",
-                                   "T_r predicted",
-                                   "far-field (°)",
-                                   "1st-order GR (°)"};
-constexpr int PairColumnCount = sizeof PairColumns / sizeof PairColumns[0];
-// At the end, while a run has a Newtonian twin.
-const char* const TwinColumns[] = {"Δϖ at rs = 0 (°)", "Δϖ − error (°)"};
-constexpr int TwinColumnCount = sizeof TwinColumns / sizeof TwinColumns[0];
+// The table's columns: each pair's physics, then what the meter measured
+// in its last radial period; the meter's error at the end while a run has
+// a Newtonian twin.
+const std::vector<const TColumn<TPairRow>*>& PhysicsColumns()
+{
+    static const auto columns = ShownColumns(PairColumns());
+    return columns;
+}
+
+const std::vector<const TColumn<TPeriodRow>*>& PeriodColumns(bool withTwin)
+{
+    static const auto without = ShownColumns(PrecessionColumns());
+    static const auto with = ShownColumns(PrecessionColumns(), TOptionalColumns::Written);
+    return withTwin ? with : without;
+}
+
+int ColumnCount(bool withTwin) { return static_cast<int>(PhysicsColumns().size() + PeriodColumns(withTwin).size()); }
+
+// "pass 5   t = …" on a line, then a line for E, P and L each: a count as
+// "label value", a quantity as "label = value", the components of a
+// vector, which share its label, as "(x, y, z)".
+QString ConservedLines(const TDiagnosticsRow& row, const std::string& separator)
+{
+    static const auto columns = ShownColumns(DiagnosticsColumns());
+    QString text, line;
+    for (std::size_t n = 0; n < columns.size();) {
+        const TColumn<TDiagnosticsRow>& c = *columns[n];
+        if (c.BreakBefore && !line.isEmpty()) {
+            text += line + QStringLiteral("\n");
+            line.clear();
+        }
+        QStringList values;
+        for (; n < columns.size() && std::string_view(columns[n]->Label) == c.Label; ++n)
+            values << CellText(*columns[n], row, separator);
+        const QString value =
+            values.size() > 1 ? QStringLiteral("(%1)").arg(values.join(QStringLiteral(", "))) : values[0];
+        const bool count = c.Value.Kind() == TColumnKind::Whole;
+        line += (line.isEmpty() ? QString() : QStringLiteral("   ")) + QString::fromUtf8(c.Label) +
+                (count ? QStringLiteral(" ") : QStringLiteral(" = ")) + value;
+    }
+    return text + line;
+}
 
 }  // namespace
 
-TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(meter)
+TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun)
+    : TAnalysisWindow(meter), nextRun_(nextRun)
 {
     setWindowTitle(tr("Diagnostics"));
     auto* layout = new QVBoxLayout(this);
     conserved_ = new QLabel(this);
     conserved_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(conserved_);
-    pairs_ = new QTableWidget(0, PairColumnCount, this);
-    QStringList headers;
-    for (const char* c : PairColumns) headers << QString::fromUtf8(c);
-    pairs_->setHorizontalHeaderLabels(headers);
+    pairs_ = new QTableWidget(0, ColumnCount(false), this);
+    pairs_->setHorizontalHeaderLabels(LabelsOf(PhysicsColumns()) + LabelsOf(PeriodColumns(false)));
     pairs_->verticalHeader()->hide();
     pairs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShowCellsWhole(*pairs_);
@@ -67,6 +87,7 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(met
     meterError_->setToolTip(
         tr("The same set-up runs with rs = 0 beside the run: its measured Δϖ in the same period is the meter's own "
            "error, where rs hardly changes the orbit (as for Mercury); where it does, the twin is another orbit."));
+    ShowMeterErrorSwitch(nextRun_, *meterError_);
     layout->addWidget(meterError_);
     newtonianRun_ = new QLabel(tr("The run is Newtonian (rs = 0): its measured Δϖ is the meter's own error."), this);
     newtonianRun_->hide();
@@ -79,7 +100,7 @@ TDiagnosticsWindow::~TDiagnosticsWindow() = default;
 void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
 {
     twin_.reset();
-    const bool meterError = meterError_->isChecked();
+    const bool meterError = nextRun_.MeterError();
     if (meterError && !newtonian) twin_ = std::make_unique<TMeterTwin>(texts, decimalSeparator);
     ShowTwinColumns(twin_ != nullptr);
     newtonianRun_->setVisible(meterError && newtonian);
@@ -90,14 +111,17 @@ void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const Fie
     shownPass_ = -1;
 }
 
+// A header that is already right stays as it is.
 void TDiagnosticsWindow::ShowTwinColumns(bool shown)
 {
-    const int columns = PairColumnCount + (shown ? TwinColumnCount : 0);
+    const int columns = ColumnCount(shown);
     if (pairs_->columnCount() == columns) return;
     pairs_->setColumnCount(columns);
-    if (!shown) return;
-    for (int n = 0; n < TwinColumnCount; ++n)
-        pairs_->setHorizontalHeaderItem(PairColumnCount + n, new QTableWidgetItem(QString::fromUtf8(TwinColumns[n])));
+    const QStringList labels = LabelsOf(PhysicsColumns()) + LabelsOf(PeriodColumns(shown));
+    for (int n = 0; n < columns; ++n) {
+        const QTableWidgetItem* header = pairs_->horizontalHeaderItem(n);
+        if (!header || header->text() != labels[n]) pairs_->setHorizontalHeaderItem(n, new QTableWidgetItem(labels[n]));
+    }
 }
 
 void TDiagnosticsWindow::RunPassed(std::int64_t pass)
@@ -112,66 +136,33 @@ void TDiagnosticsWindow::RunEnded()
 
 QString TDiagnosticsWindow::ConservedText() const { return conserved_->text(); }
 
-QString TDiagnosticsWindow::Number(Extended v) const { return AnalysisNumber(v, separator_); }
-
 void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
 {
-    const TConserved& c = s.Conserved.Now;
-    const TConservedErrors& e = s.Conserved.Errors;
-    conserved_->setText(
-        tr("pass %1   t = %2\nE = %3   dE = %4\nP = (%5, %6, %7)   dP = %8\nL = (%9, %10, %11)   dL = %12")
-            .arg(s.Pass)
-            .arg(Number(s.T), Number(c.E), Number(e.dE), Number(c.PX), Number(c.PY), Number(c.PZ), Number(e.dP),
-                 Number(c.LX), Number(c.LY))
-            .arg(Number(c.LZ), Number(e.dL)));
+    TQuietFlags quiet;
+    conserved_->setText(ConservedLines({s.Pass, s.T, s.Conserved}, separator_));
     pairs_->setRowCount(static_cast<int>(s.Pairs.size()));
     for (int row = 0; row < static_cast<int>(s.Pairs.size()); ++row) {
         const TPairPhysics& p = s.Pairs[row];
+        int column = 0;
+        for (const TColumn<TPairRow>* c : PhysicsColumns())
+            SetCellText(*pairs_, row, column++, CellText(*c, {s.Pass, s.T, p}, separator_));
         const auto period = lastPeriods_.find({p.I, p.J});
         const bool measured = period != lastPeriods_.end();
-        auto degrees = [&](Extended radians) { return measured ? Number(radians * DegreesPerRadianExact) : "—"; };
-        const QString cells[PairColumnCount] = {QStringLiteral("%1-%2").arg(p.I).arg(p.J),
-                                                Number(p.R),
-                                                Number(p.ROverRs),
-                                                Number(p.Rs),
-                                                Number(p.Isco),
-                                                Number(p.MarginallyBound),
-                                                Number(p.Eps),
-                                                Number(p.Ell),
-                                                Number(p.Rp),
-                                                Number(p.Ra),
-                                                Number(p.ApsA),
-                                                Number(p.ApsE),
-                                                Number(p.KeplerA),
-                                                Number(p.KeplerE),
-                                                Number(p.Inclination),
-                                                degrees(measured ? period->second.Measured.Angle : 0),
-                                                degrees(measured ? period->second.Predicted.Angle : 0),
-                                                measured ? Number(period->second.Measured.Period) : "—",
-                                                measured ? Number(period->second.Predicted.Period) : "—",
-                                                degrees(measured ? period->second.FarField : 0),
-                                                degrees(measured ? period->second.FirstOrder : 0)};
-        for (int column = 0; column < PairColumnCount; ++column) SetCellText(*pairs_, row, column, cells[column]);
-        if (twin_) ShowMetersError(row, measured ? &period->second : nullptr);
+        for (const TColumn<TPeriodRow>* c : PeriodColumns(twin_ != nullptr)) {
+            const QString text = measured ? CellText(*c, {period->second, TwinAdvance(period->second)}, separator_)
+                                          : QStringLiteral("—");
+            SetCellText(*pairs_, row, column++, text);
+        }
     }
     shownPass_ = s.Pass;
 }
 
 // The twin's advance in the same period of the same pair, once it has got
-// there, and the measurement less it, both in degrees as the runner writes
-// them.
-void TDiagnosticsWindow::ShowMetersError(int row, const TRadialPeriod* period)
+// there.
+Extended TDiagnosticsWindow::TwinAdvance(const TRadialPeriod& period) const
 {
-    QString error = QStringLiteral("—"), corrected = QStringLiteral("—");
-    if (period)
-        if (const std::optional<Extended> twin = twin_->Advance(period->I, period->J, period->Measured.N)) {
-            TQuietFlags quiet;
-            const Extended errorDegrees = *twin * DegreesPerRadianExact;
-            error = Number(errorDegrees);
-            corrected = Number((period->Measured.Angle * DegreesPerRadianExact) - errorDegrees);
-        }
-    SetCellText(*pairs_, row, PairColumnCount, error);
-    SetCellText(*pairs_, row, PairColumnCount + 1, corrected);
+    if (!twin_) return Absent;
+    return twin_->Advance(period.I, period.J, period.Measured.N).value_or(Absent);
 }
 
 void TDiagnosticsWindow::AddPeriods(const std::vector<TRadialPeriod>& periods)

@@ -18,11 +18,13 @@ class QCheckBox;
 class QLabel;
 class QTableWidget;
 class TMeterTwin;
+class TNextRun;
 
 class TDiagnosticsWindow : public TAnalysisWindow {
     Q_OBJECT
 public:
-    explicit TDiagnosticsWindow(TPaintMeter& meter);
+    // Its box shows the next run's switch for the meter's error.
+    TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun);
     ~TDiagnosticsWindow() override;
 
     // The texts and separator the run has read, and whether it runs with
@@ -36,7 +38,7 @@ public:
     void ShowSnapshot(const TAnalysisSnapshot& snapshot);
     void AddPeriods(const std::vector<TRadialPeriod>& periods);
 
-    // The switch for the meter's error, read when a run starts.
+    // The next run's switch for the meter's error.
     QCheckBox& MeterErrorBox() const { return *meterError_; }
     // The twin of the current or last run, if it has one.
     const TMeterTwin* Twin() const { return twin_.get(); }
@@ -50,10 +52,10 @@ protected:
     void Painted() override { paintedPass_ = shownPass_; }
 
 private:
-    QString Number(Extended v) const;
     void ShowTwinColumns(bool shown);
-    void ShowMetersError(int row, const TRadialPeriod* period);
+    Extended TwinAdvance(const TRadialPeriod& period) const;
 
+    TNextRun& nextRun_;
     std::string separator_ = ".";
     QLabel* conserved_;
     QTableWidget* pairs_;

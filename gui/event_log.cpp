@@ -16,7 +16,7 @@ void TEventLog::Clear()
 void TEventLog::Add(const TEvent& event)
 {
     ++count_;
-    file_->Write(EventRecord(event) + "\n");
+    file_->Write(JsonObject(EventColumns(), event) + "\n");
 }
 
 void TEventLog::SaveAs(const std::string& path) const

@@ -10,12 +10,18 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analysis/records.h"
 #include "files/atomic_file.h"
 #include "gui/number_cells.h"
+#include "gui/record_cells.h"
 
 namespace {
 
-constexpr int ColumnCount = 6;
+const std::vector<const TColumn<TEvent>*>& Columns()
+{
+    static const auto columns = ShownColumns(EventColumns());
+    return columns;
+}
 
 }  // namespace
 
@@ -23,8 +29,8 @@ TEventsWindow::TEventsWindow(TPaintMeter& meter) : TAnalysisWindow(meter)
 {
     setWindowTitle(tr("Events"));
     auto* layout = new QVBoxLayout(this);
-    table_ = new QTableWidget(0, ColumnCount, this);
-    table_->setHorizontalHeaderLabels({tr("t"), tr("pass"), tr("type"), tr("pair"), tr("r"), tr("r / rs")});
+    table_ = new QTableWidget(0, static_cast<int>(Columns().size()), this);
+    table_->setHorizontalHeaderLabels(LabelsOf(Columns()));
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShowCellsWhole(*table_);
@@ -57,13 +63,8 @@ void TEventsWindow::AddEvents(const std::vector<TEvent>& events)
         if (table_->rowCount() == KeptRows) table_->removeRow(0);
         const int row = table_->rowCount();
         table_->insertRow(row);
-        const QString cells[ColumnCount] = {AnalysisNumber(e.T, separator_),
-                                            QString::number(e.Pass),
-                                            QString::fromLatin1(EventTypeName(e.Type)),
-                                            QStringLiteral("%1-%2").arg(e.I).arg(e.J),
-                                            AnalysisNumber(e.R, separator_),
-                                            AnalysisNumber(e.ROverRs, separator_)};
-        for (int column = 0; column < ColumnCount; ++column) SetCellText(*table_, row, column, cells[column]);
+        int column = 0;
+        for (const TColumn<TEvent>* c : Columns()) SetCellText(*table_, row, column++, CellText(*c, e, separator_));
     }
     if (log_.Count() > KeptRows)
         count_->setText(

@@ -24,7 +24,7 @@
 #include "gui/setup_undo.h"
 #include "gui/unit2.h"
 #include "inputs/run_inputs.h"
-#include "numeric/x87.h"
+#include "numeric/quiet_flags.h"
 #include "render/qt_picture.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
@@ -142,7 +142,7 @@ TKeepMenus::TKeepMenus(Tf_Form2& form)
 
     undo_ = new TSetupUndo(form, [this](const TSetupUndo::TFields& before) {
         for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(before.Texts[n - 1]));
-        if (TAnalysisWindows* analysis = form_.Analysis()) analysis->NewtonianAction()->setChecked(before.Newtonian);
+        if (TAnalysisWindows* analysis = form_.Analysis()) analysis->NextRun().SetNewtonian(before.Newtonian);
         current_ = before.LoadedFrom;
     });
 
@@ -201,13 +201,14 @@ void TKeepMenus::FitBodies()
     PlaceInputs(inputs, state, divisor);
     const TPixelRect area = PlotAreaRect(PlotFrameFor(form_.width(), form_.height()));
     std::vector<TPosition> positions;
-    const bool flagsBefore = FaultFlagRaised();
-    try {
-        positions = RelativePositions(View(), state);
-    } catch (const FloatError&) {
-        positions.clear();  // no reference to fit around: the design's zoom
+    {
+        TQuietFlags quiet;
+        try {
+            positions = RelativePositions(View(), state);
+        } catch (const FloatError&) {
+            positions.clear();  // no reference to fit around: the design's zoom
+        }
     }
-    if (!flagsBefore && FaultFlagRaised()) ClearFloatFlags();
     SetZoom(FittingZoom(positions, area.Right - area.Left, area.Bottom - area.Top));
 }
 
@@ -250,7 +251,7 @@ void TKeepMenus::UseSetup(const TSetup& setup)
     undo_->Keep({form_.FieldTextsNow(), analysis && analysis->Newtonian(), current_});
     const FieldTexts texts = TextsForSeparator(setup, form_.DecimalSeparator().toStdString());
     for (int n = 1; n <= FieldCount; ++n) form_.Edit(n)->setText(QString::fromStdString(texts[n - 1]));
-    if (analysis) analysis->NewtonianAction()->setChecked(setup.Newtonian);
+    if (analysis) analysis->NextRun().SetNewtonian(setup.Newtonian);
     current_ = setup;
     currentPath_.clear();
     emit ChoicesChanged();

@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QTableWidget>
 
-#include "analysis/quiet_flags.h"
 #include "display/number_text.h"
+#include "numeric/quiet_flags.h"
 
 QString AnalysisNumber(Extended v, const std::string& decimalSeparator)
 {

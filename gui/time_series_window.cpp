@@ -17,14 +17,41 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "files/atomic_file.h"
 #include "gui/application.h"
+#include "numeric/quiet_flags.h"
 
 namespace {
 
 constexpr int TickCount = 5;
+
+// The curves the record tables name: those of the conserved quantities,
+// and those of each pair.
+const std::vector<const TColumn<TDiagnosticsRow>*>& ConservedCurves()
+{
+    static const auto curves = CurveColumns(DiagnosticsColumns());
+    return curves;
+}
+
+const std::vector<const TColumn<TPairRow>*>& PairCurves()
+{
+    static const auto curves = CurveColumns(PairColumns());
+    return curves;
+}
+
+std::size_t CurveCount(std::size_t pairs) { return ConservedCurves().size() + (pairs * PairCurves().size()); }
+
+// "|dE|, |dL|": the magnitudes the logarithmic axis shows.
+QString LogarithmicTitle()
+{
+    QStringList names;
+    for (const auto* c : ConservedCurves())
+        if (c->Curve.Logarithmic) names << QStringLiteral("|%1|").arg(QString::fromUtf8(c->Curve.Name));
+    for (const auto* c : PairCurves())
+        if (c->Curve.Logarithmic) names << QStringLiteral("|%1|").arg(QString::fromUtf8(c->Curve.Name));
+    return names.join(QStringLiteral(", "));
+}
 
 // Digits enough to tell the ticks of [lo, hi] apart, and no more: fixed
 // decimals for values of ordinary size (values near 1,3 that vary in the
@@ -55,7 +82,7 @@ TTimeSeriesWindow::TTimeSeriesWindow(TPaintMeter& meter) : TAnalysisWindow(meter
     axisY_ = new QValueAxis;
     axisY_->setTickCount(TickCount);
     axisLog_ = new QLogValueAxis;
-    axisLog_->setTitleText(tr("|dE|, |dL|"));
+    axisLog_->setTitleText(LogarithmicTitle());
     axisLog_->setLabelFormat(QStringLiteral("%.0e"));
     chart_->addAxis(axisT_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
@@ -97,24 +124,21 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
         }
     curves_.clear();
     list_->clear();
-    curves_.push_back(
-        {QStringLiteral("dE"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dE; }, true, {}});
-    curves_.push_back(
-        {QStringLiteral("dL"), [](const TAnalysisSnapshot& s) { return s.Conserved.Errors.dL; }, true, {}});
+    for (const TColumn<TDiagnosticsRow>* c : ConservedCurves())
+        curves_.push_back({QString::fromUtf8(c->Curve.Name),
+                           [c](const TAnalysisSnapshot& s) {
+                               return NumericValue(*c, {s.Pass, s.T, s.Conserved});
+                           },
+                           c->Curve.Logarithmic,
+                           {}});
     for (std::size_t n = 0; n < first.Pairs.size(); ++n) {
         const QString pair = QStringLiteral(" %1-%2").arg(first.Pairs[n].I).arg(first.Pairs[n].J);
-        using Field = Extended TPairPhysics::*;
-        const std::pair<const char*, Field> fields[] = {{"a", &TPairPhysics::KeplerA},
-                                                        {"e", &TPairPhysics::KeplerE},
-                                                        {"i", &TPairPhysics::Inclination},
-                                                        {"a_aps", &TPairPhysics::ApsA},
-                                                        {"e_aps", &TPairPhysics::ApsE}};
-        for (const auto& [name, field] : fields)
-            curves_.push_back({QString::fromLatin1(name) + pair,
-                               [n, field = field](const TAnalysisSnapshot& s) {
-                                   return n < s.Pairs.size() ? s.Pairs[n].*field : Absent;
+        for (const TColumn<TPairRow>* c : PairCurves())
+            curves_.push_back({QString::fromUtf8(c->Curve.Name) + pair,
+                               [n, c](const TAnalysisSnapshot& s) {
+                                   return n < s.Pairs.size() ? NumericValue(*c, {s.Pass, s.T, s.Pairs[n]}) : Absent;
                                },
-                               false,
+                               c->Curve.Logarithmic,
                                {}});
     }
     const QSignalBlocker quiet(list_);
@@ -127,7 +151,7 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
 
 void TTimeSeriesWindow::AddSample(const TAnalysisSnapshot& sample, bool afterGap)
 {
-    if (curves_.empty() || (kept_.empty() && curves_.size() != 2 + (5 * sample.Pairs.size()))) MakeCurves(sample);
+    if (curves_.empty() || (kept_.empty() && curves_.size() != CurveCount(sample.Pairs.size()))) MakeCurves(sample);
     kept_.push_back({sample, afterGap && !kept_.empty()});
     if (static_cast<int>(kept_.size()) > KeptSamples) kept_.pop_front();
     changed_ = true;
@@ -305,11 +329,11 @@ void TTimeSeriesWindow::ExportCsv(const QString& fileName) const
     QString pairsName = fileName;
     if (pairsName.endsWith(QStringLiteral(".csv"))) pairsName.chop(4);
     pairsName += QStringLiteral("-pairs.csv");
-    std::string diagnostics = DiagnosticsHeader, pairs = PairsHeader;
+    std::string diagnostics = CsvHeader(DiagnosticsColumns()), pairs = CsvHeader(PairColumns());
     for (const TSample& sample : kept_) {
         const TAnalysisSnapshot& s = sample.Snapshot;
-        diagnostics += DiagnosticsRecord(s.Pass, s.T, s.Conserved);
-        for (const TPairPhysics& p : s.Pairs) pairs += PairRecord(s.Pass, s.T, p);
+        diagnostics += CsvRow(DiagnosticsColumns(), {s.Pass, s.T, s.Conserved});
+        for (const TPairPhysics& p : s.Pairs) pairs += CsvRow(PairColumns(), {s.Pass, s.T, p});
     }
     const TFileContent files[] = {{fileName.toStdString(), diagnostics}, {pairsName.toStdString(), pairs}};
     WriteFilesAtomically(files);

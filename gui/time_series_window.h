@@ -1,6 +1,7 @@
-// Time series: chosen curves over simulated time t (per pair the Kepler a,
-// e, i and the apsidal a, e on the left axis; the relative errors dE and dL
-// as magnitudes on a logarithmic axis of their own on the right), sampled at
+// Time series: chosen curves over simulated time t, those the record tables
+// name (analysis/records.h: per pair the Kepler a, e, i and the apsidal a, e
+// on the left axis; the relative errors dE and dL as magnitudes on a
+// logarithmic axis of their own on the right), sampled at
 // even steps of t, scrolling over the latest samples, broken where the run
 // was not followed, and cleared at a new run. "Export CSV…" writes the
 // runner's columns.

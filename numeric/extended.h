@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +11,12 @@
 // significand; some constants (1e500) exist only in this format.
 using Extended = long double;
 static_assert(LDBL_MANT_DIG == 64, "Extended must be the x87 80-bit type with a 64-bit significand");
+
+// A quantity that cannot be formed (r = rs, an overflow) or does not apply
+// (the turning points of an unbound pair) is not finite; it is shown as
+// absent.
+constexpr Extended Absent = std::numeric_limits<Extended>::quiet_NaN();
+inline bool IsFormed(Extended v) { return std::isfinite(v); }
 
 enum class FloatFault { Invalid, DivideByZero, Overflow };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
+#include "numeric/quiet_flags.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void TCaptureFrontEnd::ReserveRows()
 {
     const std::int64_t bodies = std::clamp<std::int64_t>(last_.BodyCount, 0, MaxBodies);
     try {
-        rows_.reserve(static_cast<std::size_t>((2 + (target_ / options_.Every)) * bodies));
+        rows_.Reserve(static_cast<std::size_t>((2 + (target_ / options_.Every)) * bodies));
     } catch (const std::exception&) {}
 }
 
@@ -127,7 +127,7 @@ void TCaptureFrontEnd::PassEnded(const TPassReport& report)
         TQuietFlags quiet;
         const TRunState& run = report.Run;
         analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
-        for (const TEvent& e : analysis_.Events()) eventLines_.push_back(EventRecord(e));
+        for (const TEvent& e : analysis_.Events()) eventLines_.push_back(JsonObject(EventColumns(), e));
     }
 }
 
@@ -140,30 +140,17 @@ void TCaptureFrontEnd::RunEnded(const TRunEnding& ending)
     run_ = nullptr;
 }
 
-// One row per body of a pass, appended to `rows`.
-void TCaptureFrontEnd::AppendRowsOf(const TPassRows& pass, std::vector<TStateRow>& rows)
-{
-    for (int k = 1; k <= pass.BodyCount && k <= MaxBodies; ++k) {
-        TStateRow& row = rows.emplace_back();
-        row.Pass = pass.Pass;
-        row.Body = k;
-        CopyValue(row.T, pass.SimTime), CopyValue(row.Dt, pass.Dt);
-        CopyValue(row.X, pass.X[k]), CopyValue(row.Y, pass.Y[k]), CopyValue(row.Z, pass.Z[k]);
-        CopyValue(row.VX, pass.VX[k]), CopyValue(row.VY, pass.VY[k]), CopyValue(row.VZ, pass.VZ[k]);
-    }
-}
-
 void TCaptureFrontEnd::AppendRows(const TPassRows& pass)
 {
     lastRowsPass_ = pass.Pass;
-    AppendRowsOf(pass, rows_);
+    ForEachBodyRow(pass, [this](const TBodyRow& row) { rows_.Write(row); });
 }
 
-std::vector<TStateRow> TCaptureFrontEnd::CurrentRows() const
+TTypedRows TCaptureFrontEnd::CurrentRows() const
 {
-    std::vector<TStateRow> rows;
-    AppendRowsOf(last_, rows);
-    return rows;
+    TTypedRecords<TBodyRow> rows(StateColumns(), StateLayout);
+    ForEachBodyRow(last_, [&rows](const TBodyRow& row) { rows.Write(row); });
+    return rows.Rows();
 }
 
 TBodyState TCaptureFrontEnd::CurrentBodies() const

@@ -14,17 +14,11 @@
 #include "analysis/run_analysis.h"
 #include "display/view.h"
 #include "python/run_coroutine.h"
+#include "python/typed_rows.h"
 #include "render/trail_image.h"
 #include "run/pass_rows.h"
 #include "run/run.h"
-
-// One CSV row of the runner: a body after a pass.
-struct TStateRow {
-    std::int64_t Pass;
-    Extended T, Dt;
-    std::int32_t Body;
-    Extended X, Y, Z, VX, VY, VZ;
-};
+#include "run/state_rows.h"
 
 // One line of the runner's --pixels.
 struct TPixelRow {
@@ -53,6 +47,9 @@ struct TCaptureOptions {
 
 class TCaptureFrontEnd : public TRunFrontEnd {
 public:
+    // The state rows' arrays, laid out as a C struct.
+    static constexpr TRowLayout StateLayout = TRowLayout::Aligned;
+
     // The run goes on in `turns`, which this front end yields.
     TCaptureFrontEnd(TCaptureOptions options, TRunCoroutine& turns);
 
@@ -79,10 +76,11 @@ public:
     std::int64_t Passes() const { return last_.Pass; }
     Extended Time() const { return last_.SimTime; }
     Extended Step() const { return last_.Dt; }
-    std::vector<TStateRow> CurrentRows() const;
+    // The state rows of the last completed pass.
+    TTypedRows CurrentRows() const;
     // The kept rows and pixels handed over once the run has ended, so that
     // they are never held twice.
-    std::vector<TStateRow> TakeRows() { return std::move(rows_); }
+    TTypedRows TakeRows() { return rows_.Take(); }
     std::vector<TPixelRow> TakePixels() { return std::move(pixels_); }
     const std::vector<std::string>& EventLines() const { return eventLines_; }
     const TTrailImage& Picture() const { return image_; }
@@ -110,13 +108,12 @@ private:
     // What the last completed pass left of the bodies: a failing pass may
     // have moved some of them already.
     void AppendRows(const TPassRows& pass);
-    static void AppendRowsOf(const TPassRows& pass, std::vector<TStateRow>& rows);
     void Park();
     void Breathe();
     void ReserveRows();
 
     TCaptureOptions options_;
-    std::vector<TStateRow> rows_;
+    TTypedRecords<TBodyRow> rows_{StateColumns(), StateLayout};
     std::vector<TPixelRow> pixels_;
     std::vector<std::string> eventLines_;
     TTrailImage image_;

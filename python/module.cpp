@@ -8,16 +8,15 @@
 #include <cstring>
 #include <map>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "cli/analysis_options.h"
 #include "cli/run_options.h"
 #include "files/file_error.h"
 #include "inputs/convert.h"
 #include "inputs/run_inputs.h"
-#include "numeric/x87.h"
+#include "python/session.h"
 #include "python/session_handle.h"
-#include "python/tables.h"
+#include "python/typed_rows.h"
 #include "render/png_file.h"
 #include "run/fault_context.h"
 #include "run/run.h"
@@ -155,17 +154,29 @@ TAnalysisOptions AnalysisOf(const py::dict& a)
     return options;
 }
 
-// The column names in order, and the columns by name.
-py::tuple TableOf(const std::string& csv)
+// A record's rows as a structured array that owns their bytes: no Python
+// object per value, and no copy.
+py::array ArrayOf(TTypedRows rows)
 {
-    py::list names;
-    py::dict columns;
-    for (TColumn& c : ParseTable(csv)) {
-        names.append(c.Name);
-        if (c.Whole) columns[py::str(c.Name)] = ArrayOf(std::move(c.Integers));
-        else columns[py::str(c.Name)] = ArrayOf(std::move(c.Values));
+    py::list names, formats, offsets;
+    for (const TTypedField& f : rows.Fields) {
+        names.append(f.Name);
+        formats.append(f.Format);
+        offsets.append(f.Offset);
     }
-    return py::make_tuple(names, columns);
+    const py::dtype type(names, formats, offsets, static_cast<py::ssize_t>(rows.ItemSize));
+    auto* owned = new std::vector<std::byte>(std::move(rows.Bytes));
+    py::capsule free(owned, [](void* p) { delete static_cast<std::vector<std::byte>*>(p); });
+    return py::array(type, {static_cast<py::ssize_t>(rows.Count)}, {static_cast<py::ssize_t>(rows.ItemSize)},
+                     owned->data(), free);
+}
+
+// The table handed over, once the run has ended; None when not asked for.
+template <class Record>
+py::object TakenOrNone(std::optional<TTypedRecords<Record>>& records)
+{
+    if (!records) return py::none();
+    return ArrayOf(records->Take());
 }
 
 py::array_t<std::uint8_t> PictureArray(const TTrailImage& image)
@@ -231,26 +242,18 @@ py::object ErrorMessage(const TSession& s)
 
 // The analysis records of the bodies as they stand, with the runner's
 // columns.
-std::string DiagnosticsNow(const TSession& s)
+py::array DiagnosticsNow(const TSession& s)
 {
-    const TCaptureFrontEnd& c = s.Capture();
-    UseExtendedRounding();
-    TQuietFlags quiet;
-    return std::string(DiagnosticsHeader) +
-           DiagnosticsRecord(c.Passes(), c.Time(), SampleConserved(c.CurrentBodies(), c.Baseline()));
+    TTypedRecords<TDiagnosticsRow> rows(DiagnosticsColumns(), AnalysisLayout);
+    s.SampleNow(&rows, nullptr);
+    return ArrayOf(rows.Take());
 }
 
-std::string PairsNow(const TSession& s)
+py::array PairsNow(const TSession& s)
 {
-    const TCaptureFrontEnd& c = s.Capture();
-    UseExtendedRounding();
-    TQuietFlags quiet;
-    const TBodyState bodies = c.CurrentBodies();
-    std::string text = PairsHeader;
-    for (int i = 1; i <= bodies.BodyCount; ++i)
-        for (int j = i + 1; j <= bodies.BodyCount; ++j)
-            text += PairRecord(c.Passes(), c.Time(), PairPhysicsOf(bodies, i, j));
-    return text;
+    TTypedRecords<TPairRow> rows(PairColumns(), AnalysisLayout);
+    s.SampleNow(nullptr, &rows);
+    return ArrayOf(rows.Take());
 }
 
 // Whether a run's error is one of its inputs (a text that does not convert,
@@ -366,8 +369,6 @@ py::bytes ExtendedBytes(Extended v)
 
 PYBIND11_MODULE(_trajectories, m)
 {
-    PYBIND11_NUMPY_DTYPE_EX(TStateRow, Pass, "pass", T, "t", Dt, "dt", Body, "body", X, "x", Y, "y", Z, "z", VX, "vx",
-                            VY, "vy", VZ, "vz");
     PYBIND11_NUMPY_DTYPE_EX(TPixelRow, Pass, "pass", Body, "body", X, "x", Y, "y");
     py::register_exception<SetupError>(m, "_SetupError", PyExc_ValueError);
     // A file that cannot be written raises what Python's own writers raise:
@@ -413,7 +414,15 @@ PYBIND11_MODULE(_trajectories, m)
         TSetup setup{name, description, source, note, separator, TextsOf(texts), newtonian};
         SaveSetupFile(path, setup);
     });
-    m.def("parse_table", &TableOf);
+    // The bytes of a kept row of each table, as its record's table lays it out.
+    m.def("row_bytes", [] {
+        py::dict d;
+        d["states"] = TTypedRecords<TBodyRow>(StateColumns(), TCaptureFrontEnd::StateLayout).Rows().ItemSize;
+        d["diagnostics"] = TTypedRecords<TDiagnosticsRow>(DiagnosticsColumns(), AnalysisLayout).Rows().ItemSize;
+        d["pairs"] = TTypedRecords<TPairRow>(PairColumns(), AnalysisLayout).Rows().ItemSize;
+        d["pixels"] = sizeof(TPixelRow);
+        return d;
+    });
     m.def("check_texts", &CheckTexts);
     m.def("body_count", &BodyCount);
     m.def("fault_context", [](const std::string& message) { return FaultContext(message); });
@@ -457,10 +466,17 @@ PYBIND11_MODULE(_trajectories, m)
         .def("analysis_texts", still([](const TSession& s) {
                  const TAnalysisTexts& a = s.Analysis();
                  py::dict d;
-                 d["diagnostics"] = a.Diagnostics, d["pairs"] = a.Pairs, d["precession"] = a.Precession;
                  d["events"] = a.Events, d["summary"] = a.Summary, d["stop"] = a.Stop;
                  return d;
              }))
+        .def("take_analysis_tables",
+             [](TSessionHandle& handle) {
+                 TAnalysisTables& t = handle.Still().Tables();
+                 py::dict d;
+                 d["diagnostics"] = TakenOrNone(t.Diagnostics), d["pairs"] = TakenOrNone(t.Pairs);
+                 d["precession"] = TakenOrNone(t.Precession);
+                 return d;
+             })
         .def("picture",
              [](TSessionHandle& handle, bool inView) {
                  const TCaptureFrontEnd& c = handle.Still().Capture();

@@ -3,12 +3,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
+#include "inputs/convert.h"
+#include "inputs/fields.h"
+#include "numeric/quiet_flags.h"
+#include "numeric/x87.h"
 #include "text/number_format.h"
 
 TSession::TMemoryFile TSession::MemoryFile(const char* name)
@@ -45,20 +50,40 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
             file = MemoryFile(what);
             name = file.Path;
         };
-        route(a.Diagnostics, diagnostics_, "diagnostics");
-        route(a.Pairs, pairs_, "pairs");
-        route(a.Precession, precession_, "precession");
         route(a.Events, events_, "events");
         route(a.Summary, summary_, "summary");
-        analysed_ = AnalysedFrontEnd(capture_, runOptions_, stdout, [this] { return capture_.StopAsked(); });
+        TRecordKeepers keepers;
+        if (a.Diagnostics) keepers.Diagnostics = &tables_.Diagnostics.emplace(DiagnosticsColumns(), AnalysisLayout);
+        if (a.Pairs) keepers.Pairs = &tables_.Pairs.emplace(PairColumns(), AnalysisLayout);
+        if (a.Precession)
+            keepers.Precession = &tables_.Precession.emplace(
+                PrecessionColumns(), AnalysisLayout, a.MeterError ? TOptionalColumns::Written : TOptionalColumns::Left);
+        analysed_ = AnalysedFrontEnd(
+            capture_, runOptions_, stdout, [this] { return capture_.StopAsked(); }, nullptr, keepers);
     }
 }
 
 TSession::~TSession()
 {
     End();
-    for (TMemoryFile* f : {&diagnostics_, &pairs_, &precession_, &events_, &summary_})
+    for (TMemoryFile* f : {&events_, &summary_})
         if (f->Fd >= 0) close(f->Fd);
+}
+
+// Room for the analysis tables' rows, as the states have it: pass 0, every
+// `Every`-th pass up to the run's target and the last, made once rather
+// than copied as the tables grow; a room that cannot be had (or a count
+// that the run will refuse) leaves them to grow as they come.
+void TSession::ReserveTables(std::int64_t target)
+{
+    try {
+        const FieldTexts texts = capture_.ReadFieldTexts();
+        const std::int64_t bodies =
+            std::clamp<std::int64_t>(TextToInt(texts[FieldOf(0, TQuantity::Count).Number - 1]), 0, MaxBodies);
+        const auto passes = static_cast<std::size_t>(2 + (target / capture_.Every()));
+        if (tables_.Diagnostics) tables_.Diagnostics->Reserve(passes);
+        if (tables_.Pairs) tables_.Pairs->Reserve(passes * static_cast<std::size_t>((bodies * (bodies - 1)) / 2));
+    } catch (const std::exception&) {}
 }
 
 // The run starts with the first target, which a run ends at.
@@ -85,6 +110,7 @@ bool TSession::Advance(std::int64_t target, const std::function<bool()>& interru
     capture_.SetTarget(target);
     if (!turns_.Started()) {
         runOptions_.Passes = target;  // a run's passes, which the meter's error runs first without the term
+        if (endsAtTarget_) ReserveTables(target);
         Start();
     }
     bool stopped = false;
@@ -109,6 +135,7 @@ void TSession::End()
     std::size_t stopSize = 0;
     std::FILE* errors = open_memstream(&stop, &stopSize);
     if (!errors) throw std::runtime_error(std::string("cannot keep the analysis: ") + std::strerror(errno));
+    KeepLastCompletedPass();
     analysed_->Finish(errors);
     std::fclose(errors);
     std::string line(stop, stopSize);
@@ -116,6 +143,30 @@ void TSession::End()
     const std::string program = "trajectories-run: ";
     if (line.rfind(program, 0) == 0) line.erase(0, program.size());
     while (!line.empty() && line.back() == '\n') line.pop_back();
-    texts_ = {ContentsOf(diagnostics_), ContentsOf(pairs_),   ContentsOf(precession_),
-              ContentsOf(events_),      ContentsOf(summary_), line};
+    texts_ = {ContentsOf(events_), ContentsOf(summary_), line};
+}
+
+void TSession::SampleNow(TRecordOut<TDiagnosticsRow>* diagnostics, TRecordOut<TPairRow>* pairs) const
+{
+    UseExtendedRounding();
+    TQuietFlags quiet;
+    const TCaptureFrontEnd& c = capture_;
+    const TBodyState bodies = c.CurrentBodies();
+    if (diagnostics) diagnostics->Write({c.Passes(), c.Time(), SampleConserved(bodies, c.Baseline())});
+    if (pairs)
+        for (int i = 1; i <= bodies.BodyCount; ++i)
+            for (int j = i + 1; j <= bodies.BodyCount; ++j) {
+                const TPairPhysics pair = PairPhysicsOf(bodies, i, j);
+                pairs->Write({c.Passes(), c.Time(), pair});
+            }
+}
+
+// The runner samples no failed pass, which may have moved some bodies
+// already: the states end with the last completed one, and so do the
+// tables here, which take its records as a run stopped there samples them.
+void TSession::KeepLastCompletedPass()
+{
+    const TCaptureFrontEnd& c = capture_;
+    if (!c.Began() || !c.Error() || analysed_->LastSampledPass() == c.Passes()) return;
+    SampleNow(tables_.Diagnostics ? &*tables_.Diagnostics : nullptr, tables_.Pairs ? &*tables_.Pairs : nullptr);
 }

@@ -11,12 +11,24 @@
 #include "cli/analysis_front_end.h"
 #include "python/capture_front_end.h"
 #include "python/run_coroutine.h"
+#include "python/typed_rows.h"
 
-// What the runner's analysis wrote, as it wrote it.
+// What the runner's analysis wrote as text, as it wrote it: its JSON.
 struct TAnalysisTexts {
-    std::string Diagnostics, Pairs, Precession, Events, Summary;
+    std::string Events, Summary;
     std::string Stop;  // the line that reports a stop event, without the program's name
 };
+
+// The runner's analysis tables, as the arrays of their values; each only
+// when asked for.
+struct TAnalysisTables {
+    std::optional<TTypedRecords<TDiagnosticsRow>> Diagnostics;
+    std::optional<TTypedRecords<TPairRow>> Pairs;
+    std::optional<TTypedRecords<TPeriodRow>> Precession;
+};
+
+// The analysis tables' arrays, packed as they have always been.
+constexpr TRowLayout AnalysisLayout = TRowLayout::Packed;
 
 class TSession {
 public:
@@ -40,12 +52,18 @@ public:
     const TCaptureFrontEnd& Capture() const { return capture_; }
     TCaptureFrontEnd& Capture() { return capture_; }
     const TAnalysisTexts& Analysis() const { return texts_; }
+    TAnalysisTables& Tables() { return tables_; }
+    // The analysis records of the bodies as they stand after the last
+    // completed pass, as the runner samples them.
+    void SampleNow(TRecordOut<TDiagnosticsRow>* diagnostics, TRecordOut<TPairRow>* pairs) const;
 
 private:
     struct TMemoryFile {
         int Fd = -1;
         std::string Path;
     };
+    void ReserveTables(std::int64_t target);
+    void KeepLastCompletedPass();
     void Start();
     static TMemoryFile MemoryFile(const char* name);
     static std::string ContentsOf(const TMemoryFile& file);
@@ -54,8 +72,9 @@ private:
     TRunCoroutine turns_;
     TCaptureFrontEnd capture_;
     TRunOptions runOptions_;  // the analysis front end's options, by reference
+    TAnalysisTables tables_;  // where the analysis front end keeps its records
     std::unique_ptr<TAnalysedFrontEnd> analysed_;
-    TMemoryFile diagnostics_, pairs_, precession_, events_, summary_;
+    TMemoryFile events_, summary_;
     TAnalysisTexts texts_;
     bool ended_ = false;
 };

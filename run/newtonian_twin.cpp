@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 #include "run/scripted_front_end.h"
 
 namespace {

@@ -14,10 +14,28 @@
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> SummaryFigures = {
-    "passes",      "final_t",        "largest_abs_dE", "largest_abs_dP", "largest_abs_dL", "events_close_approach",
-    "events_isco", "events_capture", "events_plunge",  "events_escape",  "ended",          "message",
-};
+const std::vector<TResultColumn>& ResultColumns()
+{
+    using enum TResultColumn::TWithoutSummary;
+    static const std::vector<TResultColumn> columns = {
+        {"passes", "", "the passes the run completed", TColumnKind::Whole, "passes"},
+        {"final_t", "T", "simulated time at the end", TColumnKind::Extended, "final_t"},
+        {"largest_abs_dE", "1", "the largest |dE| over the sampled passes", TColumnKind::Extended, "largest_abs_dE"},
+        {"largest_abs_dP", "1", "the largest |dP| over the sampled passes", TColumnKind::Extended, "largest_abs_dP"},
+        {"largest_abs_dL", "1", "the largest |dL| over the sampled passes", TColumnKind::Extended, "largest_abs_dL"},
+        {"events_close_approach", "", "close approaches", TColumnKind::Whole, "events", "close_approach"},
+        {"events_isco", "", "crossings inside 3 rs", TColumnKind::Whole, "events", "isco"},
+        {"events_capture", "", "captures", TColumnKind::Whole, "events", "capture"},
+        {"events_plunge", "", "plunges", TColumnKind::Whole, "events", "plunge"},
+        {"events_escape", "", "escapes", TColumnKind::Whole, "events", "escape"},
+        {"ended", "",
+         "how the run ended: normally, stop_event, error or signal; unfinished or damaged without a summary",
+         TColumnKind::Text, "ended", "by", State},
+        {"message", "", "the run's error; the reason a job is damaged, or the first line of its standard error",
+         TColumnKind::Text, "ended", "message", Reason},
+    };
+    return columns;
+}
 
 namespace {
 
@@ -34,13 +52,21 @@ std::string Cell(const TJsonValue* v)
 // or refused by the runner), if any.
 std::vector<std::string> CellsWithoutSummary(const std::string& jobDir, const TJobStatus& status)
 {
-    std::vector<std::string> cells(SummaryFigures.size());
-    cells[cells.size() - 2] = status.State == TJobState::Damaged ? "damaged" : "unfinished";
+    std::string reason;
     if (status.State == TJobState::Damaged) {
-        cells.back() = status.Reason;
+        reason = status.Reason;
     } else {
         std::ifstream error(fs::path(jobDir) / JobErrorFile);
-        std::getline(error, cells.back());
+        std::getline(error, reason);
+    }
+    std::vector<std::string> cells;
+    for (const TResultColumn& c : ResultColumns()) {
+        using enum TResultColumn::TWithoutSummary;
+        switch (c.WithoutSummary) {
+        case Empty: cells.emplace_back(); break;
+        case State: cells.emplace_back(status.State == TJobState::Damaged ? "damaged" : "unfinished"); break;
+        case Reason: cells.push_back(reason); break;
+        }
     }
     return cells;
 }
@@ -48,16 +74,10 @@ std::vector<std::string> CellsWithoutSummary(const std::string& jobDir, const TJ
 std::vector<std::string> SummaryCells(const TJsonValue& summary)
 {
     std::vector<std::string> cells;
-    for (const std::string& figure : SummaryFigures) {
-        if (figure.rfind("events_", 0) == 0) {
-            const TJsonValue* events = summary.Find("events");
-            cells.push_back(Cell(events ? events->Find(figure.substr(7)) : nullptr));
-        } else if (figure == "ended" || figure == "message") {
-            const TJsonValue* ended = summary.Find("ended");
-            cells.push_back(Cell(ended ? ended->Find(figure == "ended" ? "by" : "message") : nullptr));
-        } else {
-            cells.push_back(Cell(summary.Find(figure)));
-        }
+    for (const TResultColumn& c : ResultColumns()) {
+        const TJsonValue* value = summary.Find(c.Key);
+        if (value && c.Member) value = value->Find(c.Member);
+        cells.push_back(Cell(value));
     }
     return cells;
 }
@@ -119,7 +139,7 @@ TResults GatherResults(const std::string& outDir)
             variedNames = names;
             results.Columns.push_back("job");
             for (const std::string& field : names) results.Columns.push_back(ColumnName(field));
-            results.Columns.insert(results.Columns.end(), SummaryFigures.begin(), SummaryFigures.end());
+            for (const TResultColumn& c : ResultColumns()) results.Columns.emplace_back(c.Name);
         }
         std::vector<std::string> row = {name};
         for (const auto& [field, text] : *varied) row.push_back(text);

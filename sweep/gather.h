@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text/record_table.h"
+
 struct TResults {
     std::vector<std::string> Columns;
     // Texts as the CSV holds them, as many as there are columns; "" where a
@@ -19,8 +21,23 @@ struct TResults {
     std::size_t InputErrors = 0;
 };
 
-// The figures taken from each summary, after the varied fields.
-extern const std::vector<std::string> SummaryFigures;
+// A column of the table after the job's folder and the varied fields: a
+// figure of the job's summary (the runner's --summary), as the summary
+// wrote it, "" where it holds null.
+struct TResultColumn {
+    const char* Name;
+    const char* Unit;  // as the summary's: "T", "1"; "" for a count or a text
+    const char* Meaning;
+    TColumnKind Kind;  // what the summary holds there
+    // Where it lies in the summary: the value of Key, or of its member.
+    const char* Key;
+    const char* Member = nullptr;
+    // A job without a summary of its own says here how it stands
+    // ("unfinished", "damaged") and why.
+    enum class TWithoutSummary { Empty, State, Reason } WithoutSummary = TWithoutSummary::Empty;
+};
+
+const std::vector<TResultColumn>& ResultColumns();
 
 TResults GatherResults(const std::string& outDir);
 void WriteResultsCsv(const TResults& results, const std::string& path);

@@ -69,7 +69,7 @@ const char* const ExitStatuses =
     std::exit(SweepRefused);
 }
 
-std::size_t PositiveNumber(const std::string& option, const std::string& text)
+std::size_t PositiveCount(const std::string& option, const std::string& text)
 {
     try {
         return static_cast<std::size_t>(PositiveWholeNumber(option, text));
@@ -234,7 +234,7 @@ int main(int argc, char** argv)
                 return unfinished == 0 ? 0 : 1;
             }
             if (rest.size() != 3) UsageFailure("run-chunk takes DIR TASK CHUNK");
-            return RunChunk(rest[0], TaskIndex(rest[1]), PositiveNumber("CHUNK", rest[2]), runner) == 0 ? 0 : 1;
+            return RunChunk(rest[0], TaskIndex(rest[1]), PositiveCount("CHUNK", rest[2]), runner) == 0 ? 0 : 1;
         }
         if (!args.empty() && args[0] == "gather") {
             if (args.size() < 2) UsageFailure("gather takes the sweep's folder");

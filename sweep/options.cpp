@@ -28,6 +28,20 @@ void PassToRuns(TOptions& o, const std::string& name, const std::vector<std::str
     o.Sweep.RunOptions.insert(o.Sweep.RunOptions.end(), values.begin(), values.end());
 }
 
+// A count or a quantity for every run, judged here by the runner's own rule,
+// so that a bad one is refused before any job is planned.
+void CountToRuns(TOptions& o, const std::string& name, const std::vector<std::string>& values)
+{
+    PositiveWholeNumber(name, OnlyValue(values));
+    PassToRuns(o, name, values);
+}
+
+void QuantityToRuns(TOptions& o, const std::string& name, const std::vector<std::string>& values)
+{
+    PositiveNumber(name, OnlyValue(values));
+    PassToRuns(o, name, values);
+}
+
 const std::vector<TSweepOption> Table = {
     {"--out", "DIR", ForSweep, "the sweep's folder: new, empty, or holding this sweep",
      [](TOptions& o, const std::string& n, const auto& v) { o.Sweep.OutDir = OneLine(n, OnlyValue(v)); }},
@@ -41,11 +55,11 @@ const std::vector<TSweepOption> Table = {
      }},
     {"--zip", "", ForSweep, "pair the i-th texts of the varied fields instead of every combination",
      [](TOptions& o, const std::string&, const auto&) { o.Sweep.Combine = TCombine::Zip; }},
-    {"--passes", "N", ForSweep, "passes of each run (needed)", PassToRuns},
+    {"--passes", "N", ForSweep, "passes of each run (needed)", CountToRuns},
     {"--stop-on", "TYPES", ForSweep, "event types that stop a run", PassToRuns},
-    {"--escape-radius", "R", ForSweep, "the escape event's radius", PassToRuns},
+    {"--escape-radius", "R", ForSweep, "the escape event's radius", QuantityToRuns},
     {"--newtonian", "", ForSweep, "Newtonian gravity in every run", PassToRuns},
-    {"--every", "K", ForSweep, "a state row every K passes in each job's state.csv", PassToRuns},
+    {"--every", "K", ForSweep, "a state row every K passes in each job's state.csv", CountToRuns},
     {"--csv", "", ForSweep, "keep each job's state rows, diagnostics, pairs and events",
      [](TOptions& o, const std::string&, const auto&) { o.Sweep.KeepCsv = true; }},
     {"--jobs", "N", ForSweep, "jobs at a time on this machine (default: every core)",

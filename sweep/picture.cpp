@@ -21,7 +21,7 @@ void WriteFigurePicture(const TResults& results, const std::string& figure, cons
     for (const auto& row : results.Rows)
         if (row.size() != results.Columns.size())
             throw SweepError("the results hold a row of another length than their columns");
-    const std::size_t varied = results.Columns.size() - 1 - SummaryFigures.size();
+    const std::size_t varied = results.Columns.size() - 1 - ResultColumns().size();
     if (varied == 0) throw SweepError("a sweep that varies no field has nothing to chart");
 
     // Each axis's texts in the order the sweep first meets them.

@@ -8,3 +8,11 @@ std::int64_t PositiveWholeNumber(const std::string& option, const std::string& t
     if (!value || *value < 1) throw OptionError(option + " needs a positive whole number, not '" + text + "'");
     return *value;
 }
+
+Extended PositiveNumber(const std::string& option, const std::string& text)
+{
+    const std::optional<Extended> value = ParseExtended(text);
+    if (!value || !(*value > 0))
+        throw OptionError(option + " needs a positive number such as 2 or 0.25, not '" + text + "'");
+    return *value;
+}

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "numeric/extended.h"
+
 // A bad option or option value; the message names the option and says why.
 class OptionError : public std::runtime_error {
 public:
@@ -16,3 +18,9 @@ public:
 // sign or blank, from 1 to 2^63 - 1. Anything else throws OptionError
 // "OPTION needs a positive whole number, not 'TEXT'".
 std::int64_t PositiveWholeNumber(const std::string& option, const std::string& text);
+
+// A positive quantity given to an option ("--scale 0.25"): the whole text a
+// finite decimal number with a full stop, as files write them (no sign,
+// blank, comma, hexadecimal, "inf" or "nan"), above 0. Anything else throws
+// OptionError "OPTION needs a positive number such as 2 or 0.25, not 'TEXT'".
+Extended PositiveNumber(const std::string& option, const std::string& text);

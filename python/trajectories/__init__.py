@@ -33,8 +33,8 @@ KEPT_PASSES = 10_000
 MEMORY_LIMIT = 2**30
 
 # The bytes of one kept row of each table: a body's state, the diagnostics,
-# a pair, a trail pixel.
-ROW_BYTES = {"states": 160, "diagnostics": 184, "pairs": 232, "pixels": 24}
+# a pair, a trail pixel; as the records' tables lay them out.
+ROW_BYTES = _engine.row_bytes()
 
 
 class InputError(Exception):
@@ -129,15 +129,6 @@ class _SetUp:
 
 def _extended(raw):
     return np.frombuffer(raw, dtype=np.longdouble)[0]
-
-
-def _table(csv):
-    """An analysis CSV of the runner as a structured array of its columns."""
-    names, columns = _engine.parse_table(csv)
-    table = np.empty(len(columns[names[0]]), dtype=[(n, columns[n].dtype) for n in names])
-    for n in names:
-        table[n] = columns[n]
-    return table
 
 
 def _json(text):
@@ -317,6 +308,7 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
 
 def _collect(session, setup, analysis, pixels, interrupted=False):
     texts = session.analysis_texts()
+    tables = session.take_analysis_tables()
     stop = texts["stop"]
     if session.error is not None:
         ended, message = "error", session.error
@@ -324,22 +316,14 @@ def _collect(session, setup, analysis, pixels, interrupted=False):
         ended, message = "stop_event", stop
     else:
         ended, message = ("interrupted" if interrupted else "normally"), ""
-    diagnostics = _table(texts["diagnostics"]) if analysis["diagnostics"] else None
-    pairs = _table(texts["pairs"]) if analysis["pairs"] else None
-    if ended == "error" and session.began:
-        # The runner samples no failed pass, which may have moved some bodies
-        # already; the states end with the last completed one, and so do the
-        # tables here.
-        diagnostics = _with_last_pass(diagnostics, session.passes, session.diagnostics_now)
-        pairs = _with_last_pass(pairs, session.passes, session.pairs_now)
     return Run(
         label=setup.label,
         passes=session.passes,
         t=_extended(session.t),
         states=session.take_rows(),
-        diagnostics=diagnostics,
-        pairs=pairs,
-        precession=_table(texts["precession"]) if analysis["precession"] else None,
+        diagnostics=tables["diagnostics"],
+        pairs=tables["pairs"],
+        precession=tables["precession"],
         events=[_json(line) for line in texts["events"].splitlines()] if analysis["events"] else None,
         pixels=session.take_pixels() if pixels else None,
         summary_text=texts["summary"] if analysis["summary"] else None,
@@ -347,13 +331,6 @@ def _collect(session, setup, analysis, pixels, interrupted=False):
         ended=ended,
         message=message,
     )
-
-
-def _with_last_pass(table, last, now):
-    """The table with the rows of the last completed pass, when it lacks them."""
-    if table is None or (len(table) and table["pass"][-1] == last):
-        return table
-    return np.concatenate([table, _table(now())])
 
 
 class Simulation:
@@ -441,11 +418,11 @@ class Simulation:
 
     def diagnostics(self):
         """E, P, L and their drifts now, with the runner's columns."""
-        return _table(self._session.diagnostics_now())
+        return self._session.diagnostics_now()
 
     def pairs(self):
         """Every pair's physics now, with the runner's columns."""
-        return _table(self._session.pairs_now())
+        return self._session.pairs_now()
 
     def picture(self, view=None):
         """The plot area as the window shows it after these passes, as RGB

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/quiet_flags.h"
 #include "analysis/run_analysis.h"
+#include "numeric/quiet_flags.h"
 #include "run/scripted_front_end.h"
 #include "setups/presets.h"
 #include "sim/kernel.h"

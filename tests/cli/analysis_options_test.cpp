@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/records.h"
 #include "read_number.h"
+#include "run/state_rows.h"
 #include "run_process.h"
 #include "setups/json.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const std::string kStateHeader = "pass,t,dt,body,x,y,z,vx,vy,vz\n";
+const std::string kStateHeader = CsvHeader(StateColumns());
 
 TProcessResult RunCli(Args args)
 {
@@ -44,18 +46,28 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// The rows of a CSV text without its header, each split at commas.
-std::vector<std::vector<std::string>> CsvRows(const std::string& text)
+std::vector<std::string> Cells(const std::string& line)
 {
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+    return cells;
+}
+
+// The rows of a CSV text after its header, each cell by its column's name
+// in the header; a row of another width than the header fails the test.
+std::vector<std::map<std::string, std::string>> CsvRows(const std::string& text)
+{
+    std::vector<std::map<std::string, std::string>> rows;
     std::istringstream in(text);
     std::string line;
     std::getline(in, line);
+    const std::vector<std::string> names = Cells(line);
     while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        rows.push_back(cells);
+        const std::vector<std::string> cells = Cells(line);
+        EXPECT_EQ(cells.size(), names.size()) << line;
+        std::map<std::string, std::string>& row = rows.emplace_back();
+        for (std::size_t c = 0; c < cells.size() && c < names.size(); ++c) row[names[c]] = cells[c];
     }
     return rows;
 }
@@ -98,19 +110,19 @@ TEST(DiagnosticsOption, EnergyErrorAgreesWithTheStateRows)
 
     std::map<long long, Body[4]> states;
     for (const auto& row : CsvRows(r.Out)) {
-        Body& b = states[ReadWhole(row[0])][ReadWhole(row[3])];
-        b = {ReadNumber(row[4]), ReadNumber(row[5]), ReadNumber(row[6]),
-             ReadNumber(row[7]), ReadNumber(row[8]), ReadNumber(row[9])};
+        Body& b = states[ReadWhole(row.at("pass"))][ReadWhole(row.at("body"))];
+        b = {ReadNumber(row.at("x")),  ReadNumber(row.at("y")),  ReadNumber(row.at("z")),
+             ReadNumber(row.at("vx")), ReadNumber(row.at("vy")), ReadNumber(row.at("vz"))};
     }
     const auto diagnostics = CsvRows(ReadFile(file));
     ASSERT_EQ(diagnostics.size(), states.size() + 1);  // and pass 0
-    EXPECT_EQ(diagnostics[0][0], "0");
-    EXPECT_NEAR(static_cast<double>(ReadNumber(diagnostics[0][2])), static_cast<double>(e0), 1e-15);
+    EXPECT_EQ(diagnostics[0].at("pass"), "0");
+    EXPECT_NEAR(static_cast<double>(ReadNumber(diagnostics[0].at("E"))), static_cast<double>(e0), 1e-15);
     for (std::size_t n = 1; n < diagnostics.size(); ++n) {
-        const long long pass = ReadWhole(diagnostics[n][0]);
+        const long long pass = ReadWhole(diagnostics[n].at("pass"));
         ASSERT_TRUE(states.count(pass)) << pass;
         const long double dE = (energy(states[pass]) - e0) / std::fabs(e0);
-        EXPECT_NEAR(static_cast<double>(ReadNumber(diagnostics[n][3])), static_cast<double>(dE), 1e-15) << pass;
+        EXPECT_NEAR(static_cast<double>(ReadNumber(diagnostics[n].at("dE"))), static_cast<double>(dE), 1e-15) << pass;
         EXPECT_GT(std::fabs(static_cast<double>(dE)), 1e-12);  // the check has something to see
     }
 }
@@ -157,16 +169,18 @@ TEST(PrecessionOption, RosetteAdvanceAgreesWithTheQuadratureAndVanishesWithoutRs
         const auto rows = CsvRows(r.Out);
         ASSERT_EQ(rows.size(), 2u) << r.Out;
         for (const auto& row : rows) {
-            ASSERT_EQ(row.size(), 10u);
-            EXPECT_EQ(row[0] + "-" + row[1], "1-2");
-            const double measured = static_cast<double>(ReadNumber(row[4]));
-            const double predicted = static_cast<double>(ReadNumber(row[6]));
+            EXPECT_EQ(row.at("i") + "-" + row.at("j"), "1-2");
+            const double measured = static_cast<double>(ReadNumber(row.at("dpomega_deg")));
+            const double predicted = static_cast<double>(ReadNumber(row.at("predicted_deg")));
             EXPECT_NEAR(measured, c.measured, c.tolerance) << c.newtonian;
             EXPECT_NEAR(measured, predicted, c.newtonian ? 1e-5 : 0.01) << c.newtonian;
-            EXPECT_NEAR(static_cast<double>(ReadNumber(row[5])), static_cast<double>(ReadNumber(row[7])), 1e-9);
+            EXPECT_NEAR(static_cast<double>(ReadNumber(row.at("Tr"))),
+                        static_cast<double>(ReadNumber(row.at("predicted_Tr"))), 1e-9);
+            EXPECT_EQ(row.count("newtonian_deg"), 0u) << "without --meter-error";
             if (c.newtonian) {
                 EXPECT_NEAR(predicted, 0, 1e-12);
-                EXPECT_EQ(row[8] + " " + row[9], "0 0");  // far-field and first order: c is infinite
+                // Far-field and first order: c is infinite.
+                EXPECT_EQ(row.at("farfield_deg") + " " + row.at("gr1pn_deg"), "0 0");
             }
         }
     }
@@ -201,7 +215,7 @@ TEST(StopOnOption, EndsTheRunAfterThePassOfTheEventWithStatusThree)
             << r.Err;
         const auto rows = CsvRows(r.Out);
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(rows.back()[0], pass) << "the state rows end with the stopping pass";
+        EXPECT_EQ(rows.back().at("pass"), pass) << "the state rows end with the stopping pass";
     }
 }
 
@@ -268,7 +282,7 @@ TEST(AnalysisOptions, StandardOutputForOneOutputOnly)
         {{"--events", "-", "--summary", "-"}, "only one output can go to standard output"},
         {{"--pixels", "--pairs", "-"}, "--pixels and --readout write to standard output already"},
         {{"--stop-on", "plunge,orbit"}, "--stop-on knows no event type 'orbit'"},
-        {{"--escape-radius", "-1"}, "--escape-radius needs a positive number, not '-1'"},
+        {{"--escape-radius", "-1"}, "--escape-radius needs a positive number such as 2 or 0.25, not '-1'"},
         {{"--diagnostics"}, "--diagnostics needs a value"},
         {{"--meter-error", "--events", "-"}, "--meter-error needs --precession"},
     };
@@ -296,16 +310,16 @@ TEST(MeterErrorOption, TheNewtonianRunsAdvanceIsTheMetersError)
     const TProcessResult r =
         RunCli({"--preset", "mercury", "--step", "1", "--passes", "300000", "--precession", "-", "--meter-error"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out.substr(0, r.Out.find('\n') + 1),
-              "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n");
+    const std::string header = r.Out.substr(0, r.Out.find('\n') + 1);
+    EXPECT_EQ(header, CsvHeader(PrecessionColumns(), TOptionalColumns::Written));
+    EXPECT_TRUE(header.ends_with(",newtonian_deg\n")) << header;
     const auto rows = CsvRows(r.Out);
     ASSERT_GE(rows.size(), 2u);
     for (const auto& row : rows) {
-        ASSERT_EQ(row.size(), 11u);
-        const double measured = static_cast<double>(ReadNumber(row[4]));
-        const double newtonian = static_cast<double>(ReadNumber(row[10]));
-        EXPECT_LT(measured, 1.91330e-5 * 0.9) << row[2];
-        EXPECT_NEAR(measured - newtonian, 1.91330e-5, 1.91330e-9) << row[2];
+        const double measured = static_cast<double>(ReadNumber(row.at("dpomega_deg")));
+        const double newtonian = static_cast<double>(ReadNumber(row.at("newtonian_deg")));
+        EXPECT_LT(measured, 1.91330e-5 * 0.9) << row.at("n");
+        EXPECT_NEAR(measured - newtonian, 1.91330e-5, 1.91330e-9) << row.at("n");
     }
 }
 
@@ -319,7 +333,7 @@ TEST(MeterErrorOption, AStopSignalDuringTheNewtonianRunEndsTheRunner)
     child.Signal(SIGINT);
     const TProcessResult r = child.Finish();
     EXPECT_EQ(r.Status, 128 + SIGINT) << r.Err;
-    EXPECT_EQ(r.Out, "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n");
+    EXPECT_EQ(r.Out, CsvHeader(PrecessionColumns(), TOptionalColumns::Written));
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 
 #include "read_number.h"
 #include "run/scripted_front_end.h"
+#include "run/state_rows.h"
 #include "run_process.h"
 
 using Args = std::vector<std::string>;
 
-inline const std::string kHeader = "pass,t,dt,body,x,y,z,vx,vy,vz\n";
+// The state rows' header, as their table declares it (tests/run checks its
+// columns).
+inline const std::string kHeader = CsvHeader(StateColumns());
 inline const std::string kInvalid = "Invalid floating point operation";
 inline const std::string kDivByZero = "Floating point division by zero";
 

@@ -31,7 +31,7 @@ TEST(CsvRows, ARowPerBodyAfterEveryPassReadingBackExactly)
         EXPECT_EQ(rows[0] + "\n", kHeader);
         for (std::size_t i = 1; i < rows.size(); ++i) {
             const std::vector<std::string> f = SplitAt(rows[i], ',');
-            ASSERT_EQ(f.size(), 10u) << rows[i];
+            ASSERT_EQ(f.size(), StateColumns().size()) << rows[i];
             EXPECT_EQ(f[0], std::to_string((i - 1) / count + 1)) << rows[i];
             EXPECT_EQ(f[3], std::to_string((i - 1) % count + 1)) << rows[i];
         }

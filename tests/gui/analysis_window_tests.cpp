@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -35,6 +36,7 @@
 #include "gui/events_window.h"
 #include "gui/key_source.h"
 #include "gui/meter_twin.h"
+#include "gui/next_run.h"
 #include "gui/number_cells.h"
 #include "gui/program.h"
 #include "gui/time_series_window.h"
@@ -82,6 +84,38 @@ long double Shown(long double v)
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 14);
     return NumberIn(QString::fromLatin1(text, int(written.ptr - text)));
+}
+
+// The column under a header: its place comes from the record tables, so
+// that a column added to one moves it.
+int ColumnHeaded(const QTableWidget& table, const char* header)
+{
+    for (int column = 0; column < table.columnCount(); ++column)
+        if (table.horizontalHeaderItem(column)->text() == QString::fromUtf8(header)) return column;
+    qWarning("no column headed '%s'", header);
+    return -1;
+}
+
+QTableWidgetItem* Cell(const QTableWidget& table, int row, const char* header)
+{
+    return table.item(row, ColumnHeaded(table, header));
+}
+
+QStringList Headers(const QTableWidget& table)
+{
+    QStringList headers;
+    for (int column = 0; column < table.columnCount(); ++column) headers << table.horizontalHeaderItem(column)->text();
+    return headers;
+}
+
+// What the pairs table shows: each pair's physics, then the meter's
+// measurement, as the tables label them; the meter's error while a twin runs.
+QStringList PairTableHeaders(TOptionalColumns twin)
+{
+    QStringList headers;
+    for (const auto* c : ShownColumns(PairColumns())) headers << QString::fromUtf8(c->Label);
+    for (const auto* c : ShownColumns(PrecessionColumns(), twin)) headers << QString::fromUtf8(c->Label);
+    return headers;
 }
 
 // The runner's CSV as rows of cells by column name, its header kept.
@@ -242,15 +276,23 @@ private slots:
 
         const QTableWidget& events = fixture_.Analysis().Events().Table();
         QCOMPARE(events.rowCount(), 3);
-        QCOMPARE(events.item(0, 2)->text(), QStringLiteral("close_approach"));
-        QCOMPARE(events.item(0, 3)->text(), QStringLiteral("1-2"));
+        QCOMPARE(Cell(events, 0, "type")->text(), QStringLiteral("close_approach"));
+        QCOMPARE(Cell(events, 0, "pair")->text(), QStringLiteral("1-2"));
 
         const QTableWidget& pairs = fixture_.Analysis().Diagnostics().PairTable();
         QCOMPARE(pairs.rowCount(), 1);
-        QCOMPARE(pairs.item(0, 0)->text(), QStringLiteral("1-2"));
-        QVERIFY(pairs.item(0, 15)->text().startsWith(QStringLiteral("97,8459")));  // measured
-        QVERIFY(pairs.item(0, 16)->text().startsWith(QStringLiteral("97,8459")));  // predicted
-        QVERIFY(fixture_.Analysis().Diagnostics().ConservedText().contains(QStringLiteral("pass 260000")));
+        QCOMPARE(Cell(pairs, 0, "pair")->text(), QStringLiteral("1-2"));
+        QVERIFY(Cell(pairs, 0, "Δϖ measured (°)")->text().startsWith(QStringLiteral("97,8459")));
+        QVERIFY(Cell(pairs, 0, "Δϖ predicted (°)")->text().startsWith(QStringLiteral("97,8459")));
+        // A line for the pass and time, and one each for E, P and L with
+        // their errors.
+        const QString conserved = fixture_.Analysis().Diagnostics().ConservedText();
+        QVERIFY2(QRegularExpression(QStringLiteral("^pass 260000   t = \\S+\\nE = \\S+   dE = \\S+\\n"
+                                                   "P = \\(\\S+, \\S+, \\S+\\)   dP = \\S+\\n"
+                                                   "L = \\(\\S+, \\S+, \\S+\\)   dL = \\S+$"))
+                     .match(conserved)
+                     .hasMatch(),
+                 qPrintable(conserved));
 
         TTimeSeriesWindow& series = fixture_.Analysis().TimeSeries();
         QVERIFY(series.CurveNames().contains(QStringLiteral("e_aps 1-2")));
@@ -274,8 +316,8 @@ private slots:
         series.ExportCsv(exported);
         QFile diagnostics(exported), pairRows(QDir::temp().filePath(QStringLiteral("trajectories_series-pairs.csv")));
         QVERIFY(diagnostics.open(QIODevice::ReadOnly) && pairRows.open(QIODevice::ReadOnly));
-        QCOMPARE(diagnostics.readLine(), QByteArray(DiagnosticsHeader));
-        QCOMPARE(pairRows.readLine(), QByteArray(PairsHeader));
+        QCOMPARE(diagnostics.readLine(), QByteArray::fromStdString(CsvHeader(DiagnosticsColumns())));
+        QCOMPARE(pairRows.readLine(), QByteArray::fromStdString(CsvHeader(PairColumns())));
     }
 
     // What the windows write is what the runner writes: the events file
@@ -320,9 +362,10 @@ private slots:
 
     // Every cell of Diagnostics and of Events, painted in a pause, is the
     // runner's value of that pass, written by trajectories-run as a process
-    // of its own: the pairs' columns from --pairs (3 rs and 2 rs from its
-    // rs), the periods' from the pair's last --precession row, the
-    // conserved quantities from --diagnostics, the events from --events.
+    // of its own: each pair column from the --pairs column the record table
+    // names (3 rs and 2 rs from its rs), each period column from the pair's
+    // last --precession row, the conserved quantities from --diagnostics,
+    // the events from --events.
     void diagnosticsAndEventsCellsAreTheRunnersValues()
     {
         constexpr std::int64_t Passes = 260000;  // two radial periods of the rosette
@@ -331,12 +374,14 @@ private slots:
         diagnostics.show();
         fixture_.Analysis().Events().show();
         QString conserved;
-        std::vector<QStringList> pairCells, eventCells;
+        using TCells = QMap<QString, QString>;  // a row's texts by their columns' headers
+        std::vector<TCells> pairCells, eventCells;
+        QStringList pairHeaders;
         auto cellsOf = [](const QTableWidget& table) {
-            std::vector<QStringList> rows(table.rowCount());
+            std::vector<TCells> rows(table.rowCount());
             for (int row = 0; row < table.rowCount(); ++row)
                 for (int column = 0; column < table.columnCount(); ++column)
-                    rows[row] << table.item(row, column)->text();
+                    rows[row][table.horizontalHeaderItem(column)->text()] = table.item(row, column)->text();
             return rows;
         };
         keys_->Passes = 0;
@@ -344,6 +389,7 @@ private slots:
             if (key == TKey::Backspace) return keys_->Passes == Passes;
             if (key == TKey::Space && keys_->Passes == Passes) {
                 conserved = diagnostics.ConservedText();
+                pairHeaders = Headers(diagnostics.PairTable());
                 pairCells = cellsOf(diagnostics.PairTable());
                 eventCells = cellsOf(fixture_.Analysis().Events().Table());
                 return true;
@@ -377,31 +423,38 @@ private slots:
 
         const TRunnerCsv pairs(ReadFile(QString::fromStdString(path("p.csv"))));
         const TRunnerCsv periods(ReadFile(QString::fromStdString(path("q.csv"))));
-        const QStringList pairColumns = {{},   "r",  "r_over_rs", "rs",    {},  {},  "eps", "ell",
-                                         "rp", "ra", "a_aps",     "e_aps", "a", "e", "inc"};
-        const QStringList periodColumns = {"dpomega_deg",  "predicted_deg", "Tr",
-                                           "predicted_Tr", "farfield_deg",  "gr1pn_deg"};
+        QCOMPARE(pairHeaders, PairTableHeaders(TOptionalColumns::Left));
         QCOMPARE(int(pairCells.size()), 3);
         int measured = 0;
-        for (const QStringList& cells : pairCells) {
-            QCOMPARE(cells.size(), 21);
+        for (const TCells& cells : pairCells) {
+            const QString pair = cells.value(QStringLiteral("pair"));
             QStringList row, period;
             for (const QStringList& r : pairs.Rows)
-                if (r[0] == QString::number(Passes) && r[2] + u'-' + r[3] == cells[0]) row = r;
+                if (pairs.Cell(r, "pass") == QString::number(Passes) &&
+                    pairs.Cell(r, "i") + u'-' + pairs.Cell(r, "j") == pair)
+                    row = r;
             for (const QStringList& r : periods.Rows)
-                if (r[0] + u'-' + r[1] == cells[0]) period = r;  // the last period of the pair
-            QVERIFY2(!row.isEmpty(), qPrintable(cells[0]));
-            for (int column = 1; column < pairColumns.size(); ++column)
-                if (!pairColumns[column].isEmpty())
-                    ExpectShown(cells[column], pairs.Cell(row, pairColumns[column]), separator,
-                                cells[0] + u' ' + pairColumns[column]);
+                if (periods.Cell(r, "i") + u'-' + periods.Cell(r, "j") == pair) period = r;  // the pair's last period
+            QVERIFY2(!row.isEmpty(), qPrintable(pair));
+            int checked = 1;  // the pair
+            for (const auto* c : ShownColumns(PairColumns()))
+                if (c->Name) {
+                    ExpectShown(cells.value(QString::fromUtf8(c->Label)), pairs.Cell(row, c->Name), separator,
+                                pair + u' ' + QString::fromUtf8(c->Name));
+                    ++checked;
+                }
             const long double rs = NumberIn(pairs.Cell(row, QStringLiteral("rs")));
-            QCOMPARE(NumberIn(cells[4], separator), Shown(rs * 3));
-            QCOMPARE(NumberIn(cells[5], separator), Shown(rs * 2));
-            for (int n = 0; n < periodColumns.size(); ++n)
-                ExpectShown(cells[15 + n],
-                            period.isEmpty() ? QStringLiteral("—") : periods.Cell(period, periodColumns[n]), separator,
-                            cells[0] + u' ' + periodColumns[n]);
+            QCOMPARE(NumberIn(cells.value(QStringLiteral("3 rs (ISCO)")), separator), Shown(rs * 3));
+            QCOMPARE(NumberIn(cells.value(QStringLiteral("2 rs")), separator), Shown(rs * 2));
+            checked += 2;
+            for (const auto* c : ShownColumns(PrecessionColumns()))
+                if (c->Name) {
+                    ExpectShown(cells.value(QString::fromUtf8(c->Label)),
+                                period.isEmpty() ? QStringLiteral("—") : periods.Cell(period, c->Name), separator,
+                                pair + u' ' + QString::fromUtf8(c->Name));
+                    ++checked;
+                }
+            QCOMPARE(checked, int(pairHeaders.size()));  // every column of the table
             measured += period.isEmpty() ? 0 : 1;
         }
         QCOMPARE(measured, 1);  // the rosette's pair; the moon's has no period yet
@@ -410,25 +463,29 @@ private slots:
         QCOMPARE(int(eventCells.size()), int(events.size()) - 1);  // and the empty rest after the last line feed
         QVERIFY(eventCells.size() >= 2);
         for (std::size_t n = 0; n < eventCells.size(); ++n) {
-            const QStringList& cells = eventCells[n];
+            const TCells& cells = eventCells[n];
             const QRegularExpressionMatch e =
                 QRegularExpression(QStringLiteral("^\\{\"t\":(\\S+),\"pass\":(\\d+),\"type\":\"(\\w+)\",\"i\":(\\d),"
                                                   "\"j\":(\\d),\"r\":(\\S+),\"r_over_rs\":(\\S+)\\}$"))
                     .match(QString::fromUtf8(events[qsizetype(n)]));
             QVERIFY2(e.hasMatch(), events[qsizetype(n)].constData());
-            ExpectShown(cells[0], e.captured(1), separator, QStringLiteral("event t"));
-            QCOMPARE(cells[1], e.captured(2));
-            QCOMPARE(cells[2], e.captured(3));
-            QCOMPARE(cells[3], e.captured(4) + u'-' + e.captured(5));
-            ExpectShown(cells[4], e.captured(6), separator, QStringLiteral("event r"));
-            ExpectShown(cells[5], e.captured(7), separator, QStringLiteral("event r / rs"));
+            QCOMPARE(cells.size(), 6);
+            ExpectShown(cells.value(QStringLiteral("t")), e.captured(1), separator, QStringLiteral("event t"));
+            QCOMPARE(cells.value(QStringLiteral("pass")), e.captured(2));
+            QCOMPARE(cells.value(QStringLiteral("type")), e.captured(3));
+            QCOMPARE(cells.value(QStringLiteral("pair")), e.captured(4) + u'-' + e.captured(5));
+            ExpectShown(cells.value(QStringLiteral("r")), e.captured(6), separator, QStringLiteral("event r"));
+            ExpectShown(cells.value(QStringLiteral("r / rs")), e.captured(7), separator,
+                        QStringLiteral("event r / rs"));
         }
     }
 
     // Every point of every curve of the time series is its runner's value
-    // at the sample's time: the pairs' a, e, i, a_aps, e_aps from --pairs,
-    // |dE| and |dL| from --diagnostics, each of the pass with that t. Three
-    // unequal bodies off every plane, so that no two curves coincide.
+    // at the sample's time: each pair curve from the --pairs column the
+    // record table draws it from (a, e, inc, a_aps, e_aps), each curve of
+    // the conserved quantities from --diagnostics (|dE| and |dL| on the
+    // logarithmic axis), each of the pass with that t. Three unequal bodies
+    // off every plane, so that no two curves coincide.
     void timeSeriesCurvesAreTheRunnersColumns()
     {
         std::vector<std::string> options = SetBodies({{"0.3", "-0.1", "0.05", "0.1", "-0.45", "0.12", "1.25"},
@@ -449,23 +506,24 @@ private slots:
         // The runner's value of each curve by the time of its pass, as the
         // chart takes it: a double.
         std::map<QString, std::map<double, double>> expected;
+        auto shown = [](const TCurve& curve, long double v) { return double(curve.Logarithmic ? std::fabs(v) : v); };
         const TRunnerCsv conserved(ReadFile(QString::fromStdString(path("d.csv"))));
         for (const QStringList& row : conserved.Rows)
-            for (const char* name : {"dE", "dL"})
-                expected[QString::fromLatin1(name)][double(NumberIn(conserved.Cell(row, "t")))] =
-                    double(std::fabs(NumberIn(conserved.Cell(row, QString::fromLatin1(name)))));
+            for (const auto* c : CurveColumns(DiagnosticsColumns()))
+                expected[QString::fromUtf8(c->Curve.Name)][double(NumberIn(conserved.Cell(row, "t")))] =
+                    shown(c->Curve, NumberIn(conserved.Cell(row, c->Name)));
         const TRunnerCsv pairs(ReadFile(QString::fromStdString(path("p.csv"))));
         for (const QStringList& row : pairs.Rows)
-            for (const char* column : {"a", "e", "inc", "a_aps", "e_aps"}) {
-                const QString cell = pairs.Cell(row, QString::fromLatin1(column));
+            for (const auto* c : CurveColumns(PairColumns())) {
+                const QString cell = pairs.Cell(row, c->Name);
                 if (cell == QStringLiteral("—")) continue;
                 const QString name =
-                    (std::string(column) == "inc" ? QStringLiteral("i") : QString::fromLatin1(column)) + u' ' +
-                    pairs.Cell(row, "i") + u'-' + pairs.Cell(row, "j");
-                expected[name][double(NumberIn(pairs.Cell(row, "t")))] = double(NumberIn(cell));
+                    QString::fromUtf8(c->Curve.Name) + u' ' + pairs.Cell(row, "i") + u'-' + pairs.Cell(row, "j");
+                expected[name][double(NumberIn(pairs.Cell(row, "t")))] = shown(c->Curve, NumberIn(cell));
             }
 
-        QCOMPARE(series.CurveNames().size(), 2 + 5 * 3);
+        QCOMPARE(std::size_t(series.CurveNames().size()),
+                 CurveColumns(DiagnosticsColumns()).size() + (3 * CurveColumns(PairColumns()).size()));
         QVERIFY(series.PointsOf(QStringLiteral("dE")).size() >= 10);
         for (const QString& name : series.CurveNames()) {
             const QList<QPointF> points = series.PointsOf(name);
@@ -534,11 +592,11 @@ private slots:
         RunPasses(10);
         auto& pairs = const_cast<QTableWidget&>(diagnostics.PairTable());
         const QString rs = QStringLiteral("1,97033415635833E-8");
-        QTableWidgetItem* cell = pairs.item(0, 3);
+        QTableWidgetItem* cell = Cell(pairs, 0, "rs");
         QCOMPARE(cell->text(), rs);
         QCOMPARE(cell->toolTip(), rs);
         QVERIFY(!pairs.wordWrap());
-        QVERIFY(pairs.columnWidth(3) >= pairs.fontMetrics().horizontalAdvance(rs));
+        QVERIFY(pairs.columnWidth(ColumnHeaded(pairs, "rs")) >= pairs.fontMetrics().horizontalAdvance(rs));
         pairs.clearSelection();
         cell->setSelected(true);
         QCOMPARE(SelectedCellsText(pairs), rs);
@@ -559,8 +617,8 @@ private slots:
         window.AddEvents(events);
         const QTableWidget& table = window.Table();
         QCOMPARE(table.rowCount(), TEventsWindow::KeptRows);
-        QCOMPARE(table.item(0, 1)->text(), QString::number(Extra + 1));
-        QCOMPARE(table.item(table.rowCount() - 1, 1)->text(), QString::number(TEventsWindow::KeptRows + Extra));
+        QCOMPARE(Cell(table, 0, "pass")->text(), QString::number(Extra + 1));
+        QCOMPARE(Cell(table, table.rowCount() - 1, "pass")->text(), QString::number(TEventsWindow::KeptRows + Extra));
         QTemporaryDir folder;
         const std::string saved = folder.filePath(QStringLiteral("all.jsonl")).toStdString();
         window.SaveAs(saved);
@@ -662,7 +720,7 @@ private slots:
         fixture_.Analysis().Events().SetPauseOnEvent(true);
         RunPasses(100000);
         QCOMPARE(spaceTests_, 1);  // one pause, at the one close approach
-        QCOMPARE(fixture_.Analysis().Events().Table().item(0, 1)->text(), QStringLiteral("83637"));
+        QCOMPARE(Cell(fixture_.Analysis().Events().Table(), 0, "pass")->text(), QStringLiteral("83637"));
     }
 
     // The twin's column is the runner's newtonian_deg of the period the
@@ -691,20 +749,21 @@ private slots:
             RunProgram(TRAJECTORIES_RUN, {"--quiet", "--preset", "mercury", "--step", "1", "--passes",
                                           std::to_string(Passes), "--precession", "-", "--meter-error"});
         QVERIFY2(runner.Status == 0, runner.Err.c_str());
-        const QStringList rows = QString::fromStdString(runner.Out).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(rows.size(), 4);  // the header and three periods
-        const QStringList last = rows.back().split(u',');
-        QCOMPARE(last[2], QStringLiteral("3"));
+        const TRunnerCsv periods(QByteArray::fromStdString(runner.Out));
+        QCOMPARE(int(periods.Rows.size()), 3);
+        const QStringList& last = periods.Rows.back();
+        QCOMPARE(periods.Cell(last, "n"), QStringLiteral("3"));
 
         const QTableWidget& pairs = diagnostics.PairTable();
-        QCOMPARE(pairs.columnCount(), 23);
-        QCOMPARE(pairs.horizontalHeaderItem(21)->text(), QStringLiteral("Δϖ at rs = 0 (°)"));
-        QCOMPARE(pairs.horizontalHeaderItem(22)->text(), QStringLiteral("Δϖ − error (°)"));
+        QCOMPARE(Headers(pairs), PairTableHeaders(TOptionalColumns::Written));
+        QCOMPARE(Headers(pairs).mid(pairs.columnCount() - 2),
+                 QStringList({QStringLiteral("Δϖ at rs = 0 (°)"), QStringLiteral("Δϖ − error (°)")}));
         const QString separator = f_Form2->DecimalSeparator();
-        const long double measured = NumberIn(last[4]), error = NumberIn(last[10]);
-        QCOMPARE(NumberIn(pairs.item(0, 15)->text(), separator), Shown(measured));
-        QCOMPARE(NumberIn(pairs.item(0, 21)->text(), separator), Shown(error));
-        QCOMPARE(NumberIn(pairs.item(0, 22)->text(), separator), Shown(measured - error));
+        const long double measured = NumberIn(periods.Cell(last, "dpomega_deg"));
+        const long double error = NumberIn(periods.Cell(last, "newtonian_deg"));
+        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ measured (°)")->text(), separator), Shown(measured));
+        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ at rs = 0 (°)")->text(), separator), Shown(error));
+        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ − error (°)")->text(), separator), Shown(measured - error));
         QVERIFY(std::fabs((measured - error) - 1.91330e-5L) < 1e-9L);  // the advance for this force
     }
 
@@ -728,8 +787,8 @@ private slots:
         fixture_.Analysis().NewtonianAction()->setChecked(newtonian);
         Rosette();
         RunPasses(10);
-        QCOMPARE(diagnostics.PairTable().columnCount(), 21);
-        QCOMPARE(diagnostics.PairTable().horizontalHeaderItem(20)->text(), QStringLiteral("1st-order GR (°)"));
+        QCOMPARE(Headers(diagnostics.PairTable()), PairTableHeaders(TOptionalColumns::Left));
+        QCOMPARE(Headers(diagnostics.PairTable()).back(), QStringLiteral("1st-order GR (°)"));
         QVERIFY(!diagnostics.Twin());
         const auto notes = diagnostics.findChildren<QLabel*>();
         const bool said = std::any_of(notes.begin(), notes.end(), [](const QLabel* l) {
@@ -774,8 +833,39 @@ private slots:
         Rosette();
         fixture_.Analysis().Diagnostics().show();
         RunPasses(10);
-        QCOMPARE(fixture_.Analysis().Diagnostics().PairTable().item(0, 3)->text(), QStringLiteral("0"));  // rs
+        QCOMPARE(Cell(fixture_.Analysis().Diagnostics().PairTable(), 0, "rs")->text(), QStringLiteral("0"));
         fixture_.Analysis().NewtonianAction()->trigger();  // the menu entry, as the Diagnostics window has the focus
+        QCOMPARE(f_Form2->windowTitle(), title);
+    }
+
+    // The next run's switches live in one model: the menu's entries and the
+    // Diagnostics window's box show what it holds, whichever changed it, and
+    // a run reads it.
+    void nextRunSwitchesShowInEveryControl()
+    {
+        TAnalysisWindows& analysis = fixture_.Analysis();
+        TNextRun& next = analysis.NextRun();
+        QCheckBox& box = analysis.Diagnostics().MeterErrorBox();
+        QAction& entry = *analysis.MeterErrorAction();
+        next.SetMeterError(true);
+        QVERIFY(box.isChecked() && entry.isChecked());
+        box.click();
+        QVERIFY(!next.MeterError() && !entry.isChecked());
+        entry.trigger();
+        QVERIFY(next.MeterError() && box.isChecked());
+        next.SetMeterError(false);
+        QVERIFY(!box.isChecked() && !entry.isChecked());
+
+        const QString title = f_Form2->windowTitle();
+        next.SetNewtonian(true);
+        QVERIFY(analysis.NewtonianAction()->isChecked());
+        QCOMPARE(f_Form2->windowTitle(), title + QStringLiteral(" — Newtonian (rs = 0)"));
+        Rosette();
+        analysis.Diagnostics().show();
+        RunPasses(10);
+        QCOMPARE(Cell(analysis.Diagnostics().PairTable(), 0, "rs")->text(), QStringLiteral("0"));
+        analysis.NewtonianAction()->trigger();
+        QVERIFY(!next.Newtonian());
         QCOMPARE(f_Form2->windowTitle(), title);
     }
 };

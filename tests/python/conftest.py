@@ -12,7 +12,6 @@ import pytest
 RUNNER = os.environ.get("TRAJECTORIES_RUN", "trajectories-run")
 FULL_FILESYSTEM_TOOL = os.environ.get("TRAJECTORIES_FULL_FILESYSTEM")
 
-STATE_COLUMNS = ("pass", "t", "dt", "body", "x", "y", "z", "vx", "vy", "vz")
 WHOLE_COLUMNS = {"pass", "body", "i", "j", "n"}
 
 # Body 1 drifts outwards and passes the plot's coordinate range in pass 7,
