@@ -150,7 +150,7 @@ TTypedRows TCaptureFrontEnd::CurrentRows() const
 {
     TTypedRecords<TBodyRow> rows(StateColumns(), StateLayout);
     ForEachBodyRow(last_, [&rows](const TBodyRow& row) { rows.Write(row); });
-    return rows.Rows();
+    return rows.Take();
 }
 
 TBodyState TCaptureFrontEnd::CurrentBodies() const
