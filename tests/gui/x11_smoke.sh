@@ -36,12 +36,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {  # with the program's windows as they stand, and its output
-  echo "FAIL: $*"
-  for w in $(xdotool search --onlyvisible --class trajectories 2>/dev/null); do
-    echo "window: $(xdotool getwindowname "$w")"
-  done
-  cat "$work/program.log" 2>/dev/null || true
+fail() {  # with the program's windows as they stand, and its output; on
+  # standard error, so that a failure inside $(...) is seen too
+  {
+    echo "FAIL: $*"
+    for w in $(xdotool search --onlyvisible --class trajectories 2>/dev/null); do
+      echo "window: $(xdotool getwindowname "$w")"
+    done
+    cat "$work/program.log" 2>/dev/null || true
+  } >&2
   exit 1
 }
 tries=1200  # each try takes one look (a screenshot, a window search), and at most a short pause;
@@ -130,9 +133,22 @@ xdotool windowmove --sync "$trajectory" 250 0
 # with one, the frame may be, and the client area lies inside it. (xwininfo
 # gives the window's place on the screen; xdotool adds the offset in the
 # frame once more.)
-left=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left X: *//p')
-top=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left Y: *//p')
-rows=$(client_rows)
+# A window is visible once it is mapped, which may come before it is first
+# painted: look until two looks in a row find the client area at one place.
+place() {
+  left=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left X: *//p')
+  top=$(xwininfo -id "$trajectory" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  rows=$(client_rows)
+  echo "$left $top $rows"
+}
+seen=""
+for _ in $(seq $tries); do
+  now=$(place)
+  [ -n "$(cut -d' ' -f3 <<<"$now")" ] && [ "$now" = "$seen" ] && break
+  seen=$now
+  sleep 0.05
+done
+read -r left top rows <<<"$seen"
 [ -n "$rows" ] || fail "no client area in the trajectory window"
 top=$((top + rows))
 
