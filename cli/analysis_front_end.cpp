@@ -99,6 +99,8 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     const TRunState& run = report.Run;
     if (run.Dt < smallestStep_) smallestStep_ = run.Dt;
     if (run.Dt > largestStep_) largestStep_ = run.Dt;
+    // The summary's largest errors are over every pass, whatever --every is.
+    if (summaryOut_) NoteLargestErrors(SampleConserved(run.State, analysis_.Baseline()).Errors);
     if (!following_) return;
 
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
@@ -127,18 +129,23 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
     if (diagnostics_ || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
         if (diagnostics_) diagnostics_->Write(DiagnosticsRecord(pass, run.SimTime, sample));
-        auto largest = [](Extended& most, Extended v) {
-            if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
-        };
-        largest(summary_.LargestDE, sample.Errors.dE);
-        largest(summary_.LargestDP, sample.Errors.dP);
-        largest(summary_.LargestDL, sample.Errors.dL);
+        if (pass == 0) NoteLargestErrors(sample.Errors);
         summary_.FinalE = sample.Now.E;
     }
     if (pairs_)
         for (int i = 1; i <= run.State.BodyCount; ++i)
             for (int j = i + 1; j <= run.State.BodyCount; ++j)
                 pairs_->Write(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)));
+}
+
+void TAnalysedFrontEnd::NoteLargestErrors(const TConservedErrors& errors)
+{
+    auto largest = [](Extended& most, Extended v) {
+        if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
+    };
+    largest(summary_.LargestDE, errors.dE);
+    largest(summary_.LargestDP, errors.dP);
+    largest(summary_.LargestDL, errors.dL);
 }
 
 void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)

@@ -48,6 +48,7 @@ private:
     static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
     bool WriteFailed() const;
     void Sample(std::int64_t pass, const TRunState& run);
+    void NoteLargestErrors(const TConservedErrors& errors);
     void Follow(const TPassReport& report);
     std::string PrecessionRow(const TRadialPeriod& period) const;
 
