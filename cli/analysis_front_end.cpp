@@ -11,7 +11,6 @@
 #include "analysis/records.h"
 #include "cli/output.h"
 #include "cli/stop_signals.h"
-#include "run/newtonian_twin.h"
 
 namespace {
 
@@ -77,8 +76,16 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     analysis_.Begin(report.Run.State);
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
-    if (options_.Analysis.MeterError)
-        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
+    bodyCount_ = report.Run.State.BodyCount;
+    if (options_.Analysis.MeterError) {
+        const bool newtonian = options_.Analysis.Newtonian;
+        doubleStep_ = CompanionAdvances(TCompanion::DoubleStep, summary_.Fields, summary_.Separator, newtonian,
+                                        *options_.Passes, stopAsked_);
+        // A third body advances a Newtonian pair's periapsis too.
+        if (bodyCount_ == 2 && !stopAsked_())
+            twin_ = CompanionAdvances(TCompanion::NewtonianTwin, summary_.Fields, summary_.Separator, newtonian,
+                                      *options_.Passes, stopAsked_);
+    }
     Sample(0, report.Run);
 }
 
@@ -118,8 +125,11 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
 std::string TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
 {
     if (!options_.Analysis.MeterError) return PrecessionRecord(p);
+    const auto doubled = doubleStep_.find({p.I, p.J, p.Measured.N});
+    const TMeterError error = doubled == doubleStep_.end() ? TMeterError{} : TwoStepError(p.Measured, doubled->second);
     const auto twin = twin_.find({p.I, p.J, p.Measured.N});
-    return PrecessionRecordWithError(p, twin == twin_.end() ? Absent : twin->second);
+    const bool holds = twin != twin_.end() && TwinHolds(bodyCount_, p);
+    return PrecessionRecordWithError(p, error, holds ? twin->second.Angle : Absent);
 }
 
 // The sampled passes: pass 0, those of the state rows, and the last.

@@ -16,14 +16,14 @@
 #include "cli/run_options.h"
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
-#include "run/newtonian_twin.h"
+#include "run/meter_companions.h"
 
 class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
     // Opens the outputs ("-" is `standardOutput`); throws FileError for a
     // file that cannot be written. `stopAsked` tells whether the run has
-    // been asked to stop (a stop signal, Ctrl+C in Python): the Newtonian
-    // run of --meter-error, which comes before the first pass, ends then.
+    // been asked to stop (a stop signal, Ctrl+C in Python): the companion
+    // runs of --meter-error, which come before the first pass, end then.
     TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& options, std::FILE* standardOutput,
                       std::function<bool()> stopAsked);
 
@@ -56,7 +56,10 @@ private:
     std::function<bool()> stopAsked_;
     TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
     TRunAnalysis analysis_;
-    TTwinAdvances twin_;  // with --meter-error
+    // With --meter-error: the run at twice its step parameter, and the
+    // Newtonian twin of a two-body run.
+    TCompanionAdvances doubleStep_, twin_;
+    int bodyCount_ = 0;
     TRunSummary summary_;
     bool following_ = false;  // events or the periapsis meter: every pass
     std::int64_t nextSample_ = 0;
