@@ -64,17 +64,18 @@ TRunOptionTable AnalysisOptionRows()
                     file(&TAnalysisOptions::Precession)),
         ValueOption("--events FILE",
                     "a JSON object per line: `{\"t\":…,\"pass\":…,\"type\":\"…\",\"i\":…,\"j\":…,\"r\":…,"
-                    "\"r_over_rs\":…}`",
+                    "\"r_over_rs\":…}`; an escape of body i from the others of three or more bodies has `j` 0, "
+                    "`r` from their centre of mass and `r_over_rs` null",
                     file(&TAnalysisOptions::Events)),
         ValueOption("--escape-radius R",
-                    "the distance beyond which an unbound pair moving apart counts as escaping (default 100; a "
-                    "number with a full stop)",
+                    "the distance beyond which a body counts as escaping: from the others' centre of mass and from "
+                    "each of them, moving away, unbound from them (default 100; a number with a full stop)",
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.Analysis.EscapeRadius = PositiveLength(n, v);
                     }),
         ValueOption("--stop-on TYPES",
                     "end the run at the end of the pass with one of these events (comma list of "
-                    "`close_approach,isco,capture,plunge,escape`): a line on standard error, exit status " +
+                    "`close_approach,isco,capture,plunge,escape,stall`): a line on standard error, exit status " +
                         std::to_string(ExitStoppedByEvent),
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.Analysis.StopOn = EventTypeList(n, v);
@@ -90,9 +91,13 @@ TRunOptionTable AnalysisOptionRows()
                    "rs = +0 for every pair (c infinite): the same set-up without the pseudo-Newtonian correction",
                    [](TRunOptions& o) { o.Analysis.Newtonian = true; }),
         FlagOption("--meter-error",
-                   "with `--precession` and `--passes`: a last column `newtonian_deg`, the advance the same set-up "
-                   "measures in the same radial period with `--newtonian`, which is the meter's own error (the "
-                   "set-up runs twice: the Newtonian run first, without output; Ctrl+C during it ends both at once)",
+                   "with `--precession` and `--passes`: three last columns, the meter's own error: `error_deg`, "
+                   "4/3 of the difference from the same set-up at twice the step parameter in the same radial "
+                   "period (the error goes as the step squared; `—` where the two runs have parted), "
+                   "`extrapolated_deg`, the advance less it, and `newtonian_deg`, the advance the set-up "
+                   "measures with `--newtonian`, only for two bodies with rs at most 1e-4 of a(1 − e²), `—` "
+                   "elsewhere (the set-up runs first at the doubled step for twice the passes, then for two "
+                   "bodies with `--newtonian`, without output; Ctrl+C during them ends all at once)",
                    [](TRunOptions& o) { o.Analysis.MeterError = true; }),
     };
 }

@@ -119,8 +119,7 @@ void TDiagnosticsWindow::ShowErrorColumns(bool shown)
     pairs_->setColumnCount(columns);
     if (!shown) return;
     for (int n = 0; n < ErrorColumnCount; ++n)
-        pairs_->setHorizontalHeaderItem(PairColumnCount + n,
-                                        new QTableWidgetItem(QString::fromUtf8(ErrorColumns[n])));
+        pairs_->setHorizontalHeaderItem(PairColumnCount + n, new QTableWidgetItem(QString::fromUtf8(ErrorColumns[n])));
 }
 
 void TDiagnosticsWindow::RunPassed(std::int64_t pass)

@@ -67,8 +67,8 @@ FieldTexts DoubledStepTexts(const FieldTexts& texts, const std::string& separato
     return doubled;
 }
 
-std::string RunCompanion(TCompanion companion, const FieldTexts& texts, const std::string& separator,
-                         bool newtonian, TCompanionListener& listener)
+std::string RunCompanion(TCompanion companion, const FieldTexts& texts, const std::string& separator, bool newtonian,
+                         TCompanionListener& listener)
 {
     TQuietFlags quiet;
     const bool doubled = companion == TCompanion::DoubleStep;

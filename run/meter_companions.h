@@ -52,5 +52,5 @@ public:
 // Runs the companion of a run with these texts (and `newtonian`, the run's
 // own switch) with the periapsis meter on until the listener ends it; the
 // message of the error that ended it instead, or "".
-std::string RunCompanion(TCompanion companion, const FieldTexts& texts, const std::string& separator,
-                         bool newtonian, TCompanionListener& listener);
+std::string RunCompanion(TCompanion companion, const FieldTexts& texts, const std::string& separator, bool newtonian,
+                         TCompanionListener& listener);

@@ -68,7 +68,7 @@ def test_the_meter_error_column_is_the_runners(tmp_path):
     run_runner(*options, "--precession", str(path), "--meter-error")
     run = trajectories.run(preset="pseudo-newtonian-rosette", passes=300000, every=300000, precession=True,
                            meter_error=True)
-    assert run.precession.dtype.names[-1] == "newtonian_deg"
+    assert run.precession.dtype.names[-3:] == ("error_deg", "extrapolated_deg", "newtonian_deg")
     assert_same_table(run.precession, path.read_text())
     with pytest.raises(ValueError, match="meter_error needs precession"):
         trajectories.run(passes=10, meter_error=True)
