@@ -211,8 +211,10 @@ def escape_checks(check):
 # --- dE: one rule, over every pass ---------------------------------------
 
 # Two unit masses at r = 1, the second at the parabolic speed sqrt(2 mu /
-# (r - rs)) to 21 digits: E0 is the rounding of 0.
-PARABOLIC = pair_options("1", "1", "1", "2.00000001970334185475")
+# (r - rs)) to 20 digits: E0 = -2.2e-19 is the rounding of 0, against which
+# (E - E0) / |E0| read 1.1e10.
+PARABOLIC_SPEED = "2.0000000197033418546"
+PARABOLIC = pair_options("1", "1", "1", PARABOLIC_SPEED)
 
 
 def energy_scale(heavy, light, x, vy):
@@ -235,7 +237,7 @@ def conserved_checks():
             largest = json.load(f)["largest_abs_dE"]
         # dE is E - E0 against a tenth of K + |U| whenever |E0| is smaller.
         E0 = mp.mpf(diagnostics[0]["E"])
-        scale = max(abs(E0), energy_scale("1", "1", "1", "2.00000001970334185475") / 10)
+        scale = max(abs(E0), energy_scale("1", "1", "1", PARABOLIC_SPEED) / 10)
         worst = 0
         for row in diagnostics:
             expected = (mp.mpf(row["E"]) - E0) / scale
@@ -243,7 +245,7 @@ def conserved_checks():
             if abs(mp.mpf(row["dE"]) - expected) > abs(expected) * mp.mpf("1e-15") + mp.mpf("1e-30"):
                 faults.append(f"parabolic pair, pass {row['pass']}: dE {row['dE']}, not {mp.nstr(expected, 21)}")
                 break
-        expect(faults, abs(E0) < 1e-15 and worst < 1e-7, f"parabolic pair: E0 {E0}, largest dE {worst}")
+        expect(faults, 0 < abs(E0) < 1e-18 and 1e-8 < worst < 2e-8, f"parabolic pair: E0 {E0}, largest dE {worst}")
         # The summary's largest |dE| with a row every 10000 passes is that of
         # every pass.
         expect(faults, float(largest) == worst, f"parabolic pair: summary's largest |dE| {largest}, not {worst}")
