@@ -25,6 +25,11 @@ std::optional<TEventType> EventTypeNamed(std::string_view name)
     return std::nullopt;
 }
 
+std::string EventBodiesText(const TEvent& e)
+{
+    return std::to_string(e.I) + "-" + (e.J == 0 ? std::string("others") : std::to_string(e.J));
+}
+
 TPairBounds PairBoundsOf(const TBodyState& s, int i, int j)
 {
     TPairBounds b;

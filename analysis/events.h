@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "analysis/pair_step.h"
@@ -24,6 +25,11 @@ constexpr std::array<TEventType, EventTypeCount> EventTypes{TEventType::CloseApp
 // "close_approach", "isco", "capture", "plunge", "escape", "stall".
 const char* EventTypeName(TEventType type);
 std::optional<TEventType> EventTypeNamed(std::string_view name);
+
+struct TEvent;
+// Whose event, as the windows show it: "1-2" for a pair, "3-others" for a
+// body's escape from the rest of the system.
+std::string EventBodiesText(const TEvent& event);
 
 struct TEvent {
     TEventType Type;

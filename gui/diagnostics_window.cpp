@@ -72,7 +72,9 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(met
     auto* note = new QLabel(
         tr("rs = 2·max(m_i, m_j)/c² comes from the heavier mass m_h of a pair (c² = 101505625), so the far-field "
            "advance 4π m_h/(c² a(1 − e²)) is (2/3)·m_h/μ of the first-order relativistic 6π μ/(c² a(1 − e²)). "
-           "Δϖ is the advance per radial period; the prediction is exact for an isolated pair."),
+           "Δϖ is the advance per radial period; the prediction is exact for an isolated pair. dE and dL are the "
+           "change against |E0| and |L0|, or against a tenth of the size of their terms at the start when that is "
+           "larger (E0 or L0 near 0)."),
         this);
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -84,6 +86,15 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(met
            "stands for the error only where rs is at most 1e-4 of a(1 − e²), as for Mercury, and is \"—\" "
            "elsewhere: near rs the twin is another orbit, and a third body advances a Newtonian pair too."));
     layout->addWidget(meterError_);
+    errorNote_ = new QLabel(
+        tr("error, two steps: 4/3 of the measured Δϖ less that of the run at twice the step parameter in the same "
+           "period (the error goes as the step squared), valid wherever both runs follow one orbit, near rs or with "
+           "more bodies too; Δϖ extrapolated: the measured Δϖ less it. Δϖ at rs = 0: the Newtonian twin's, only for "
+           "two bodies whose rs is at most 1e-4 of a(1 − e²); \"—\" where an estimate does not hold."),
+        this);
+    errorNote_->setWordWrap(true);
+    errorNote_->hide();
+    layout->addWidget(errorNote_);
     newtonianRun_ = new QLabel(
         tr("The run is Newtonian (rs = 0): for an isolated pair its measured Δϖ is itself the meter's error."), this);
     newtonianRun_->hide();
@@ -114,6 +125,7 @@ void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const Fie
 
 void TDiagnosticsWindow::ShowErrorColumns(bool shown)
 {
+    errorNote_->setVisible(shown);
     const int columns = PairColumnCount + (shown ? ErrorColumnCount : 0);
     if (pairs_->columnCount() == columns) return;
     pairs_->setColumnCount(columns);

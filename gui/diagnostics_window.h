@@ -60,6 +60,7 @@ private:
     QLabel* conserved_;
     QTableWidget* pairs_;
     QCheckBox* meterError_;
+    QLabel* errorNote_;     // which estimates of the meter's error are shown, and where each holds
     QLabel* newtonianRun_;  // says why a Newtonian run has no twin
     std::unique_ptr<TMeterTwin> doubleStep_, twin_;
     int bodyCount_ = 0;

@@ -6,9 +6,10 @@ physicist's rule, the energy of a parabolic pair), never by the program's
 analysis judging itself.
 
 Usage: check_physics.py [--long] RUNNER
-Without --long it takes about 15 s of one core per check, run side by side;
---long adds the Pythagorean problem at step parameters 1, 4 and 16 (about
-2 minutes on one core). Each failure is printed; the status is 1 if any.
+Without --long it takes about 15 s, its checks side by side (30 s of one
+core in all); --long adds the Pythagorean problem at step parameters 1, 4
+and 16 (240 million passes at 16: about 2.5 minutes). Each failure is
+printed; the status is 1 if any.
 """
 import concurrent.futures
 import csv
@@ -255,28 +256,37 @@ def conserved_checks():
 # --- The Pythagorean problem, converged ----------------------------------
 
 def pythagorean_figures(step):
-    """At t of the last row of 15 million passes per step parameter: the
-    escaper's (body 1's) speed relative to the centre of mass, and the
-    energy of the binary of bodies 2 and 3 under the program's pair force."""
+    """After 15 million passes per step parameter (t = 52 to 54, long after
+    the last close encounter at t = 29.9): the energy of the binary of bodies
+    2 and 3 under the program's pair force, and the energy of body 1's motion
+    relative to the binary's centre of mass per unit reduced mass (negative:
+    still bound to it)."""
     passes = 15000000 * step
     text = run("--preset", "pythagorean", "--step", str(step), "--passes", str(passes), "--every", str(passes))
-    s = {int(r["body"]): [float(r[k]) for k in ("x", "y", "z", "vx", "vy", "vz")] for r in rows(text)}
-    speed = math.sqrt(sum(v * v for v in s[1][3:]))
-    rs = 2 * 5 / float(LIGHT_SPEED_SQUARED)
-    relative = [s[3][c] - s[2][c] for c in range(6)]
-    r = math.sqrt(sum(v * v for v in relative[:3]))
-    binary = (4 * 5 / 9) * sum(v * v for v in relative[3:]) / 2 - 4 * 5 / (r - rs)
-    return speed, binary
+    s = {int(r["body"]): [float(r[k]) for k in ("x", "y", "z", "vx", "vy", "vz")] for r in rows(text)
+         if int(r["pass"]) == passes}
+    binary = [s[3][c] - s[2][c] for c in range(6)]
+    r = math.sqrt(sum(v * v for v in binary[:3]))
+    binary_energy = (4 * 5 / 9) * (sum(v * v for v in binary[3:]) / 2 - 9 / (r - 2 * 5 / float(LIGHT_SPEED_SQUARED)))
+    centre = [(4 * s[2][c] + 5 * s[3][c]) / 9 for c in range(6)]
+    single = [s[1][c] - centre[c] for c in range(6)]
+    distance = math.sqrt(sum(v * v for v in single[:3]))
+    single_energy = sum(v * v for v in single[3:]) / 2 - 12 / distance
+    return binary_energy, single_energy
 
 
 def long_checks():
+    """At step parameter 16 (the set-up's own) and 4 bodies 2 and 3 settle
+    into a binary of energy -25.57 and -25.55 and body 1 stays bound to it;
+    at 1 the binary is 5 % off and body 1 escapes."""
     faults = []
-    figures = {step: pythagorean_figures(step) for step in (1, 4, 16)}
-    # Step 4 and 16 agree to 1 %; step 1 is far from both.
-    (v4, e4), (v16, e16) = figures[4], figures[16]
-    expect(faults, abs(v4 - v16) < 0.01 * v16 and abs(e4 - e16) < 0.01 * abs(e16),
-           f"pythagorean: steps 4 and 16 give {figures[4]} and {figures[16]}")
-    print("pythagorean (escaper's speed, binary energy) by step parameter:", figures)
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        figures = dict(zip((1, 4, 16), pool.map(pythagorean_figures, (1, 4, 16))))
+    print("pythagorean (binary energy, body 1's energy) by step parameter:", figures)
+    (b1, e1), (b4, e4), (b16, e16) = figures[1], figures[4], figures[16]
+    expect(faults, abs(b16 + 25.568) < 0.005 and -0.035 < e16 < -0.025, f"pythagorean at 16: {figures[16]}")
+    expect(faults, abs(b4 - b16) < 0.002 * abs(b16) and e4 < 0, f"pythagorean at 4: {figures[4]}")
+    expect(faults, abs(b1 + 26.976) < 0.005 and e1 > 0.5, f"pythagorean at 1: {figures[1]}")
     return faults
 
 
