@@ -55,19 +55,50 @@ Extended ErrorScale(Extended atStart, Extended termsScale)
     return std::fmax(std::fabs(atStart), termsScale * ScaleFraction);
 }
 
+namespace {
+
+Extended SquaredLength(Extended x, Extended y, Extended z) { return ((x * x) + (y * y)) + (z * z); }
+
+// With nothing to measure against (nothing moving at the start), the change
+// itself.
+Extended Relative(Extended change, Extended scale) { return scale == 0 ? change : change / scale; }
+
+TConservedErrors ErrorsOf(Extended dE, Extended dP2, Extended dL2, const TConservedBaseline& base)
+{
+    const TConserved& at0 = base.At0;
+    TConservedErrors e;
+    e.dE = Relative(dE, ErrorScale(at0.E, base.EnergyScale));
+    e.dP = std::sqrt(dP2) / base.MomentumScale;
+    e.dL = Relative(std::sqrt(dL2), ErrorScale(Length(at0.LX, at0.LY, at0.LZ), base.AngularMomentumScale));
+    return e;
+}
+
+}  // namespace
+
 TConservedSample SampleConserved(const TBodyState& state, const TConservedBaseline& base)
 {
     TQuietFlags quiet;
     const TConserved now = Compute(state);
     const TConserved& at0 = base.At0;
-    TConservedErrors e;
-    // With nothing to measure against (nothing moving at the start), the
-    // change itself.
-    auto relative = [](Extended change, Extended scale) { return scale == 0 ? change : change / scale; };
-    e.dE = relative(now.E - at0.E, ErrorScale(at0.E, base.EnergyScale));
-    e.dP = Length(now.PX - at0.PX, now.PY - at0.PY, now.PZ - at0.PZ) / base.MomentumScale;
-    const Extended L0 = Length(at0.LX, at0.LY, at0.LZ);
-    e.dL =
-        relative(Length(now.LX - at0.LX, now.LY - at0.LY, now.LZ - at0.LZ), ErrorScale(L0, base.AngularMomentumScale));
-    return {now, e};
+    return {now, ErrorsOf(now.E - at0.E, SquaredLength(now.PX - at0.PX, now.PY - at0.PY, now.PZ - at0.PZ),
+                          SquaredLength(now.LX - at0.LX, now.LY - at0.LY, now.LZ - at0.LZ), base)};
+}
+
+void NoteLargestErrors(TLargestErrors& largest, const TBodyState& state, const TConservedBaseline& base)
+{
+    TQuietFlags quiet;
+    const TConserved now = Compute(state);
+    const TConserved& at0 = base.At0;
+    auto note = [](Extended& most, Extended v) {
+        if (v > most) most = v;  // false for a change that cannot be formed
+    };
+    note(largest.E, std::fabs(now.E - at0.E));
+    note(largest.P2, SquaredLength(now.PX - at0.PX, now.PY - at0.PY, now.PZ - at0.PZ));
+    note(largest.L2, SquaredLength(now.LX - at0.LX, now.LY - at0.LY, now.LZ - at0.LZ));
+}
+
+TConservedErrors LargestErrorsOf(const TLargestErrors& largest, const TConservedBaseline& base)
+{
+    TQuietFlags quiet;
+    return ErrorsOf(largest.E, largest.P2, largest.L2, base);
 }

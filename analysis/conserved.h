@@ -45,6 +45,18 @@ struct TConservedSample {
     TConservedErrors Errors;
 };
 
+// The largest errors over the passes noted so far, kept the cheap way for
+// a note after every pass: the change of E and the squared changes of P and
+// L, scaled once when asked for. The scales are constants and the square
+// root is monotonic, so the result is bit for bit the largest of what
+// SampleConserved gives pass by pass.
+// A change that cannot be formed is passed over.
+struct TLargestErrors {
+    Extended E = 0, P2 = 0, L2 = 0;  // the largest |E - E0|, |P - P0|^2, |L - L0|^2
+};
+void NoteLargestErrors(TLargestErrors& largest, const TBodyState& state, const TConservedBaseline& baseline);
+TConservedErrors LargestErrorsOf(const TLargestErrors& largest, const TConservedBaseline& baseline);
+
 // Every value that cannot be formed (r = rs, an overflow) comes out not
 // finite; no fault flag is left behind.
 TConservedBaseline BaselineOf(const TBodyState& state);

@@ -74,6 +74,7 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     inner_.RunBegan(report);
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
+    began_ = true;
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
     bodyCount_ = report.Run.State.BodyCount;
@@ -107,7 +108,7 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     if (run.Dt < smallestStep_) smallestStep_ = run.Dt;
     if (run.Dt > largestStep_) largestStep_ = run.Dt;
     // The summary's largest errors are over every pass, whatever --every is.
-    if (summaryOut_) NoteLargestErrors(SampleConserved(run.State, analysis_.Baseline()).Errors);
+    if (summaryOut_) NoteLargestErrors(largestErrors_, run.State, analysis_.Baseline());
     if (!following_) return;
 
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
@@ -139,23 +140,12 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
     if (diagnostics_ || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
         if (diagnostics_) diagnostics_->Write(DiagnosticsRecord(pass, run.SimTime, sample));
-        if (pass == 0) NoteLargestErrors(sample.Errors);
         summary_.FinalE = sample.Now.E;
     }
     if (pairs_)
         for (int i = 1; i <= run.State.BodyCount; ++i)
             for (int j = i + 1; j <= run.State.BodyCount; ++j)
                 pairs_->Write(PairRecord(pass, run.SimTime, PairPhysicsOf(run.State, i, j)));
-}
-
-void TAnalysedFrontEnd::NoteLargestErrors(const TConservedErrors& errors)
-{
-    auto largest = [](Extended& most, Extended v) {
-        if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
-    };
-    largest(summary_.LargestDE, errors.dE);
-    largest(summary_.LargestDP, errors.dP);
-    largest(summary_.LargestDL, errors.dL);
 }
 
 void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
@@ -168,6 +158,10 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     summary_.StopSignal = StopSignalName(CaughtStopSignal());
     if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
+    if (began_) {
+        const TConservedErrors largest = LargestErrorsOf(largestErrors_, analysis_.Baseline());
+        summary_.LargestDE = largest.dE, summary_.LargestDP = largest.dP, summary_.LargestDL = largest.dL;
+    }
     if (ending.Error) {
         summary_.Error = RunErrorMessage(ending.Error);
         summary_.FinalE = Absent;

@@ -48,7 +48,6 @@ private:
     static TOutput Open(const std::optional<std::string>& name, std::FILE* standardOutput, const char* header);
     bool WriteFailed() const;
     void Sample(std::int64_t pass, const TRunState& run);
-    void NoteLargestErrors(const TConservedErrors& errors);
     void Follow(const TPassReport& report);
     std::string PrecessionRow(const TRadialPeriod& period) const;
 
@@ -61,7 +60,9 @@ private:
     TCompanionAdvances doubleStep_, twin_;
     int bodyCount_ = 0;
     TRunSummary summary_;
-    bool following_ = false;  // events or the periapsis meter: every pass
+    bool began_ = false;
+    TLargestErrors largestErrors_;  // over every pass, for the summary
+    bool following_ = false;        // events or the periapsis meter: every pass
     std::int64_t nextSample_ = 0;
     std::int64_t lastSampledPass_ = -1;
     Extended smallestStep_ = std::numeric_limits<Extended>::infinity();
