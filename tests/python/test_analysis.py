@@ -76,6 +76,19 @@ def test_the_meter_error_column_is_the_runners(tmp_path):
         trajectories.run(passes=10, meter_error=True)
 
 
+def test_the_summarys_largest_errors_are_over_every_pass():
+    # A row every 130000 passes would see only pass 0 and the last, after the
+    # first close encounters of the Pythagorean problem; the summary's largest
+    # errors are those of the rows of every pass.
+    setup = {"preset": "pythagorean", "fields": {"step": "1"}, "passes": 130000}
+    sparse = trajectories.run(**setup, every=130000)
+    dense = trajectories.run(**setup, every=1, diagnostics=True)
+    for name in ("dE", "dP", "dL"):
+        largest = np.max(np.abs(dense.diagnostics[name]))
+        assert sparse.summary["largest_abs_" + name] == largest, name
+        assert largest > np.max(np.abs(dense.diagnostics[name][[0, -1]])), name
+
+
 def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
     options = field_options(DRIFTS_OUT_OF_RANGE)
     out, err, status, texts, _ = runner_files(tmp_path, options, 100, 4)
