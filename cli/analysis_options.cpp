@@ -52,7 +52,8 @@ TRunOptionTable AnalysisOptionRows()
     return {
         ValueOption("--diagnostics FILE",
                     "CSV `pass,t,E,dE,Px,Py,Pz,dP,Lx,Ly,Lz,dL`: pass 0 (after the set-up), then at the passes of "
-                    "the state rows",
+                    "the state rows; dE and dL are the change against |E0| and |L0|, or against a tenth "
+                    "of the size of their terms at the start when that is larger",
                     file(&TAnalysisOptions::Diagnostics)),
         ValueOption("--pairs FILE",
                     "CSV `pass,t,i,j,r,r_over_rs,rs,eps,ell,rp,ra,a_aps,e_aps,a,e,inc` for every pair, at the same "
