@@ -27,7 +27,6 @@ struct TAnalysisSectionAccess {
         Stored<&TPairBounds::Rs>("Rs"),
         Stored<&TPairBounds::IscoR2>("IscoR2"),
         Stored<&TPairBounds::PlungeR2>("PlungeR2"),
-        Stored<&TPairBounds::EscapeR2>("EscapeR2"),
         Stored<&TPairBounds::CriticalEll2>("CriticalEll2"),
         Stored<&TPairBounds::QuickMu>("QuickMu"),
         Stored<&TPairBounds::QuickRs>("QuickRs"),
@@ -36,7 +35,6 @@ struct TAnalysisSectionAccess {
         Stored<&TPairConditions::InsideIsco>("InsideIsco"),
         Stored<&TPairConditions::Captured>("Captured"),
         Stored<&TPairConditions::Plunged>("Plunged"),
-        Stored<&TPairConditions::Escaping>("Escaping"),
     };
     static constexpr TStoredField<TPairTrack> Track[] = {
         Stored<&TPairTrack::Rate>("Rate"),

@@ -69,13 +69,14 @@ std::string PrecessionRecord(const TRadialPeriod& p)
 }
 
 const char* const PrecessionWithErrorHeader =
-    "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n";
+    "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,error_deg,extrapolated_deg,"
+    "newtonian_deg\n";
 
-std::string PrecessionRecordWithError(const TRadialPeriod& p, Extended newtonian)
+std::string PrecessionRecordWithError(const TRadialPeriod& p, const TMeterError& error, Extended newtonian)
 {
     std::string row = PrecessionRecord(p);
     row.pop_back();
-    return row + "," + Degrees(newtonian) + "\n";
+    return row + "," + Degrees(error.Error) + "," + Degrees(error.Extrapolated) + "," + Degrees(newtonian) + "\n";
 }
 
 std::string EventRecord(const TEvent& e)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/meter_error.h"
 #include "analysis/run_analysis.h"
 
 std::string CsvNumber(Extended v);
@@ -21,10 +22,11 @@ std::string PairRecord(std::int64_t pass, Extended t, const TPairPhysics& pair);
 
 extern const char* const PrecessionHeader;
 std::string PrecessionRecord(const TRadialPeriod& period);
-// The same with a last column: the advance the Newtonian run of the same
-// set-up measured in the same period (radians in, degrees out).
+// The same with the meter's own error: the two-step estimate and the
+// advance extrapolated from it, then the Newtonian twin's reading in the
+// same period where it holds (radians in, degrees out; absent as "—").
 extern const char* const PrecessionWithErrorHeader;
-std::string PrecessionRecordWithError(const TRadialPeriod& period, Extended newtonian);
+std::string PrecessionRecordWithError(const TRadialPeriod& period, const TMeterError& error, Extended newtonian);
 
 std::string EventRecord(const TEvent& event);  // one JSON object
 

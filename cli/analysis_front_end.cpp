@@ -12,7 +12,6 @@
 #include "cli/output.h"
 #include "cli/run_sections.h"
 #include "cli/stop_signals.h"
-#include "run/newtonian_twin.h"
 
 namespace {
 
@@ -112,10 +111,19 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     inner_.RunBegan(report);
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
+    began_ = true;
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
-    if (options_.Analysis.MeterError)
-        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
+    bodyCount_ = report.Run.State.BodyCount;
+    if (options_.Analysis.MeterError) {
+        const bool newtonian = options_.Analysis.Newtonian;
+        doubleStep_ = CompanionAdvances(TCompanion::DoubleStep, summary_.Fields, summary_.Separator, newtonian,
+                                        *options_.Passes, stopAsked_);
+        // A third body advances a Newtonian pair's periapsis too.
+        if (bodyCount_ == 2 && !stopAsked_())
+            twin_ = CompanionAdvances(TCompanion::NewtonianTwin, summary_.Fields, summary_.Separator, newtonian,
+                                      *options_.Passes, stopAsked_);
+    }
     Sample(0, report.Run);
 }
 
@@ -126,7 +134,8 @@ void TAnalysedFrontEnd::RunResumed(const TPassReport& report)
     // resumed or not, and gives the same advances: it depends only on the
     // texts and the passes.
     if (options_.Analysis.MeterError)
-        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
+        twin_ = CompanionAdvances(TCompanion::NewtonianTwin, summary_.Fields, summary_.Separator,
+                                  options_.Analysis.Newtonian, *options_.Passes, stopAsked_);
 }
 
 void TAnalysedFrontEnd::PassEnded(const TPassReport& report)
@@ -146,6 +155,8 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     const TRunState& run = report.Run;
     if (run.Dt < smallestStep_) smallestStep_ = run.Dt;
     if (run.Dt > largestStep_) largestStep_ = run.Dt;
+    // The summary's largest errors are over every pass, whatever --every is.
+    if (summaryOut_) NoteLargestErrors(largestErrors_, run.State, analysis_.Baseline());
     if (!following_) return;
 
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
@@ -163,8 +174,11 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
 std::string TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
 {
     if (!options_.Analysis.MeterError) return PrecessionRecord(p);
+    const auto doubled = doubleStep_.find({p.I, p.J, p.Measured.N});
+    const TMeterError error = doubled == doubleStep_.end() ? TMeterError{} : TwoStepError(p.Measured, doubled->second);
     const auto twin = twin_.find({p.I, p.J, p.Measured.N});
-    return PrecessionRecordWithError(p, twin == twin_.end() ? Absent : twin->second);
+    const bool holds = twin != twin_.end() && TwinHolds(bodyCount_, p);
+    return PrecessionRecordWithError(p, error, holds ? twin->second.Angle : Absent);
 }
 
 // The sampled passes: pass 0, those of the state rows, and the last.
@@ -174,12 +188,6 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
     if (diagnostics_ || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
         if (diagnostics_) diagnostics_->Write(DiagnosticsRecord(pass, run.SimTime, sample));
-        auto largest = [](Extended& most, Extended v) {
-            if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
-        };
-        largest(summary_.LargestDE, sample.Errors.dE);
-        largest(summary_.LargestDP, sample.Errors.dP);
-        largest(summary_.LargestDL, sample.Errors.dL);
         summary_.FinalE = sample.Now.E;
     }
     if (pairs_)
@@ -198,6 +206,10 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     summary_.StopSignal = StopSignalName(CaughtStopSignal());
     if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
+    if (began_) {
+        const TConservedErrors largest = LargestErrorsOf(largestErrors_, analysis_.Baseline());
+        summary_.LargestDE = largest.dE, summary_.LargestDP = largest.dP, summary_.LargestDL = largest.dL;
+    }
     if (ending.Error) {
         summary_.Error = RunErrorMessage(ending.Error);
         summary_.FinalE = Absent;

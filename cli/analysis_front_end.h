@@ -20,14 +20,14 @@
 #include "cli/run_sections.h"
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
-#include "run/newtonian_twin.h"
+#include "run/meter_companions.h"
 
 class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
     // Opens the outputs ("-" is `standardOutput`); throws FileError for a
     // file that cannot be written. `stopAsked` tells whether the run has
-    // been asked to stop (a stop signal, Ctrl+C in Python): the Newtonian
-    // run of --meter-error, which comes before the first pass, ends then.
+    // been asked to stop (a stop signal, Ctrl+C in Python): the companion
+    // runs of --meter-error, which come before the first pass, end then.
     // A run resumed from `resumed` goes on with its outputs from the bytes
     // they held at the snapshot (TEarlierBytesMissing when they are not
     // there), or afresh with --restart-outputs, and with the analysis and
@@ -80,9 +80,14 @@ private:
     std::function<bool()> stopAsked_;
     TOutput diagnostics_, pairs_, precession_, events_, summaryOut_;
     TRunAnalysis analysis_;
-    TTwinAdvances twin_;  // with --meter-error
+    // With --meter-error: the run at twice its step parameter, and the
+    // Newtonian twin of a two-body run.
+    TCompanionAdvances doubleStep_, twin_;
+    int bodyCount_ = 0;
     TRunSummary summary_;
-    bool following_ = false;  // events or the periapsis meter: every pass
+    bool began_ = false;
+    TLargestErrors largestErrors_;  // over every pass, for the summary
+    bool following_ = false;        // events or the periapsis meter: every pass
     std::int64_t nextSample_ = 0;
     std::int64_t lastSampledPass_ = -1;
     Extended smallestStep_ = std::numeric_limits<Extended>::infinity();

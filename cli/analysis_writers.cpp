@@ -1,5 +1,6 @@
 #include "cli/analysis_writers.h"
 
+#include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "text/json_string.h"
 #include "text/number_format.h"
@@ -16,8 +17,14 @@ std::string Json(Extended v) { return JsonNumber(v); }
 
 std::string EventDescription(const TEvent& e)
 {
-    return std::string(EventTypeName(e.Type)) + " of bodies " + std::to_string(e.I) + " and " + std::to_string(e.J) +
-           " at t=" + CsvNumber(e.T) + ", r=" + CsvNumber(e.R);
+    const std::string who = e.J == 0 ? " of body " + std::to_string(e.I) + " from the others"
+                                     : " of bodies " + std::to_string(e.I) + " and " + std::to_string(e.J);
+    const std::string what =
+        std::string(EventTypeName(e.Type)) + who + " at t=" + CsvNumber(e.T) + ", r=" + CsvNumber(e.R);
+    if (e.Type != TEventType::Stall) return what;
+    // Named after a pair inside its plunge radius, r - rs < rs / 1000, when there is one.
+    const bool afterPlunge = IsFormed(e.ROverRs) && e.ROverRs < 1.001L;
+    return what + (afterPlunge ? ": time has stalled after a plunge" : ": time has stalled");
 }
 
 std::string SummaryText(const TRunSummary& s)

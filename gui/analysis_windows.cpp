@@ -38,7 +38,7 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     form_.addAction(newtonianAction_);
     connect(newtonianAction_, &QAction::toggled, &form_, &Tf_Form2::ShowNewtonian);
     // The same switch as the Diagnostics window's check box.
-    meterErrorAction_ = menu_->addAction(tr("Meter's error (Newtonian twin) from the next Draw"));
+    meterErrorAction_ = menu_->addAction(tr("Meter's error (two step parameters) from the next Draw"));
     meterErrorAction_->setCheckable(true);
     meterErrorAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
     meterErrorAction_->setShortcutContext(Qt::WindowShortcut);

@@ -6,10 +6,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analysis/meter_error.h"
 #include "analysis/quiet_flags.h"
 #include "analysis/records.h"
 #include "gui/meter_twin.h"
 #include "gui/number_cells.h"
+#include "inputs/convert.h"
 
 namespace {
 
@@ -35,9 +37,20 @@ const char* const PairColumns[] = {"pair",
                                    "far-field (°)",
                                    "1st-order GR (°)"};
 constexpr int PairColumnCount = sizeof PairColumns / sizeof PairColumns[0];
-// At the end, while a run has a Newtonian twin.
-const char* const TwinColumns[] = {"Δϖ at rs = 0 (°)", "Δϖ − error (°)"};
-constexpr int TwinColumnCount = sizeof TwinColumns / sizeof TwinColumns[0];
+// At the end, while the meter's error is followed: the runner's error_deg,
+// extrapolated_deg and newtonian_deg.
+const char* const ErrorColumns[] = {"error, two steps (°)", "Δϖ extrapolated (°)", "Δϖ at rs = 0 (°)"};
+constexpr int ErrorColumnCount = sizeof ErrorColumns / sizeof ErrorColumns[0];
+
+// The count the texts give, or 0.
+int BodyCountOf(const FieldTexts& texts)
+{
+    try {
+        return TextToInt(texts[FieldOf(0, TQuantity::Count).Number - 1]);
+    } catch (const ConversionError&) {
+        return 0;
+    }
+}
 
 }  // namespace
 
@@ -59,16 +72,31 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter) : TAnalysisWindow(met
     auto* note = new QLabel(
         tr("rs = 2·max(m_i, m_j)/c² comes from the heavier mass m_h of a pair (c² = 101505625), so the far-field "
            "advance 4π m_h/(c² a(1 − e²)) is (2/3)·m_h/μ of the first-order relativistic 6π μ/(c² a(1 − e²)). "
-           "Δϖ is the advance per radial period; the prediction is exact for an isolated pair."),
+           "Δϖ is the advance per radial period; the prediction is exact for an isolated pair. dE and dL are the "
+           "change against |E0| and |L0|, or against a tenth of the size of their terms at the start when that is "
+           "larger (E0 or L0 near 0)."),
         this);
     note->setWordWrap(true);
     layout->addWidget(note);
-    meterError_ = new QCheckBox(tr("Meter's error (Newtonian twin) from the next Draw"), this);
+    meterError_ = new QCheckBox(tr("Meter's error (two step parameters) from the next Draw"), this);
     meterError_->setToolTip(
-        tr("The same set-up runs with rs = 0 beside the run: its measured Δϖ in the same period is the meter's own "
-           "error, where rs hardly changes the orbit (as for Mercury); where it does, the twin is another orbit."));
+        tr("The same set-up runs beside the run at twice its step parameter: the meter's error falls as the square "
+           "of the step, so 4/3 of the difference in the same period is the error, valid wherever both runs follow "
+           "one orbit (\"—\" where they have parted). With two bodies the Newtonian twin (rs = 0) runs too; its Δϖ "
+           "stands for the error only where rs is at most 1e-4 of a(1 − e²), as for Mercury, and is \"—\" "
+           "elsewhere: near rs the twin is another orbit, and a third body advances a Newtonian pair too."));
     layout->addWidget(meterError_);
-    newtonianRun_ = new QLabel(tr("The run is Newtonian (rs = 0): its measured Δϖ is the meter's own error."), this);
+    errorNote_ = new QLabel(
+        tr("error, two steps: 4/3 of the measured Δϖ less that of the run at twice the step parameter in the same "
+           "period (the error goes as the step squared), valid wherever both runs follow one orbit, near rs or with "
+           "more bodies too; Δϖ extrapolated: the measured Δϖ less it. Δϖ at rs = 0: the Newtonian twin's, only for "
+           "two bodies whose rs is at most 1e-4 of a(1 − e²); \"—\" where an estimate does not hold."),
+        this);
+    errorNote_->setWordWrap(true);
+    errorNote_->hide();
+    layout->addWidget(errorNote_);
+    newtonianRun_ = new QLabel(
+        tr("The run is Newtonian (rs = 0): for an isolated pair its measured Δϖ is itself the meter's error."), this);
     newtonianRun_->hide();
     layout->addWidget(newtonianRun_);
     resize(1100, 320);
@@ -78,10 +106,15 @@ TDiagnosticsWindow::~TDiagnosticsWindow() = default;
 
 void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
 {
+    doubleStep_.reset();
     twin_.reset();
     const bool meterError = meterError_->isChecked();
-    if (meterError && !newtonian) twin_ = std::make_unique<TMeterTwin>(texts, decimalSeparator);
-    ShowTwinColumns(twin_ != nullptr);
+    bodyCount_ = BodyCountOf(texts);
+    if (meterError)
+        doubleStep_ = std::make_unique<TMeterTwin>(TCompanion::DoubleStep, texts, decimalSeparator, newtonian);
+    if (meterError && !newtonian && bodyCount_ == 2)
+        twin_ = std::make_unique<TMeterTwin>(TCompanion::NewtonianTwin, texts, decimalSeparator, newtonian);
+    ShowErrorColumns(meterError);
     newtonianRun_->setVisible(meterError && newtonian);
     separator_ = decimalSeparator;
     lastPeriods_.clear();
@@ -90,24 +123,27 @@ void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const Fie
     shownPass_ = -1;
 }
 
-void TDiagnosticsWindow::ShowTwinColumns(bool shown)
+void TDiagnosticsWindow::ShowErrorColumns(bool shown)
 {
-    const int columns = PairColumnCount + (shown ? TwinColumnCount : 0);
+    errorNote_->setVisible(shown);
+    const int columns = PairColumnCount + (shown ? ErrorColumnCount : 0);
     if (pairs_->columnCount() == columns) return;
     pairs_->setColumnCount(columns);
     if (!shown) return;
-    for (int n = 0; n < TwinColumnCount; ++n)
-        pairs_->setHorizontalHeaderItem(PairColumnCount + n, new QTableWidgetItem(QString::fromUtf8(TwinColumns[n])));
+    for (int n = 0; n < ErrorColumnCount; ++n)
+        pairs_->setHorizontalHeaderItem(PairColumnCount + n, new QTableWidgetItem(QString::fromUtf8(ErrorColumns[n])));
 }
 
 void TDiagnosticsWindow::RunPassed(std::int64_t pass)
 {
-    if (twin_) twin_->RunReached(pass);
+    for (const auto& companion : {&doubleStep_, &twin_})
+        if (*companion) (*companion)->RunReached(pass);
 }
 
 void TDiagnosticsWindow::RunEnded()
 {
-    if (twin_) twin_->Stop();
+    for (const auto& companion : {&doubleStep_, &twin_})
+        if (*companion) (*companion)->Stop();
 }
 
 QString TDiagnosticsWindow::ConservedText() const { return conserved_->text(); }
@@ -152,26 +188,29 @@ void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
                                                 degrees(measured ? period->second.FarField : 0),
                                                 degrees(measured ? period->second.FirstOrder : 0)};
         for (int column = 0; column < PairColumnCount; ++column) SetCellText(*pairs_, row, column, cells[column]);
-        if (twin_) ShowMetersError(row, measured ? &period->second : nullptr);
+        if (doubleStep_) ShowMetersError(row, measured ? &period->second : nullptr);
     }
     shownPass_ = s.Pass;
 }
 
-// The twin's advance in the same period of the same pair, once it has got
-// there, and the measurement less it, both in degrees as the runner writes
-// them.
+// The meter's error in the period the row shows, in degrees as the runner
+// writes them, once the companions have got there; "—" until then and
+// where an estimate does not hold.
 void TDiagnosticsWindow::ShowMetersError(int row, const TRadialPeriod* period)
 {
-    QString error = QStringLiteral("—"), corrected = QStringLiteral("—");
-    if (period)
-        if (const std::optional<Extended> twin = twin_->Advance(period->I, period->J, period->Measured.N)) {
-            TQuietFlags quiet;
-            const Extended errorDegrees = *twin * DegreesPerRadianExact;
-            error = Number(errorDegrees);
-            corrected = Number((period->Measured.Angle * DegreesPerRadianExact) - errorDegrees);
-        }
-    SetCellText(*pairs_, row, PairColumnCount, error);
-    SetCellText(*pairs_, row, PairColumnCount + 1, corrected);
+    TQuietFlags quiet;
+    TMeterError error;
+    Extended twin = Absent;
+    if (period) {
+        const TMeasuredAdvance& measured = period->Measured;
+        if (const auto doubled = doubleStep_->Advance(period->I, period->J, measured.N))
+            error = TwoStepError(measured, *doubled);
+        if (twin_ && TwinHolds(bodyCount_, *period))
+            if (const auto atZero = twin_->Advance(period->I, period->J, measured.N)) twin = atZero->Angle;
+    }
+    const Extended cells[ErrorColumnCount] = {error.Error, error.Extrapolated, twin};
+    for (int n = 0; n < ErrorColumnCount; ++n)
+        SetCellText(*pairs_, row, PairColumnCount + n, Number(cells[n] * DegreesPerRadianExact));
 }
 
 void TDiagnosticsWindow::AddPeriods(const std::vector<TRadialPeriod>& periods)

@@ -60,7 +60,7 @@ void TEventsWindow::AddEvents(const std::vector<TEvent>& events)
         const QString cells[ColumnCount] = {AnalysisNumber(e.T, separator_),
                                             QString::number(e.Pass),
                                             QString::fromLatin1(EventTypeName(e.Type)),
-                                            QStringLiteral("%1-%2").arg(e.I).arg(e.J),
+                                            QString::fromStdString(EventBodiesText(e)),
                                             AnalysisNumber(e.R, separator_),
                                             AnalysisNumber(e.ROverRs, separator_)};
         for (int column = 0; column < ColumnCount; ++column) SetCellText(*table_, row, column, cells[column]);

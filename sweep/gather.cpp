@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> SummaryFigures = {
     "passes",      "final_t",        "largest_abs_dE", "largest_abs_dP", "largest_abs_dL", "events_close_approach",
-    "events_isco", "events_capture", "events_plunge",  "events_escape",  "ended",          "message",
+    "events_isco", "events_capture", "events_plunge",  "events_escape",  "events_stall",   "ended",
+    "message",
 };
 
 namespace {

@@ -183,8 +183,12 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, decimal_sep
     run that fails later keeps everything up to its last completed pass,
     unless `check` asks for RunError. Ctrl+C ends the run at the end of a
     pass and raises KeyboardInterrupt with what it has as its ``run``.
-    `meter_error` adds the runner's ``--meter-error`` column to `precession`
-    (the set-up runs twice, the Newtonian run first)."""
+    `meter_error` adds the runner's ``--meter-error`` columns to
+    `precession`: ``error_deg``, the meter's error from the same set-up at
+    twice the step parameter, ``extrapolated_deg`` and, for two bodies where
+    rs hardly changes the orbit, the Newtonian twin's ``newtonian_deg`` (the
+    companions run first). The summary's largest errors are over every pass,
+    whatever `every` is."""
     texts, written, newtonian = _resolve(preset, setup, fields, decimal_separator, newtonian)
     passes = _whole("passes", passes)
     every = _whole("every", 1 if every is None else every)
