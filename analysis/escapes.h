@@ -23,6 +23,13 @@ struct TEscapeState {
     std::array<bool, MaxBodies + 1> Escaping{};  // by body; body 1 stands for the pair of a two-body run
 };
 
+// What the escapes are judged by, fixed for a run: the squared escape
+// radius and, by body, its mass, the others' mass M, m_k + M and rs.
+struct TEscapeBounds {
+    double EscapeR2 = 0;
+    std::array<double, MaxBodies + 1> Mass{}, OthersMass{}, Mu{}, Rs{};
+};
+
 // A body whose escape began: `Others` is 0 for the rest of the system, or
 // the other body of a two-body run; `R` its distance from them.
 struct TEscapeBegun {
@@ -39,6 +46,8 @@ public:
     TEscapeState State;
 
 private:
+    friend struct TAnalysisSectionAccess;  // analysis_section.cpp: the fields a snapshot keeps
+
     // Body k relative to the others' centre of mass: r^2, x . v and the
     // energy of that relative motion; not finite when the others weigh
     // nothing.
@@ -50,7 +59,5 @@ private:
     bool Escaping(const TQuickBodies& quick, int k, bool was) const;
 
     int count_ = 0;
-    double escapeR2_ = 0;
-    std::array<double, MaxBodies + 1> mass_{};
-    std::array<double, MaxBodies + 1> othersMass_{}, mu_{}, rs_{};
+    TEscapeBounds bounds_;
 };

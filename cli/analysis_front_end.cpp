@@ -114,28 +114,34 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     began_ = true;
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
-    bodyCount_ = report.Run.State.BodyCount;
-    if (options_.Analysis.MeterError) {
-        const bool newtonian = options_.Analysis.Newtonian;
-        doubleStep_ = CompanionAdvances(TCompanion::DoubleStep, summary_.Fields, summary_.Separator, newtonian,
-                                        *options_.Passes, stopAsked_);
-        // A third body advances a Newtonian pair's periapsis too.
-        if (bodyCount_ == 2 && !stopAsked_())
-            twin_ = CompanionAdvances(TCompanion::NewtonianTwin, summary_.Fields, summary_.Separator, newtonian,
-                                      *options_.Passes, stopAsked_);
-    }
+    StartCompanions(report.Run.State);
     Sample(0, report.Run);
 }
 
 void TAnalysedFrontEnd::RunResumed(const TPassReport& report)
 {
     inner_.RunResumed(report);
-    // The Newtonian run comes before the first pass whether the run is
-    // resumed or not, and gives the same advances: it depends only on the
-    // texts and the passes.
-    if (options_.Analysis.MeterError)
-        twin_ = CompanionAdvances(TCompanion::NewtonianTwin, summary_.Fields, summary_.Separator,
-                                  options_.Analysis.Newtonian, *options_.Passes, stopAsked_);
+    began_ = true;
+    // The texts and separator are the snapshot's.
+    StartCompanions(report.Run.State);
+}
+
+// The companion runs come before the first pass whether the run is resumed
+// or not, and a resumed run makes them again from pass 0: they depend only
+// on the texts, the separator, the Newtonian switch and the passes of the
+// whole run, so they measure the same advances, and a snapshot need not
+// hold them.
+void TAnalysedFrontEnd::StartCompanions(const TBodyState& state)
+{
+    bodyCount_ = state.BodyCount;
+    if (!options_.Analysis.MeterError) return;
+    const bool newtonian = options_.Analysis.Newtonian;
+    doubleStep_ = CompanionAdvances(TCompanion::DoubleStep, summary_.Fields, summary_.Separator, newtonian,
+                                    *options_.Passes, stopAsked_);
+    // A third body advances a Newtonian pair's periapsis too.
+    if (bodyCount_ == 2 && !stopAsked_())
+        twin_ = CompanionAdvances(TCompanion::NewtonianTwin, summary_.Fields, summary_.Separator, newtonian,
+                                  *options_.Passes, stopAsked_);
 }
 
 void TAnalysedFrontEnd::PassEnded(const TPassReport& report)

@@ -74,6 +74,7 @@ private:
     std::array<std::pair<const char*, const TOutput*>, 5> Outputs() const;
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
+    void StartCompanions(const TBodyState& state);
     std::string PrecessionRow(const TRadialPeriod& period) const;
 
     const TRunOptions& options_;
