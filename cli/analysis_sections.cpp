@@ -1,6 +1,7 @@
 // What a snapshot keeps of the runner's analysis: the analysis itself, the
 // summary's running values, and the bytes each output holds.
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/analysis_section.h"
 #include "cli/analysis_front_end.h"
@@ -51,6 +52,13 @@ void TAnalysedFrontEnd::ReadSections(const TRunSnapshot& resumed)
     ReadSnapshotSection(resumed, AnalysisSectionName, [&](TStoredLineReader& in) {
         ReadAnalysisSection(in, analysis_, resumed.Run.State.BodyCount);
     });
+    // A run resumed from format 1 keeps no scale of the energy's terms in
+    // the snapshots it writes (analysis_section.h); --restart-outputs could
+    // add --diagnostics to a run resumed from one of them.
+    if (diagnostics_ && std::isnan(analysis_.Baseline().EnergyScale))
+        throw TStoredFormatError(0,
+                                 "the run was resumed from a file of format 1, which has no scale of the energy's "
+                                 "terms: --diagnostics cannot be resumed exactly");
     summary_.E0 = analysis_.Baseline().At0.E;
     ReadSnapshotSection(resumed, SummarySectionName, [&](TStoredLineReader& in) {
         nextSample_ = in.Integer("runner.summary.next_sample", 0, INT64_MAX);

@@ -168,6 +168,10 @@ std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRu
         if (Shown(f, was) != Shown(f, now))
             return std::string(f.Option) + ": " + theirs + Shown(f, was) + ", this one " + Shown(f, now);
     }
+    // The summary's largest errors are followed only while it is asked for,
+    // so --restart-outputs may leave it out or rename it but not add it.
+    if (was.Summary.empty() && !now.Summary.empty())
+        return "--summary: the checkpoint's run has none, and so no largest errors of the passes before it";
     if (snapshot.Format == 1) return Format1Refusal(now, options.State.RestartOutputs);
     return std::nullopt;
 }

@@ -447,10 +447,20 @@ TEST(ResumedFixture, OfFormatOneResumesWhatItHoldsExactly)
                                "(format 1): the precession rows of --meter-error cannot go on from it"),
               std::string::npos)
         << refused.Err;
-    const TProcessResult resumed = RunCli(With(outputs(part), {"--resume", checkpoint, "--restart-outputs"}));
+    const TProcessResult resumed =
+        RunCli(With(outputs(part), {"--resume", checkpoint, "--restart-outputs", "--checkpoint", part / "again"}));
     ASSERT_EQ(resumed.Status, 0) << resumed.Err;
     EXPECT_EQ(whole.Out.substr(StandardOutputAt(checkpoint)), resumed.Out);
     EXPECT_EQ(RecordsAfterPass(FileText(full / "p.csv"), 200000), FileText(part / "p.csv"));
+    // Its own checkpoint, of format 2, still lacks the energy's scale.
+    const TProcessResult diagnostics =
+        RunCli(With(outputs(part), {"--passes", "500000", "--resume", part / "again", "--restart-outputs",
+                                    "--diagnostics", part / "d.csv"}));
+    EXPECT_EQ(diagnostics.Status, 2);
+    EXPECT_NE(diagnostics.Err.find("the run was resumed from a file of format 1, which has no scale of the energy's "
+                                   "terms: --diagnostics cannot be resumed exactly"),
+              std::string::npos)
+        << diagnostics.Err;
     // The precession rows of periods 2 and on, with the error columns of
     // companions made again from pass 0.
     const std::vector<std::string> rows = PrecessionAfter(FileText(full / "pc.csv"), checkpoint);
@@ -491,6 +501,23 @@ TEST(ResumedFixture, OfFormatOneRefusesWhatItDoesNotHold)
         EXPECT_TRUE(r.Out.empty()) << c.Fixture;
     }
     EXPECT_EQ(FileText(dir / "ar"), FileText(Fixture("default-to-5000.archive")));
+}
+
+// --restart-outputs starts the analysis files afresh, but the summary's
+// largest errors of the passes before the checkpoint are kept only when the
+// summary was asked for.
+TEST(RefusedResume, ASummaryAddedAfterTheCheckpoint)
+{
+    TempDir dir;
+    const Args run = {"--every", "100", "--events", dir / "e.jsonl"};
+    ASSERT_EQ(RunCli(With(run, {"--passes", "1000", "--checkpoint", dir / "cp"})).Status, 0);
+    const TProcessResult r = RunCli(
+        With(run, {"--passes", "2000", "--resume", dir / "cp", "--restart-outputs", "--summary", dir / "s.json"}));
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("--summary: the checkpoint's run has none, and so no largest errors of the passes before it"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_FALSE(fs::exists(dir / "s.json"));
 }
 
 // A state file that cannot be read is refused with its reason, and one that
