@@ -31,6 +31,6 @@ struct TRunOptions;
 // --readout keep standard output to themselves.
 void ShareStandardOutput(TRunOptions& options);
 
-// --meter-error needs --precession to add its column to, and --passes for
-// the Newtonian run that goes first.
+// --meter-error needs --precession to add its columns to, and --passes for
+// the companion runs that go first.
 void CheckMeterError(const TRunOptions& options);
