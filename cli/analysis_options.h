@@ -15,8 +15,9 @@ struct TAnalysisOptions {
     std::optional<Extended> EscapeRadius;
     std::vector<TEventType> StopOn;
     bool Newtonian = false;
-    // With --precession: the same set-up run first with the Newtonian switch
-    // for the same passes, its measured advance a last column.
+    // With --precession: the same set-up run first at twice its step
+    // parameter and, for two bodies, with the Newtonian switch, the
+    // meter's error from them in the last columns.
     bool MeterError = false;
 
     bool Any() const;
