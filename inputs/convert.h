@@ -25,7 +25,9 @@ private:
 // Whether `text` can separate the decimals of the number fields: one
 // character (UTF-8) that no number or count can contain, so that every field
 // text reads as it is written whatever the separator: not a digit, sign,
-// blank, exponent letter, hexadecimal digit or mark, nor a control character.
+// blank, exponent letter, hexadecimal digit or mark, nor a character that
+// cannot be seen: a control (U+0085 too), a space, a line or paragraph
+// separator, or an invisible format character.
 bool IsDecimalSeparator(std::string_view text);
 
 // Leading spaces, an optional sign, then decimal digits or a hexadecimal

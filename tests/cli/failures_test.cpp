@@ -167,6 +167,7 @@ TEST_P(BadSeparator, IsAUsageError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSeparator,
                          testing::Values("", "5", "ab", "e", "-", "x", "$", "\xed\xa0\x80" /* a surrogate */,
-                                         "\xe0\x80\xae" /* "." overlong */));
+                                         "\xe0\x80\xae" /* "." overlong */, "\xc2\x85" /* NEXT LINE */,
+                                         "\xe2\x80\xa8" /* LINE SEPARATOR */, "\xc2\xa0" /* NO-BREAK SPACE */));
 
 }  // namespace

@@ -103,6 +103,8 @@ WRONG_VALUES = {
     "a field that does not exist": ({"passes": 1, "fields": {"x5": 1}}, "x5"),
     "a field that is not finite": ({"passes": 1, "fields": {"x1": np.inf}}, "x1"),
     "a separator that is part of numbers": ({"passes": 1, "decimal_separator": "e"}, "decimal_separator"),
+    "a separator that breaks lines": ({"passes": 1, "decimal_separator": "\u0085"}, "decimal_separator"),
+    "a separator that cannot be seen": ({"passes": 1, "decimal_separator": "\u200b"}, "decimal_separator"),
     "both a preset and a file": ({"passes": 1, "preset": "figure-eight", "setup": "a.json"}, "preset and setup"),
     "an unknown event type": ({"passes": 1, "stop_on": ["nothing"]}, "stop_on"),
     "a negative escape radius": ({"passes": 1, "escape_radius": -1}, "escape_radius"),

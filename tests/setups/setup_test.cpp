@@ -151,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "the decimal separator \"$\" could be part of a number"},
         BadSetup{"HexDigitSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"F\""),
                  "the decimal separator \"F\" could be part of a number"},
+        // A separator that cannot be seen, or that breaks a line
+        BadSetup{"NextLineSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"\\u0085\""),
+                 "the decimal separator \"\xc2\x85\" could be part of a number"},
+        BadSetup{"NoBreakSpaceSeparator",
+                 DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"\\u00a0\""),
+                 "the decimal separator \"\xc2\xa0\" could be part of a number"},
         BadSetup{"FieldMissing",
                  DefaultWith("\"Edit7\":  {\"meaning\": \"Body 1 vy\",        \"text\": \"-0,5\"},", ""),
                  "field Edit7 (Body 1 vy) is missing"},
