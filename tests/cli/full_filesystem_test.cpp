@@ -100,7 +100,7 @@ TEST_P(FullTemporaryFolder, LosesTheSvgAndEndsTheRunEarly)
                          Path("").string() + "': No space left on device\n");
     const std::vector<std::string> rows = Lines(r.Out);
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_LT(std::stoll(rows.back().substr(0, rows.back().find(','))), 1000) << "the run went on";
+    EXPECT_LT(ReadWhole(rows.back().substr(0, rows.back().find(','))), 1000) << "the run went on";
     EXPECT_FALSE(fs::exists(svg));
     EXPECT_EQ(disk_.OutputNames(), std::vector<std::string>{});
 }

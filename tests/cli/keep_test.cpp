@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QXmlStreamReader>
 
+#include "read_number.h"
 #include "run_process.h"
 
 namespace {
@@ -464,7 +465,7 @@ const Args kCirclingOptions = {"--count", "2", "--step", "0.01",   "--x1", "0", 
 long long LastRowPass(const std::string& csv)
 {
     const std::size_t start = csv.rfind('\n', csv.size() - 2) + 1;
-    return std::stoll(csv.substr(start, csv.find(',', start) - start));
+    return ReadWhole(csv.substr(start, csv.find(',', start) - start));
 }
 
 // The SVG's vertices wait in the temporary folder: where none can be made

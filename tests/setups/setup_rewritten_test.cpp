@@ -28,9 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TRewrite {
-    std::string Path;                  // the file whose reading is torn
-    std::string Versions[2];           // what it is rewritten with, in turn
-    int Next = 0;                      // the version written next
+    std::string Path;                   // the file whose reading is torn
+    std::string Versions[2];            // what it is rewritten with, in turn
+    int Next = 0;                       // the version written next
     bool Armed = false, Again = false;  // Again: at every reading, else once
 } rewrite;
 
