@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "text/abridged.h"
 #include "text/number_format.h"
 #include "text/utf8.h"
 
@@ -70,8 +71,10 @@ bool IsUnfitAsSeparator(char32_t c)
 }  // namespace
 
 ConversionError::ConversionError(TKind kind, const std::string& text)
-    : std::runtime_error("'" + text + Complaint(kind)), kind_(kind)
+    : std::runtime_error("'" + text + Complaint(kind)), kind_(kind), text_(text)
 {}
+
+std::string ConversionError::Abridged() const { return "'" + ::Abridged(text_) + Complaint(kind_); }
 
 bool IsDecimalSeparator(std::string_view text)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/abridged.h"
 #include "text/option_value.h"
 
 namespace {
@@ -92,7 +93,7 @@ TOptions Parse(const std::vector<std::string>& args, TCommands command)
         const auto option = std::find_if(Table.begin(), Table.end(), [&](const TSweepOption& s) {
             return name == s.Name && (s.Commands & command) != 0;
         });
-        if (option == Table.end()) throw OptionError("unknown option '" + name + "'");
+        if (option == Table.end()) throw OptionError("unknown option '" + Abridged(name) + "'");
         const std::string value = option->Value;
         std::vector<std::string> values;
         if (!value.empty()) {

@@ -261,3 +261,25 @@ def test_dt_is_the_time_step_and_step_its_old_name():
     with pytest.deprecated_call(match="Simulation.dt"):
         old = simulation.step
     assert bits(np.array([old])) == bits(np.array([simulation.dt])) == bits(simulation.state["dt"][:1])
+
+
+LONG = "q" * 100000
+QUOTED = "q" * 60 + "\u2026"
+
+# A refused value of 100 000 characters is quoted as its first 60 and "…".
+LONG_VALUES = {
+    "a field text": ({"fields": {"x1": LONG}}, trajectories.InputError,
+                     f"'{QUOTED}' is not a valid floating point value"),
+    "a separator": ({"decimal_separator": LONG}, ValueError,
+                    f"decimal_separator needs one character that cannot be part of a number, not '{QUOTED}'"),
+    "a preset": ({"preset": LONG}, trajectories.InputError, f"no built-in set-up '{QUOTED}'"),
+    "a field name": ({"fields": {LONG: "1"}}, ValueError, f"no field named '{QUOTED}'"),
+}
+
+
+@pytest.mark.parametrize("keywords, error, message", LONG_VALUES.values(), ids=LONG_VALUES.keys())
+def test_long_values_are_quoted_abridged(keywords, error, message):
+    with pytest.raises(error) as raised:
+        trajectories.run(passes=1, **keywords)
+    assert str(raised.value).startswith(message), str(raised.value)[:200]
+    assert len(str(raised.value)) < 1000
