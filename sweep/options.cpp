@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/abridged.h"
 #include "text/option_value.h"
 
 namespace {

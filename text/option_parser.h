@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "text/abridged.h"
 #include "text/option_value.h"
 
 // What an option takes after its name.
 enum class TOptionValues {
-    None,          // a flag
-    One,           // the next argument, verbatim, so that "-0,5", "" or "-x" pass through
+    None,             // a flag
+    One,              // the next argument, verbatim, so that "-0,5", "" or "-x" pass through
     OneAndFollowing,  // the next argument and every one after it up to the next "--" word
 };
 
@@ -41,11 +42,11 @@ struct TOptionRow {
 std::string OptionName(const std::string& synopsis);
 
 // Reads `args` into `options` by the rows that `command` takes, in the order
-// given. Throws OptionError "unknown option 'ARG'" or "NAME needs a value",
+// given. Throws OptionError "unknown option 'ARG'" (a long ARG abridged) or "NAME needs a value",
 // or what a row's Take throws.
 template <class TOptions>
-void ReadOptions(const std::vector<TOptionRow<TOptions>>& rows, const std::vector<std::string>& args,
-                 TOptions& options, unsigned command = 1)
+void ReadOptions(const std::vector<TOptionRow<TOptions>>& rows, const std::vector<std::string>& args, TOptions& options,
+                 unsigned command = 1)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
@@ -53,7 +54,7 @@ void ReadOptions(const std::vector<TOptionRow<TOptions>>& rows, const std::vecto
         for (const TOptionRow<TOptions>& r : rows)
             for (const std::string& n : r.Names)
                 if (n == name && (r.Commands & command) != 0) row = &r;
-        if (!row) throw OptionError("unknown option '" + name + "'");
+        if (!row) throw OptionError("unknown option '" + Abridged(name) + "'");
         std::vector<std::string> values;
         if (row->Values != TOptionValues::None) {
             if (i + 1 >= args.size()) throw OptionError(name + " needs a value");
