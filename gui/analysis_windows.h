@@ -67,8 +67,9 @@ public:
     void PaintNow();
 
     // What a run tells them: the texts and separator it read, and whether
-    // it runs with rs = 0.
-    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
+    // it runs with rs = 0; `fromSetUp` false for a run that goes on from a
+    // checkpoint.
+    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian, bool fromSetUp = true);
     // Every pass, followed or not.
     void RunPassed(std::int64_t pass);
     void RunEnded();

@@ -97,11 +97,12 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun)
 
 TDiagnosticsWindow::~TDiagnosticsWindow() = default;
 
-void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
+void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian,
+                                  bool fromSetUp)
 {
     twin_.reset();
     const bool meterError = nextRun_.MeterError();
-    if (meterError && !newtonian) twin_ = std::make_unique<TMeterTwin>(texts, decimalSeparator);
+    if (meterError && !newtonian && fromSetUp) twin_ = std::make_unique<TMeterTwin>(texts, decimalSeparator);
     ShowTwinColumns(twin_ != nullptr);
     newtonianRun_->setVisible(meterError && newtonian);
     separator_ = decimalSeparator;

@@ -29,8 +29,10 @@ public:
 
     // The texts and separator the run has read, and whether it runs with
     // rs = 0: with the meter's error asked for, its Newtonian twin starts
-    // beside it (and a twin of an earlier run stops).
-    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
+    // beside it (and a twin of an earlier run stops). A run that goes on
+    // from a checkpoint (not `fromSetUp`) has none: its meter counts radial
+    // periods from there, the twin's from the set-up.
+    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian, bool fromSetUp);
     // Every pass of the run, which lets its twin go on.
     void RunPassed(std::int64_t pass);
     // The twin stops; what it measured stays in the table.

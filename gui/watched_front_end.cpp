@@ -56,6 +56,25 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
     Publish(0, report.Run);
 }
 
+void TWatchedFrontEnd::GoOnFrom(const TRunOrigin& origin)
+{
+    texts_ = origin.Texts;
+    separator_ = origin.DecimalSeparator;
+}
+
+void TWatchedFrontEnd::RunResumed(const TPassReport& report)
+{
+    inner_.RunResumed(report);
+    newtonian_ = report.Run.State.Newtonian;
+    analysis_.Begin(report.Run.State);
+    plunges_.Begin(report.Run.State);
+    windows_.RunBegan(separator_, texts_, newtonian_, false);
+    following_ = windows_.Following();
+    if (!following_) return;
+    Sample(report.Pass, report.Run, false);
+    Publish(report.Pass, report.Run);
+}
+
 void TWatchedFrontEnd::PassEnded(const TPassReport& report)
 {
     inner_.PassEnded(report);
@@ -146,4 +165,16 @@ void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows)
     }
     TWatchedFrontEnd watched(frontEnd, *windows);
     RunTrajectories(watched);
+}
+
+void ContinueWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows, const TRunOrigin& origin,
+                     const TRunContinuation& from)
+{
+    if (!windows) {
+        ContinueTrajectories(frontEnd, from);
+        return;
+    }
+    TWatchedFrontEnd watched(frontEnd, *windows);
+    watched.GoOnFrom(origin);
+    ContinueTrajectories(watched, from);
 }

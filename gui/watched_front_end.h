@@ -11,6 +11,7 @@
 #include "analysis/plunge_watch.h"
 #include "analysis/run_analysis.h"
 #include "analysis/sample_clock.h"
+#include "archive/snapshot.h"
 #include "gui/analysis_windows.h"
 #include "run/forwarding_front_end.h"
 
@@ -23,6 +24,10 @@ public:
     bool Newtonian() override { return newtonian_ = windows_.Newtonian(); }
     bool KeyPressed(TKey key) override;
     void RunBegan(const TPassReport& report) override;
+    // A run that goes on from a checkpoint: the windows begin there, their
+    // conserved quantities measured against its state.
+    void RunResumed(const TPassReport& report) override;
+    void GoOnFrom(const TRunOrigin& origin);
     void PassEnded(const TPassReport& report) override;
     void PauseBegan(const TPassReport& report) override;
     void PauseEnded(const TPassReport& report) override;
@@ -53,3 +58,6 @@ private:
 
 // Runs with the analysis windows following, where there are any.
 void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows);
+// Goes on with a run from a checkpoint likewise.
+void ContinueWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows, const TRunOrigin& origin,
+                     const TRunContinuation& from);
