@@ -115,7 +115,6 @@ TRowsSection ReadRowsSection(TStoredLineReader& in, std::int64_t every)
     ReadStoredFields(in, "runner.rows.unwritten.", rows.Unwritten, PassRowsBodies, Bodies(rows.Unwritten));
     rows.Readout.resize(static_cast<std::size_t>(in.Integer("runner.rows.readout", 0, 1000)));
     for (std::size_t n = 0; n < rows.Readout.size(); ++n)
-        ReadStoredFields(in, "runner.rows.readout." + std::to_string(n + 1) + ".", rows.Readout[n],
-                         ReadoutLineFields);
+        ReadStoredFields(in, "runner.rows.readout." + std::to_string(n + 1) + ".", rows.Readout[n], ReadoutLineFields);
     return rows;
 }

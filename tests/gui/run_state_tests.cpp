@@ -1,0 +1,317 @@
+// The window's run states: a run paused in the window and saved goes on in
+// trajectories-run (a process of its own) with the rows of the run never
+// interrupted; a checkpoint of the runner goes on in the window with the
+// read-out the runner prints for those passes; the window goes on from its
+// own checkpoint with that read-out and the trails from then on; files that
+// are not checkpoints this program reads are refused with the reason; the
+// entries are greyed when they cannot be used.
+#include <QtTest>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/application.h"
+#include "gui/keep_menus.h"
+#include "gui/plot_widget.h"
+#include "gui/run_state_menus.h"
+#include "gui/unit2.h"
+#include "tests/cli/run_process.h"
+#include "tests/gui/windows_fixture.h"
+
+namespace {
+
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void Put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The runner with the window's separator: its standard output.
+std::string Runner(const std::vector<std::string>& options)
+{
+    std::vector<std::string> args = {"--quiet", "--decimal-separator", f_Form2->DecimalSeparator().toStdString()};
+    args.insert(args.end(), options.begin(), options.end());
+    const TProcessResult result = RunProgram(TRAJECTORIES_RUN, args);
+    if (result.Status != 0) qWarning("trajectories-run: %s", result.Err.c_str());
+    return result.Out;
+}
+
+// The read-out as the window shows it, as trajectories-run --readout prints
+// it: "y-offset colour text", top to bottom.
+std::string ReadoutShown()
+{
+    std::vector<TTrajectoryCanvas::TShownText> shown = f_Form2->Plot().Canvas().ShownTexts();
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.Cells.top() < b.Cells.top(); });
+    std::string lines;
+    for (const auto& text : shown)
+        lines += std::to_string(text.Cells.top()) + (text.Colour == ColourRed ? " red " : " black ") + text.Text + "\n";
+    return lines;
+}
+
+// The state rows after the header and the rows of the first `passes` passes.
+std::string RowsAfter(const std::string& csv, std::int64_t passes, int bodies)
+{
+    std::size_t at = csv.find('\n') + 1;
+    for (std::int64_t n = 0; n < passes * bodies; ++n) at = csv.find('\n', at) + 1;
+    return csv.substr(at);
+}
+
+// The pixels (client coordinates) that `--pixels` lists after pass `after`.
+std::set<std::pair<int, int>> PixelsAfter(const std::string& listed, std::int64_t after)
+{
+    std::set<std::pair<int, int>> pixels;
+    std::istringstream in(listed);
+    long long pass = 0;
+    int body = 0, x = 0, y = 0;
+    while (in >> pass >> body >> x >> y)
+        if (pass > after) pixels.insert({x, y});
+    return pixels;
+}
+
+// The plot's pixels that are not black, in client coordinates.
+std::set<std::pair<int, int>> TrailsShown()
+{
+    const QImage plot = PlotPicture(*f_Form2);
+    std::set<std::pair<int, int>> pixels;
+    for (int y = 0; y < plot.height(); ++y)
+        for (int x = 0; x < plot.width(); ++x)
+            if (plot.pixel(x, y) != qRgb(0, 0, 0)) pixels.insert({x + PlotLeftMargin, y});
+    return pixels;
+}
+
+}  // namespace
+
+class TRunStateTests : public QObject {
+    Q_OBJECT
+
+    TWindowsFixture fixture_;
+    QTemporaryDir dir_;
+
+    std::string Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)).toStdString(); }
+    TRunStateMenus& Menus() const { return *f_Form2->findChild<TRunStateMenus*>(); }
+
+    // Draw; the run pauses at the end of pass `pauseAt`, `inPause` runs in
+    // the pause, and the run ends after `passes`.
+    void DrawPausing(std::int64_t pauseAt, std::int64_t passes, const std::function<void()>& inPause)
+    {
+        TScriptedKeys& keys = fixture_.Keys();
+        keys.Passes = 0;
+        bool paused = false;
+        keys.Script = [&, pauseAt, passes](TKey key) {
+            if (key == TKey::Backspace) return keys.Passes == pauseAt;
+            if (key == TKey::Space && keys.Passes == pauseAt && !paused) {
+                paused = true;
+                inPause();
+            }
+            return key == TKey::Space || keys.Passes >= passes;
+        };
+        fixture_.Draw();
+    }
+    // Continue from the file; the run ends after `passes` more passes.
+    void ContinueFor(const std::string& path, std::int64_t passes)
+    {
+        fixture_.EscapeAfter(passes);
+        Menus().Continue(QString::fromStdString(path));
+    }
+    void SetFields(const QStringList& fields)
+    {
+        for (const QString& field : fields) {
+            const qsizetype equals = field.indexOf(u'=');
+            f_Form2->Edit(field.left(equals).toInt())
+                ->setText(field.mid(equals + 1).replace(u'.', f_Form2->DecimalSeparator()));
+        }
+    }
+    std::vector<std::string> FieldOptions(const QStringList& fields) const
+    {
+        std::vector<std::string> options;
+        for (const QString& field : fields) {
+            const qsizetype equals = field.indexOf(u'=');
+            const int number = field.left(equals).toInt();
+            options.push_back(FieldNumbered(number).Option);
+            options.push_back(field.mid(equals + 1).replace(u'.', f_Form2->DecimalSeparator()).toStdString());
+        }
+        return options;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void init()
+    {
+        fixture_.Open();
+        f_Form2->show();
+    }
+    void cleanup() { fixture_.Close(); }
+
+    void runs_data()
+    {
+        QTest::addColumn<QStringList>("fields");  // "N=text", written with a full stop
+        QTest::addColumn<int>("bodies");
+        QTest::addColumn<qint64>("pauseAt");
+        QTest::addColumn<qint64>("passes");
+        QTest::newRow("default bodies") << QStringList{} << 3 << qint64(1500) << qint64(4000);
+        // A pause in the first pass: the state there has run the kernel twice.
+        QTest::newRow("paused after the first pass") << QStringList{} << 3 << qint64(1) << qint64(2500);
+        QTest::newRow("nearly circular binary")
+            << QStringList{"1=2", "3=-0.3", "7=-0.91287", "9=0.3", "13=0.91287"} << 2 << qint64(7000)
+            << qint64(12000);
+        QTest::newRow("four bodies, one off the plane")
+            << QStringList{"1=4", "21=-1.5", "22=0.3", "23=0.2", "25=0.7", "30=0.001"} << 4 << qint64(2000)
+            << qint64(5000);
+    }
+
+    // Saved in a pause, the run goes on in the runner with the rows of the run
+    // that was never interrupted, and in the window with its read-out and
+    // the trails from the pause on.
+    void runs()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(int, bodies);
+        QFETCH(qint64, pauseAt);
+        QFETCH(qint64, passes);
+        SetFields(fields);
+        const std::string state = Path("paused.state");
+        bool couldSave = false;
+        DrawPausing(pauseAt, passes, [&] {
+            couldSave = Menus().SaveAction()->isEnabled() && !Menus().ContinueAction()->isEnabled();
+            Menus().Save(QString::fromStdString(state));
+        });
+        QVERIFY2(fixture_.Reports.isEmpty(), qPrintable(fixture_.Reports.join(u'\n')));
+        QVERIFY(couldSave);
+        const std::string windowReadout = ReadoutShown();
+
+        std::vector<std::string> whole = FieldOptions(fields);
+        whole.insert(whole.end(), {"--hold-after", std::to_string(pauseAt), "--passes", std::to_string(passes)});
+        const std::string uninterrupted = Runner(whole);
+        const std::string resumed = Runner({"--resume", state, "--passes", std::to_string(passes)});
+        QVERIFY(!resumed.empty());
+        QCOMPARE(resumed, RowsAfter(uninterrupted, pauseAt, bodies));
+        whole.push_back("--readout");
+        const std::string readout = Runner(whole);
+        QCOMPARE(windowReadout, readout);
+
+        // The window from its own checkpoint: at once the read-out shown in
+        // the pause, then the rest of the run.
+        ContinueFor(state, 0);
+        std::vector<std::string> atPause = whole;
+        atPause[atPause.size() - 2] = std::to_string(pauseAt);
+        QCOMPARE(ReadoutShown(), Runner(atPause));
+        ContinueFor(state, passes - pauseAt);
+        QVERIFY2(fixture_.Reports.isEmpty(), qPrintable(fixture_.Reports.join(u'\n')));
+        QCOMPARE(ReadoutShown(), readout);
+        whole.back() = "--pixels";
+        QCOMPARE(TrailsShown(), PixelsAfter(Runner(whole), pauseAt));
+    }
+
+    void runnersCheckpoint_data()
+    {
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<qint64>("more");
+        // No pass: the read-out the checkpoint keeps.
+        QTest::newRow("at the checkpoint") << qint64(2500) << qint64(0);
+        QTest::newRow("one pass on") << qint64(2500) << qint64(1);
+        QTest::newRow("3000 passes on") << qint64(2500) << qint64(3000);
+    }
+
+    // A checkpoint of trajectories-run --readout goes on in the window with
+    // the read-out the runner prints for the same passes.
+    void runnersCheckpoint()
+    {
+        QFETCH(qint64, at);
+        QFETCH(qint64, more);
+        const std::string state = Path("runner.state");
+        Runner({"--passes", std::to_string(at), "--readout", "--checkpoint", state});
+        ContinueFor(state, more);
+        QVERIFY2(fixture_.Reports.isEmpty(), qPrintable(fixture_.Reports.join(u'\n')));
+        QCOMPARE(ReadoutShown(), Runner({"--passes", std::to_string(at + more), "--readout"}));
+        QCOMPARE(f_Form2->Progress()->Pass, at + more);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a changed byte") << "changed" << "checksum";
+        QTest::newRow("cut short") << "cut" << "cut short";
+        QTest::newRow("a set-up file") << "foreign" << "not a run state";
+        QTest::newRow("a newer version") << "newer" << "written by a newer version";
+        QTest::newRow("no such file") << "missing" << QString::fromLocal8Bit(std::strerror(ENOENT));
+    }
+
+    // The box names the file and the reader's reason; no run starts and the
+    // plot stays as it was.
+    void refused()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        const std::string good = Path("good.state");
+        Runner({"--passes", "700", "--readout", "--checkpoint", good});
+        std::string bytes = Bytes(good);
+        const std::string path = Path("bad.state");
+        std::remove(path.c_str());
+        if (damage == "changed") bytes[bytes.find("body.X.1 ") + 12] ^= 1;
+        if (damage == "cut") bytes.resize(bytes.size() / 2);
+        if (damage == "foreign") bytes = "{\"format\": \"trajectories-setup\"}\n";
+        if (damage == "newer") bytes.replace(0, bytes.find('\n'), "trajectories run state 2");
+        if (damage != "missing") Put(path, bytes);
+        const QImage before = PlotPicture(*f_Form2);
+        fixture_.EscapeAfter(100);
+        Menus().Continue(QString::fromStdString(path));
+        QEvent handled(QEvent::User);  // the error box comes once an event has been handled
+        QApplication::sendEvent(f_Form2, &handled);
+        QCOMPARE(fixture_.Reports.size(), 1);
+        const QString report = fixture_.Reports.front();
+        QVERIFY2(report.startsWith(App()->Title() + QStringLiteral("|Cannot continue the run from '") +
+                                   QString::fromStdString(path) + u'\''),
+                 qPrintable(report));
+        QVERIFY2(report.contains(reason), qPrintable(report));
+        QCOMPARE(fixture_.Keys().Passes, qint64(0));
+        QCOMPARE(PlotPicture(*f_Form2), before);
+    }
+
+    // Save only in a pause, Continue only while no run is in progress.
+    void entriesGreyedWhenTheyCannotBeUsed()
+    {
+        QAction& save = *Menus().SaveAction();
+        QAction& go = *Menus().ContinueAction();
+        QVERIFY(!save.isEnabled());
+        QVERIFY(go.isEnabled());
+        std::vector<std::pair<bool, bool>> running;
+        TScriptedKeys& keys = fixture_.Keys();
+        keys.Passes = 0;
+        keys.Script = [&](TKey key) {
+            if (key == TKey::Escape && keys.Passes == 10) running.push_back({save.isEnabled(), go.isEnabled()});
+            return key == TKey::Escape && keys.Passes >= 10;
+        };
+        fixture_.Draw();
+        QCOMPARE(running, (std::vector<std::pair<bool, bool>>{{false, false}}));
+        QVERIFY(!save.isEnabled());
+        QVERIFY(go.isEnabled());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    TRunStateTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "run_state_tests.moc"
