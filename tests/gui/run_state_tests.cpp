@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/atomic_file.h"
 #include "gui/application.h"
 #include "gui/keep_menus.h"
 #include "gui/plot_widget.h"
@@ -37,11 +38,6 @@ std::string Bytes(const std::string& path)
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-void Put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // The runner with the window's separator: its standard output.
@@ -170,8 +166,7 @@ private slots:
         // A pause in the first pass: the state there has run the kernel twice.
         QTest::newRow("paused after the first pass") << QStringList{} << 3 << qint64(1) << qint64(2500);
         QTest::newRow("nearly circular binary")
-            << QStringList{"1=2", "3=-0.3", "7=-0.91287", "9=0.3", "13=0.91287"} << 2 << qint64(7000)
-            << qint64(12000);
+            << QStringList{"1=2", "3=-0.3", "7=-0.91287", "9=0.3", "13=0.91287"} << 2 << qint64(7000) << qint64(12000);
         QTest::newRow("four bodies, one off the plane")
             << QStringList{"1=4", "21=-1.5", "22=0.3", "23=0.2", "25=0.7", "30=0.001"} << 4 << qint64(2000)
             << qint64(5000);
@@ -248,10 +243,14 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a changed byte") << "changed" << "checksum";
-        QTest::newRow("cut short") << "cut" << "cut short";
-        QTest::newRow("a set-up file") << "foreign" << "not a run state";
-        QTest::newRow("a newer version") << "newer" << "written by a newer version";
+        QTest::newRow("a changed byte") << "changed"
+                                        << "checksum";
+        QTest::newRow("cut short") << "cut"
+                                   << "cut short";
+        QTest::newRow("a set-up file") << "foreign"
+                                       << "not a run state";
+        QTest::newRow("a newer version") << "newer"
+                                         << "written by a newer version";
         QTest::newRow("no such file") << "missing" << QString::fromLocal8Bit(std::strerror(ENOENT));
     }
 
@@ -270,7 +269,7 @@ private slots:
         if (damage == "cut") bytes.resize(bytes.size() / 2);
         if (damage == "foreign") bytes = "{\"format\": \"trajectories-setup\"}\n";
         if (damage == "newer") bytes.replace(0, bytes.find('\n'), "trajectories run state 2");
-        if (damage != "missing") Put(path, bytes);
+        if (damage != "missing") WriteFileAtomically(path, bytes);
         const QImage before = PlotPicture(*f_Form2);
         fixture_.EscapeAfter(100);
         Menus().Continue(QString::fromStdString(path));
