@@ -63,26 +63,35 @@ void TQtFrontEnd::PassEnded(const TPassReport& report)
 
 // A pause processes no messages: show what the run has drawn before it
 // waits.
-void TQtFrontEnd::PauseBegan(const TPassReport& report)
+void TQtFrontEnd::PauseBegan(const TPassReport&)
 {
     plot_.RepaintNow();
-    form_.SetPausedRun([this, pass = report.Pass, &run = report.Run] {
-        return WindowSnapshot({texts_, separator_, drawnIn_}, pass, run, ReadoutShown(run));
-    });
     form_.ShowPaused(true);
 }
 
 void TQtFrontEnd::WaitWhilePaused() { form_.Keys().WaitWhilePaused(); }
 
-void TQtFrontEnd::PauseEnded(const TPassReport&)
+// The pause has set the drift's references to stay frozen: the state the
+// next pass starts from.
+void TQtFrontEnd::PauseEnded(const TPassReport& report)
 {
-    form_.SetPausedRun(nullptr);
+    KeepStop(report.Pass, report.Run);
     form_.Keys().PauseEnded();
     DropPendingClicks();
     form_.ShowPaused(false);
 }
 
-void TQtFrontEnd::RunEnded(const TRunEnding&) { plot_.RequestRepaint(); }
+// A run that fails stands nowhere to go on from.
+void TQtFrontEnd::RunEnded(const TRunEnding& ending)
+{
+    plot_.RequestRepaint();
+    if (!ending.Error) KeepStop(ending.PassesCompleted, ending.Run);
+}
+
+void TQtFrontEnd::KeepStop(std::int64_t pass, const TRunState& run)
+{
+    form_.KeepStop(WindowSnapshot({texts_, separator_, drawnIn_}, pass, run, ReadoutShown(run)));
+}
 
 void TQtFrontEnd::ProcessMessages()
 {

@@ -45,6 +45,7 @@ private:
     void Draw(const TTrailPixel& pixel);
     // The read-out as the window shows it after the run's latest moved body.
     std::vector<TReadoutLine> ReadoutShown(const TRunState& run) const;
+    void KeepStop(std::int64_t pass, const TRunState& run);
 
     Tf_Form2& form_;
     TPlotWidget& plot_;

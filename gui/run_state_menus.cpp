@@ -36,13 +36,11 @@ TRunStateMenus::TRunStateMenus(Tf_Form2& form)
     ShowWhatCanBeDone();
 }
 
-// The state is the paused run's: the dialog holds the run in its pause.
 void TRunStateMenus::Save(const QString& path)
 {
     RememberFolder(StateFolder, path);
     TApplication::RunHandler([&] {
-        if (!form_.HasPausedRun()) return;
-        SaveRunState(path.toStdString(), form_.PausedRun());
+        if (const std::optional<TRunSnapshot>& stop = form_.LastStop()) SaveRunState(path.toStdString(), *stop);
     });
 }
 
@@ -57,6 +55,6 @@ void TRunStateMenus::Continue(const QString& path)
 
 void TRunStateMenus::ShowWhatCanBeDone()
 {
-    save_->setEnabled(form_.HasPausedRun());
+    save_->setEnabled(form_.LastStop().has_value());
     continue_->setEnabled(form_.RunDepth() == 0);
 }

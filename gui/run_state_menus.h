@@ -1,6 +1,7 @@
-// The trajectory window's File entries for run states: "Save run state…",
-// while the innermost run is paused, writes its checkpoint; "Continue run
-// from state…", while no run is in progress, goes on with the run of a
+// The trajectory window's File entries for run states: "Save run state…"
+// writes the checkpoint of where the latest run to stand still stood (its
+// latest pause, or the end that Escape gave it); "Continue run from
+// state…", while no run is in progress, goes on with the run of a
 // checkpoint (or an archive's last snapshot) as Draw starts one.
 #pragma once
 

@@ -172,34 +172,35 @@ void Tf_Form2::RunInProgress(const TView& view, bool newtonian, const std::funct
 {
     if (runDepth_ >= MaxNestedRuns) throw std::runtime_error(TooManyRunsMessage);
     // An inner run's view and switch are shown while it lasts; the outer
-    // run's come back when it ends, and so does a pause it is held in.
+    // run's come back when it ends.
     struct TRunInProgress {
         Tf_Form2& form;
         TView outerView;
         bool outerNewtonian;
-        std::function<TRunSnapshot()> outerPaused;
         TRunInProgress(Tf_Form2& f, const TView& view, bool newtonian)
-            : form(f), outerView(f.runView_), outerNewtonian(f.runNewtonian_), outerPaused(f.pausedRun_)
+            : form(f), outerView(f.runView_), outerNewtonian(f.runNewtonian_)
         {
             form.runView_ = view;
             form.runNewtonian_ = newtonian;
             form.progress_.reset();
             form.plunge_.reset();
-            form.pausedRun_ = nullptr;
             form.RunBegins();
         }
         ~TRunInProgress()
         {
             form.runView_ = outerView;
             form.runNewtonian_ = outerNewtonian;
-            form.pausedRun_ = outerPaused;
             form.RunEnds();
         }
     } inProgress(*this, view, newtonian);
     run();
 }
 
-void Tf_Form2::SetPausedRun(std::function<TRunSnapshot()> snapshot) { pausedRun_ = std::move(snapshot); }
+void Tf_Form2::KeepStop(TRunSnapshot stop)
+{
+    lastStop_ = std::move(stop);
+    emit RunStatusChanged();
+}
 
 void Tf_Form2::RunBegins()
 {

@@ -76,11 +76,12 @@ public:
     // and the read-out it showed.
     void ContinueRun(const TContinuedRun& continued);
 
-    // The innermost run while it is paused, as a checkpoint keeps it; set by
-    // its front end for the length of the pause.
-    void SetPausedRun(std::function<TRunSnapshot()> snapshot);
-    bool HasPausedRun() const { return static_cast<bool>(pausedRun_); }
-    TRunSnapshot PausedRun() const { return pausedRun_(); }
+    // Where the latest run to stand still stood, as a checkpoint keeps it:
+    // the end of its latest pause, or the end that Escape gave it (a run
+    // that fails leaves the one before). Kept by the runs' front ends; none
+    // before.
+    void KeepStop(TRunSnapshot stop);
+    const std::optional<TRunSnapshot>& LastStop() const { return lastStop_; }
 
     // Edit<n> for n = 1..30.
     QLineEdit* Edit(int n) const { return edits_[n - 1]; }
@@ -165,7 +166,7 @@ private:
     bool runNewtonian_ = false;
     std::optional<TRunProgress> progress_;
     std::optional<TPlunge> plunge_;
-    std::function<TRunSnapshot()> pausedRun_;
+    std::optional<TRunSnapshot> lastStop_;
 };
 
 extern Tf_Form2* f_Form2;

@@ -1,7 +1,7 @@
 // The window's writers on a real file system that has filled up (a small
 // tmpfs, tests/full_disk), each driven as a user drives it, through its
 // file dialog: Save picture, Save window picture and the time series'
-// Export CSV, and Save run state in a pause. Each failure shows the error box with the file and the
+// Export CSV, and Save run state. Each failure shows the error box with the file and the
 // system's reason, as a failed set-up save does, and leaves the older files
 // as they were, with no temporary file beside them. Skipped where mounting
 // is not allowed.
@@ -97,6 +97,10 @@ private slots:
         TFullFilesystem disk;
         if (!disk.Mounted()) QSKIP(disk.WhyNot().c_str());
 
+        // A run to keep; the time series gathers samples while its window is open.
+        fixture_.Analysis().TimeSeries().show();
+        fixture_.EscapeAfter(3000);
+        fixture_.Draw();
         TKeepMenus& menus = *f_Form2->findChild<TKeepMenus*>();
         QAction* action = menus.SavePictureAction();
         std::vector<std::string> files = {"trails.png"};
@@ -114,31 +118,12 @@ private slots:
         }
         for (const std::string& name : files) disk.Put(name, "the older " + name + "\n");
         disk.Fill(static_cast<TFill>(fill));
-        const std::string path = disk.Path(files.front()).string();
 
-        // A run to keep; the time series gathers samples while its window is
-        // open. A run state is saved in a pause of the run.
-        fixture_.Analysis().TimeSeries().show();
-        QStringList boxes;
-        if (writer == "run state") {
-            TScriptedKeys& keys = fixture_.Keys();
-            keys.Passes = 0;
-            keys.Script = [&](TKey key) {
-                if (key == TKey::Backspace) return keys.Passes == 1000;
-                if (key == TKey::Space && keys.Passes == 1000 && boxes.isEmpty())
-                    boxes = SaveThroughDialog(*action, QString::fromStdString(path)) << QString();
-                return key == TKey::Space || keys.Passes >= 1000;
-            };
-            fixture_.Draw();
-        } else {
-            fixture_.EscapeAfter(3000);
-            fixture_.Draw();
-            boxes = SaveThroughDialog(*action, QString::fromStdString(path));
-        }
+        const std::string path = disk.Path(files.front()).string();
+        const QStringList boxes = SaveThroughDialog(*action, QString::fromStdString(path));
         QEvent handled(QEvent::User);  // the error box comes once an event has been handled
         QApplication::sendEvent(f_Form2, &handled);
 
-        if (writer == "run state") QCOMPARE(boxes.takeLast(), QString());  // saved in the pause
         QCOMPARE(boxes, QStringList());
         // The system's reason in the user's language, as the C library gives it in the window's locale.
         QCOMPARE(fixture_.Reports, QStringList(App()->Title() + u'|' +

@@ -104,20 +104,17 @@ class TRunStateTests : public QObject {
     std::string Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)).toStdString(); }
     TRunStateMenus& Menus() const { return *f_Form2->findChild<TRunStateMenus*>(); }
 
-    // Draw; the run pauses at the end of pass `pauseAt`, `inPause` runs in
-    // the pause, and the run ends after `passes`.
-    void DrawPausing(std::int64_t pauseAt, std::int64_t passes, const std::function<void()>& inPause)
+    // Draw; the run pauses at the end of pass `pauseAt`, `later` runs in the
+    // key test of pass `laterAt`, and the run ends after `passes`.
+    void DrawPausing(std::int64_t pauseAt, std::int64_t laterAt, std::int64_t passes,
+                     const std::function<void()>& later)
     {
         TScriptedKeys& keys = fixture_.Keys();
         keys.Passes = 0;
-        bool paused = false;
-        keys.Script = [&, pauseAt, passes](TKey key) {
+        keys.Script = [&, pauseAt, laterAt, passes](TKey key) {
             if (key == TKey::Backspace) return keys.Passes == pauseAt;
-            if (key == TKey::Space && keys.Passes == pauseAt && !paused) {
-                paused = true;
-                inPause();
-            }
-            return key == TKey::Space || keys.Passes >= passes;
+            if (key == TKey::Escape && keys.Passes == laterAt) later();
+            return key == TKey::Space || (key == TKey::Escape && keys.Passes >= passes);
         };
         fixture_.Draw();
     }
@@ -172,9 +169,10 @@ private slots:
             << qint64(5000);
     }
 
-    // Saved in a pause, the run goes on in the runner with the rows of the run
-    // that was never interrupted, and in the window with its read-out and
-    // the trails from the pause on.
+    // Where a run paused, kept while it goes on, and where Escape ended it:
+    // saved, each goes on in the runner with the rows of the run that was
+    // never interrupted, and in the window with its read-out and the trails
+    // from then on.
     void runs()
     {
         QFETCH(QStringList, fields);
@@ -182,37 +180,45 @@ private slots:
         QFETCH(qint64, pauseAt);
         QFETCH(qint64, passes);
         SetFields(fields);
-        const std::string state = Path("paused.state");
+        const std::string paused = Path("paused.state"), ended = Path("ended.state");
         bool couldSave = false;
-        DrawPausing(pauseAt, passes, [&] {
-            couldSave = Menus().SaveAction()->isEnabled() && !Menus().ContinueAction()->isEnabled();
-            Menus().Save(QString::fromStdString(state));
+        DrawPausing(pauseAt, pauseAt + 100, passes, [&] {
+            couldSave = Menus().SaveAction()->isEnabled();
+            Menus().Save(QString::fromStdString(paused));
         });
+        Menus().Save(QString::fromStdString(ended));
         QVERIFY2(fixture_.Reports.isEmpty(), qPrintable(fixture_.Reports.join(u'\n')));
         QVERIFY(couldSave);
         const std::string windowReadout = ReadoutShown();
 
+        const std::int64_t further = passes + 1000;
         std::vector<std::string> whole = FieldOptions(fields);
-        whole.insert(whole.end(), {"--hold-after", std::to_string(pauseAt), "--passes", std::to_string(passes)});
+        whole.insert(whole.end(), {"--hold-after", std::to_string(pauseAt), "--passes", std::to_string(further)});
         const std::string uninterrupted = Runner(whole);
-        const std::string resumed = Runner({"--resume", state, "--passes", std::to_string(passes)});
-        QVERIFY(!resumed.empty());
-        QCOMPARE(resumed, RowsAfter(uninterrupted, pauseAt, bodies));
-        whole.push_back("--readout");
-        const std::string readout = Runner(whole);
-        QCOMPARE(windowReadout, readout);
+        for (const auto& [state, from] : {std::pair(paused, pauseAt), std::pair(ended, passes)}) {
+            const std::string resumed = Runner({"--resume", state, "--passes", std::to_string(further)});
+            QVERIFY(!resumed.empty());
+            QCOMPARE(resumed, RowsAfter(uninterrupted, from, bodies));
+        }
+        const auto readoutAt = [&](std::int64_t pass) {
+            std::vector<std::string> options = whole;
+            options[options.size() - 1] = std::to_string(pass);
+            options.push_back("--readout");
+            return Runner(options);
+        };
+        QCOMPARE(windowReadout, readoutAt(passes));
 
-        // The window from its own checkpoint: at once the read-out shown in
+        // The window from its own checkpoint: at once the read-out shown at
         // the pause, then the rest of the run.
-        ContinueFor(state, 0);
-        std::vector<std::string> atPause = whole;
-        atPause[atPause.size() - 2] = std::to_string(pauseAt);
-        QCOMPARE(ReadoutShown(), Runner(atPause));
-        ContinueFor(state, passes - pauseAt);
+        ContinueFor(paused, 0);
+        QCOMPARE(ReadoutShown(), readoutAt(pauseAt));
+        ContinueFor(paused, passes - pauseAt);
         QVERIFY2(fixture_.Reports.isEmpty(), qPrintable(fixture_.Reports.join(u'\n')));
-        QCOMPARE(ReadoutShown(), readout);
-        whole.back() = "--pixels";
-        QCOMPARE(TrailsShown(), PixelsAfter(Runner(whole), pauseAt));
+        QCOMPARE(ReadoutShown(), readoutAt(passes));
+        std::vector<std::string> pixels = whole;
+        pixels[pixels.size() - 1] = std::to_string(passes);
+        pixels.push_back("--pixels");
+        QCOMPARE(TrailsShown(), PixelsAfter(Runner(pixels), pauseAt));
     }
 
     void runnersCheckpoint_data()
@@ -285,7 +291,8 @@ private slots:
         QCOMPARE(PlotPicture(*f_Form2), before);
     }
 
-    // Save only in a pause, Continue only while no run is in progress.
+    // Save once a run has stood still, Continue only while no run is in
+    // progress.
     void entriesGreyedWhenTheyCannotBeUsed()
     {
         QAction& save = *Menus().SaveAction();
@@ -293,16 +300,18 @@ private slots:
         QVERIFY(!save.isEnabled());
         QVERIFY(go.isEnabled());
         std::vector<std::pair<bool, bool>> running;
-        TScriptedKeys& keys = fixture_.Keys();
-        keys.Passes = 0;
-        keys.Script = [&](TKey key) {
-            if (key == TKey::Escape && keys.Passes == 10) running.push_back({save.isEnabled(), go.isEnabled()});
-            return key == TKey::Escape && keys.Passes >= 10;
+        DrawPausing(20, 10, 30, [&] { running.push_back({save.isEnabled(), go.isEnabled()}); });
+        fixture_.Keys().Script = [&](TKey key) {
+            if (key == TKey::Escape) running.push_back({save.isEnabled(), go.isEnabled()});
+            return key != TKey::Backspace;
         };
-        fixture_.Draw();
-        QCOMPARE(running, (std::vector<std::pair<bool, bool>>{{false, false}}));
-        QVERIFY(!save.isEnabled());
+        fixture_.Draw();  // a run that ends at its first key test
+        QVERIFY(save.isEnabled());
         QVERIFY(go.isEnabled());
+        // Before its pause the first run has not stood still; while the
+        // second goes on (its set-up's Escape test and its pass's), the first
+        // one's end is kept.
+        QCOMPARE(running, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {true, false}}));
     }
 };
 
