@@ -52,6 +52,8 @@ public:
     // The switches of the next run, which the menu's entries and the
     // Diagnostics window's box show.
     TNextRun& NextRun() { return nextRun_; }
+    // The trajectory window whose runs they follow.
+    Tf_Form2& Form() const { return form_; }
     // Read by a run when it starts.
     bool Newtonian() const { return nextRun_.Newtonian(); }
     // Whether some window is open.

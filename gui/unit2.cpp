@@ -164,7 +164,7 @@ void Tf_Form2::ContinueRun(const TContinuedRun& continued)
     RunInProgress(snapshot.Origin.View, snapshot.Run.State.Newtonian, [&] {
         TQtFrontEnd frontEnd(*this, snapshot.Origin.View);
         frontEnd.GoOnFrom(snapshot.Origin, continued.Readout);
-        ContinueWatched(frontEnd, analysisWindows_, snapshot.Origin, ContinuationOf(snapshot));
+        ContinueWatched(frontEnd, analysisWindows_, snapshot);
     });
 }
 
@@ -200,6 +200,11 @@ void Tf_Form2::KeepStop(TRunSnapshot stop)
 {
     lastStop_ = std::move(stop);
     emit RunStatusChanged();
+}
+
+void Tf_Form2::KeepWithLastStop(TSnapshotSection section)
+{
+    if (lastStop_) lastStop_->Sections.push_back(std::move(section));
 }
 
 void Tf_Form2::RunBegins()

@@ -82,6 +82,8 @@ public:
     // before.
     void KeepStop(TRunSnapshot stop);
     const std::optional<TRunSnapshot>& LastStop() const { return lastStop_; }
+    // The state of an observer of the run that stood still, kept with it.
+    void KeepWithLastStop(TSnapshotSection section);
 
     // Edit<n> for n = 1..30.
     QLineEdit* Edit(int n) const { return edits_[n - 1]; }

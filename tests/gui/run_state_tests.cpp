@@ -26,6 +26,7 @@
 #include "gui/keep_menus.h"
 #include "gui/plot_widget.h"
 #include "gui/run_state_menus.h"
+#include "gui/time_series_window.h"
 #include "gui/unit2.h"
 #include "tests/cli/run_process.h"
 #include "tests/gui/windows_fixture.h"
@@ -219,6 +220,36 @@ private slots:
         pixels[pixels.size() - 1] = std::to_string(passes);
         pixels.push_back("--pixels");
         QCOMPARE(TrailsShown(), PixelsAfter(Runner(pixels), pauseAt));
+    }
+
+    // The analysis windows of a continued run measure E, P and L against
+    // the values after the set-up, which the window's checkpoint keeps: every
+    // exported row of the time series is the runner's --diagnostics row of
+    // that pass in the run never interrupted.
+    void diagnosticsGoOnFromTheSetUp()
+    {
+        const std::string paused = Path("paused.state");
+        fixture_.Analysis().TimeSeries().show();
+        DrawPausing(1500, 1600, 4000, [&] { Menus().Save(QString::fromStdString(paused)); });
+        ContinueFor(paused, 2500);
+        QVERIFY2(fixture_.Reports.isEmpty(), qPrintable(fixture_.Reports.join(u'\n')));
+        const std::string exported = Path("series.csv"), runner = Path("runner.csv");
+        fixture_.Analysis().TimeSeries().ExportCsv(QString::fromStdString(exported));
+        Runner({"--hold-after", "1500", "--passes", "4000", "--diagnostics", runner});
+        std::istringstream window(Bytes(exported)), own(Bytes(runner));
+        std::string header, line;
+        std::getline(window, header);
+        std::getline(own, line);
+        QCOMPARE(header, line);
+        std::set<std::string> rows;
+        while (std::getline(own, line)) rows.insert(line);
+        int compared = 0;
+        while (std::getline(window, line)) {
+            QVERIFY2(std::stoll(line) >= 1500, line.c_str());  // the continued run's samples only
+            QVERIFY2(rows.count(line), line.c_str());
+            ++compared;
+        }
+        QVERIFY(compared >= 2);
     }
 
     void runnersCheckpoint_data()
