@@ -222,20 +222,36 @@ private slots:
         QCOMPARE(TrailsShown(), PixelsAfter(Runner(pixels), pauseAt));
     }
 
+    void diagnosticsGoOnFromTheSetUp_data()
+    {
+        QTest::addColumn<bool>("ownCheckpoint");
+        QTest::newRow("the window's checkpoint") << true;
+        QTest::newRow("the runner's, with events and the meter") << false;
+    }
+
     // The analysis windows of a continued run measure E, P and L against
-    // the values after the set-up, which the window's checkpoint keeps: every
-    // exported row of the time series is the runner's --diagnostics row of
-    // that pass in the run never interrupted.
+    // the values after the set-up, which the checkpoint's analysis keeps:
+    // every exported row of the time series is the runner's --diagnostics
+    // row of that pass in the run never interrupted.
     void diagnosticsGoOnFromTheSetUp()
     {
+        QFETCH(bool, ownCheckpoint);
         const std::string paused = Path("paused.state");
         fixture_.Analysis().TimeSeries().show();
-        DrawPausing(1500, 1600, 4000, [&] { Menus().Save(QString::fromStdString(paused)); });
+        std::vector<std::string> whole = {"--passes", "4000"};
+        if (ownCheckpoint) {
+            DrawPausing(1500, 1600, 4000, [&] { Menus().Save(QString::fromStdString(paused)); });
+            whole.insert(whole.end(), {"--hold-after", "1500"});
+        } else {
+            Runner({"--passes", "1500", "--events", Path("events.jsonl"), "--precession", Path("periods.csv"),
+                    "--checkpoint", paused});
+        }
         ContinueFor(paused, 2500);
         QVERIFY2(fixture_.Reports.isEmpty(), qPrintable(fixture_.Reports.join(u'\n')));
         const std::string exported = Path("series.csv"), runner = Path("runner.csv");
         fixture_.Analysis().TimeSeries().ExportCsv(QString::fromStdString(exported));
-        Runner({"--hold-after", "1500", "--passes", "4000", "--diagnostics", runner});
+        whole.insert(whole.end(), {"--diagnostics", runner});
+        Runner(whole);
         std::istringstream window(Bytes(exported)), own(Bytes(runner));
         std::string header, line;
         std::getline(window, header);
