@@ -268,6 +268,28 @@ private slots:
         QVERIFY(compared >= 2);
     }
 
+    // A run that fails stands nowhere to go on from: Save keeps where it
+    // paused before, which goes on in the runner to the same failure.
+    void aFailedRunLeavesItsLastPause()
+    {
+        const QStringList fields = {"1=2", "2=0.003", "12=1000"};
+        SetFields(fields);
+        DrawPausing(2000, 2100, 5000, [] {});
+        QCOMPARE(fixture_.Keys().Passes, qint64(3316));
+        QCOMPARE(fixture_.Reports.size(), 1);
+        QVERIFY2(fixture_.Reports.front().contains(QStringLiteral("Invalid floating point operation")),
+                 qPrintable(fixture_.Reports.front()));
+        QVERIFY(Menus().SaveAction()->isEnabled());
+        const std::string paused = Path("paused.state");
+        Menus().Save(QString::fromStdString(paused));
+        QCOMPARE(fixture_.Reports.size(), 1);
+        std::vector<std::string> whole = FieldOptions(fields);
+        whole.insert(whole.end(), {"--hold-after", "2000", "--passes", "5000"});
+        const std::string resumed = Runner({"--resume", paused, "--passes", "5000"});
+        QVERIFY(!resumed.empty());
+        QCOMPARE(resumed, RowsAfter(Runner(whole), 2000, 2));
+    }
+
     void runnersCheckpoint_data()
     {
         QTest::addColumn<qint64>("at");
