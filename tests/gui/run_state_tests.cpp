@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -261,7 +262,9 @@ private slots:
         while (std::getline(own, line)) rows.insert(line);
         int compared = 0;
         while (std::getline(window, line)) {
-            QVERIFY2(std::stoll(line) >= 1500, line.c_str());  // the continued run's samples only
+            std::int64_t pass = -1;
+            std::from_chars(line.data(), line.data() + line.size(), pass);
+            QVERIFY2(pass >= 1500, line.c_str());  // the continued run's samples only
             QVERIFY2(rows.count(line), line.c_str());
             ++compared;
         }
