@@ -80,7 +80,7 @@ void ReadSnapshotSection(const TRunSnapshot& snapshot, const char* name, Read re
 {
     const TSnapshotSection* section = snapshot.Section(name);
     if (!section) throw TStoredFormatError(0, std::string("the snapshot has no section '") + name + "'");
-    TStoredLineReader in(section->Text, section->FirstLine + 0);
+    TStoredLineReader in(section->Text, section->FirstLine, snapshot.Format);
     read(in);
     in.ExpectEnd();
 }

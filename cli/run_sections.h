@@ -15,7 +15,9 @@ struct TRunOptions;
 void WriteOptionsSection(TStoredLines& out, const TRunOptions& options);
 
 // Why the options cannot resume the snapshot's run (the first difference
-// that would change the run or leave an output without its earlier part),
-// or nothing. Throws TStoredFormatError for a section that cannot be read.
+// that would change the run or leave an output without its earlier part,
+// or an observer that a snapshot of an earlier format does not hold as
+// this version has it), or nothing. Throws TStoredFormatError for a section
+// that cannot be read.
 std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRunOptions& options,
                                          const std::string& decimalSeparator);

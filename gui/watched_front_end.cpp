@@ -25,10 +25,8 @@ std::chrono::steady_clock::duration ScreenFrame()
 
 QString EventReason(const TEvent& e)
 {
-    return QStringLiteral("%1 of %2-%3 at pass %4")
-        .arg(QString::fromLatin1(EventTypeName(e.Type)))
-        .arg(e.I)
-        .arg(e.J)
+    return QStringLiteral("%1 of %2 at pass %3")
+        .arg(QString::fromLatin1(EventTypeName(e.Type)), QString::fromStdString(EventBodiesText(e)))
         .arg(e.Pass);
 }
 
@@ -84,7 +82,7 @@ bool TWatchedFrontEnd::TakeAnalysis(int bodies)
     const TSnapshotSection* section = resumedFrom_ ? resumedFrom_->Section(AnalysisSectionName) : nullptr;
     if (!section) return false;
     try {
-        TStoredLineReader in(section->Text, section->FirstLine);
+        TStoredLineReader in(section->Text, section->FirstLine, resumedFrom_->Format);
         ReadAnalysisSection(in, analysis_, bodies);
         in.ExpectEnd();
         return true;
