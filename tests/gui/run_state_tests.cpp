@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/state_file.h"
 #include "files/atomic_file.h"
 #include "gui/application.h"
 #include "gui/keep_menus.h"
@@ -346,7 +347,8 @@ private slots:
         if (damage == "changed") bytes[bytes.find("body.X.1 ") + 12] ^= 1;
         if (damage == "cut") bytes.resize(bytes.size() / 2);
         if (damage == "foreign") bytes = "{\"format\": \"trajectories-setup\"}\n";
-        if (damage == "newer") bytes.replace(0, bytes.find('\n'), "trajectories run state 2");
+        if (damage == "newer")
+            bytes.replace(0, bytes.find('\n'), "trajectories run state " + std::to_string(RunStateFormatVersion + 1));
         if (damage != "missing") WriteFileAtomically(path, bytes);
         const QImage before = PlotPicture(*f_Form2);
         fixture_.EscapeAfter(100);
