@@ -17,8 +17,8 @@
 #include "files/crc32.h"
 
 #include "files/file_error.h"
-#include "files/retried_stream.h"
 #include "files/joint_commit.h"
+#include "files/retried_stream.h"
 #include "files/temporary_names.h"
 
 namespace {

@@ -95,8 +95,8 @@ private:
     // Unlinks the temporary, if any, and lets the signal handler forget it.
     void RemoveTemporary();
 
-    std::string path_;       // as given
-    std::string target_;     // what the temporary is renamed to
+    std::string path_;                           // as given
+    std::string target_;                         // what the temporary is renamed to
     std::unique_ptr<TTemporaryFile> temporary_;  // null when written in place
     std::FILE* file_ = nullptr;
     int fd_ = -1;  // file_'s descriptor when this file owns it, else -1

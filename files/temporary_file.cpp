@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "files/temporary_names.h"
 #include "files/temporaries.h"
+#include "files/temporary_names.h"
 
 namespace {
 

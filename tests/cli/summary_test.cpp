@@ -107,8 +107,9 @@ TEndFacts Facts(std::optional<std::string> lost, std::optional<std::string> erro
     return f;
 }
 
-const char* const kPlunge = "{\"by\":\"stop_event\",\"event\":{\"t\":0.75,\"pass\":77,\"type\":\"plunge\",\"i\":1,"
-                            "\"j\":2,\"r\":0.5,\"r_over_rs\":1.5}}";
+const char* const kPlunge =
+    "{\"by\":\"stop_event\",\"event\":{\"t\":0.75,\"pass\":77,\"type\":\"plunge\",\"i\":1,"
+    "\"j\":2,\"r\":0.5,\"r_over_rs\":1.5}}";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ending,
