@@ -159,12 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    1,
                    R"({"by":"error","message":"Invalid floating point operation"})"},
-        EndingCase{"StopEvent",
-                   With(kFallingIn, {"--passes", "3000000", "--every", "1000000", "--stop-on", "plunge"}),
-                   TSignalAt::None,
-                   0,
-                   3,
-                   R"({"by":"stop_event","event":{…)"},
+        EndingCase{"StopEvent", With(kFallingIn, {"--passes", "3000000", "--every", "1000000", "--stop-on", "plunge"}),
+                   TSignalAt::None, 0, 3, R"({"by":"stop_event","event":{…)"},
         EndingCase{"AnalysisFileLostInTheRun",
                    {"--passes", "50", "--diagnostics", "/dev/full"},
                    TSignalAt::None,
@@ -178,14 +174,25 @@ INSTANTIATE_TEST_SUITE_P(
                    4,
                    R"({"by":"output_lost","file":"/dev/full"})"},
         EndingCase{"SigintInTheRun", {}, TSignalAt::InTheRun, SIGINT, 130, R"({"by":"signal","signal":"SIGINT"})"},
-        EndingCase{"SigtermInTheRun", {}, TSignalAt::InTheRun, SIGTERM, 143,
-                   R"({"by":"signal","signal":"SIGTERM"})"},
+        EndingCase{"SigtermInTheRun", {}, TSignalAt::InTheRun, SIGTERM, 143, R"({"by":"signal","signal":"SIGTERM"})"},
         EndingCase{"SighupInTheRun", {}, TSignalAt::InTheRun, SIGHUP, 129, R"({"by":"signal","signal":"SIGHUP"})"},
-        EndingCase{"SigintAfterTheLastPass", {"--passes", "300"}, TSignalAt::AfterTheLastPass, SIGINT, 0,
+        EndingCase{"SigintAfterTheLastPass",
+                   {"--passes", "300"},
+                   TSignalAt::AfterTheLastPass,
+                   SIGINT,
+                   0,
                    R"({"by":"normally"})"},
-        EndingCase{"SigtermAfterTheLastPass", {"--passes", "300"}, TSignalAt::AfterTheLastPass, SIGTERM, 0,
+        EndingCase{"SigtermAfterTheLastPass",
+                   {"--passes", "300"},
+                   TSignalAt::AfterTheLastPass,
+                   SIGTERM,
+                   0,
                    R"({"by":"normally"})"},
-        EndingCase{"SigtermAfterTheTimeReached", {"--until", "0.001"}, TSignalAt::AfterTheLastPass, SIGTERM, 0,
+        EndingCase{"SigtermAfterTheTimeReached",
+                   {"--until", "0.001"},
+                   TSignalAt::AfterTheLastPass,
+                   SIGTERM,
+                   0,
                    R"({"by":"normally"})"}),
     CaseName<EndingCase>);
 
@@ -273,9 +280,10 @@ TEST_P(KilledRun, LeavesNoTemporaryAndEveryOldFile)
     const KillCase& c = GetParam();
     std::ofstream(Path("e.csv")) << "old e";
     MakeFullFifo("s.fifo");
-    Args args = {"--quiet",  "--decimal-separator", ".",          "--diagnostics", Path("e.csv"), "--pairs",
-                 Path("p.csv"), "--events",         Path("v.jsonl"), "--png",      Path("g.png"), "--svg",
-                 Path("g.svg"), "--summary",        Path("s.fifo")};
+    Args args = {
+        "--quiet",     "--decimal-separator", ".",     "--diagnostics", Path("e.csv"), "--pairs",     Path("p.csv"),
+        "--events",    Path("v.jsonl"),       "--png", Path("g.png"),   "--svg",       Path("g.svg"), "--summary",
+        Path("s.fifo")};
     if (c.Lines == 0) args = With(args, {"--passes", "2000", "--every", "1000"});
     TChildProcess child(TRAJECTORIES_RUN, args);
     if (c.Lines == 0) ASSERT_TRUE(child.WaitUntilBlockedWriting(Path("s.fifo")));
@@ -347,11 +355,14 @@ TEST_P(LongName, IsWrittenAsAShortOneIs)
 }
 
 // 'é' is two bytes: a name cut for its temporary stays whole characters.
-std::string Accented(std::size_t bytes) { return std::string(bytes % 2, 'a') + [&] {
-    std::string s;
-    for (std::size_t n = 0; n < bytes / 2; ++n) s += "\xc3\xa9";
-    return s;
-}(); }
+std::string Accented(std::size_t bytes)
+{
+    return std::string(bytes % 2, 'a') + [&] {
+        std::string s;
+        for (std::size_t n = 0; n < bytes / 2; ++n) s += "\xc3\xa9";
+        return s;
+    }();
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, LongName,
                          testing::Values(NameCase{"New250", std::string(246, 'a') + ".csv", false},
