@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -66,12 +69,33 @@ bool LockAsWriter(int fd)
     return result == 0;
 }
 
-void RemoveStaleTemporariesOf(const std::string& target)
+namespace {
+
+// The names in `folder` that have the form of some file's temporary, read
+// once per folder and process: a film writes thousands of frames into one
+// folder, and only what a writer before this process left is of interest.
+std::vector<std::string> TemporariesIn(const std::string& folder)
 {
-    const std::string folder = FolderPart(target);
+    static std::mutex guard;
+    static std::map<std::string, std::vector<std::string>> seen;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto [found, added] = seen.try_emplace(folder);
+    if (!added) return found->second;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-        const std::string name = folder + entry.path().filename().string();
+        const std::string name = entry.path().filename().string();
+        const std::size_t mark = name.rfind(kMark);
+        if (mark != std::string::npos && mark + std::char_traits<char>::length(kMark) + kRandomLength == name.size())
+            found->second.push_back(folder + name);
+    }
+    return found->second;
+}
+
+}  // namespace
+
+void RemoveStaleTemporariesOf(const std::string& target)
+{
+    for (const std::string& name : TemporariesIn(FolderPart(target))) {
         if (!IsTemporaryOf(name, target)) continue;
         const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
