@@ -312,8 +312,13 @@ TEST_F(RunEndings, TheNextRunRemovesTheTemporariesOfAKilledWriter)
     ASSERT_TRUE(child.WaitForLines(3000));
     child.Signal(SIGKILL);
     child.Finish();
-    std::set<std::string> left = Names();
+    // The checkpoint's own temporary has a name for the microseconds in
+    // which it replaces the older checkpoint; a kill then leaves it too.
+    std::set<std::string> left = Names(), ofCheckpoint;
     left.erase("c.state");
+    for (const std::string& name : left)
+        if (name.starts_with("c.state.trajectories-")) ofCheckpoint.insert(name);
+    for (const std::string& name : ofCheckpoint) left.erase(name);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.begin()->rfind("e.csv.trajectories-", 0), 0u) << *left.begin();
 
@@ -327,8 +332,15 @@ TEST_F(RunEndings, TheNextRunRemovesTheTemporariesOfAKilledWriter)
     const TProcessResult r = RunCli({"--passes", "10", "--diagnostics", Path("e.csv")});
     close(held);
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(Names(), (std::set<std::string>{"c.state", "e.csv", "e.csv.trajectories-Live01", "e.csv.backup",
-                                              "e.csv.Ab12Cd", "e.csv.trajectories-", "f.csv.trajectories-Ab12Cd"}));
+    std::set<std::string> expected = {"c.state",
+                                      "e.csv",
+                                      "e.csv.trajectories-Live01",
+                                      "e.csv.backup",
+                                      "e.csv.Ab12Cd",
+                                      "e.csv.trajectories-",
+                                      "f.csv.trajectories-Ab12Cd"};
+    expected.insert(ofCheckpoint.begin(), ofCheckpoint.end());
+    EXPECT_EQ(Names(), expected);
 }
 
 // ---------------------------------------------------------------------------
