@@ -246,7 +246,6 @@ TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors, const TO
     if (summary_.StopEvent) {
         std::fprintf(errors, "trajectories-run: stopped after pass %lld: %s\n",
                      static_cast<long long>(summary_.StopEvent->Pass), EventDescription(*summary_.StopEvent).c_str());
-        finish.Stopped = true;
     }
     std::optional<std::string> lostFile = outside.LostFile;
     const auto complete = [&](TOutput& o) {

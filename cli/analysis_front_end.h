@@ -59,8 +59,7 @@ public:
     // `errors` a stop event and every output that could not be written in
     // full.
     struct TFinish {
-        bool Stopped = false;  // by a --stop-on event
-        bool Lost = false;     // an output could not be written
+        bool Lost = false;  // an output could not be written
         TRunEnd Ended;
     };
     TFinish Finish(std::FILE* errors, const TOutsideEnding& outside);

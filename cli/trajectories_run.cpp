@@ -166,8 +166,6 @@ int Run(TRunOptions& options)
         options.Keep.Active() ? pictures.WritePictures(stderr) : std::nullopt;
     if (!lostFile) lostFile = lostPicture;
     if (!lostFile && kept) lostFile = kept->LostFile();
-    std::optional<std::string> error;
-    if (!failure.empty()) error = failure;
     TAnalysedFrontEnd::TFinish analysis;
     TRunEnd ended;
     if (analysed) {
