@@ -1,28 +1,29 @@
 #include "cli/run_options.h"
 
 #include <algorithm>
-#include <map>
 
 #include "cli/exit_status.h"
 #include "cli/option_table.h"
 #include "inputs/convert.h"
+#include "text/abridged.h"
 
 namespace {
 
 std::string DecimalSeparatorOption(const std::string& text)
 {
     if (!IsDecimalSeparator(text))
-        throw UsageError("--decimal-separator needs one character that cannot be part of a number, not '" + text + "'");
+        throw UsageError("--decimal-separator needs one character that cannot be part of a number, not '" +
+                         Abridged(text) + "'");
     return text;
 }
 
 void ParseSize(const std::string& text, TRunOptions& options)
 {
     const auto x = text.find('x');
-    if (x == std::string::npos) throw UsageError("--size needs WxH, not '" + text + "'");
+    if (x == std::string::npos) throw UsageError("--size needs WxH, not '" + Abridged(text) + "'");
     const std::int64_t width = PositiveWholeNumber("--size", text.substr(0, x));
     const std::int64_t height = PositiveWholeNumber("--size", text.substr(x + 1));
-    if (width > INT32_MAX || height > INT32_MAX) throw UsageError("--size is too large: '" + text + "'");
+    if (width > INT32_MAX || height > INT32_MAX) throw UsageError("--size is too large: '" + Abridged(text) + "'");
     options.Width = static_cast<std::int32_t>(width);
     options.Height = static_cast<std::int32_t>(height);
 }
@@ -56,7 +57,8 @@ TRunOptionTable RunRows()
             "--decimal-separator C",
             "the separator the texts use and the read-out writes: one UTF-8 character (no surrogate, no "
             "overlong form) that cannot be part of a number (not a digit, sign, blank, `e`/`E`, `$`, "
-            "`x`/`X`, hexadecimal letter or control character), else status " +
+            "`x`/`X`, hexadecimal letter, control character (U+0085 too), Unicode space, line or paragraph "
+            "separator or invisible format character such as U+200B), else status " +
                 std::to_string(ExitUsage) +
                 "; set-up files take the same "
                 "rule; default: that of the locale named by `LC_ALL`, else `LC_NUMERIC`, else `LANG`, as in the "
@@ -108,8 +110,6 @@ TRunOptionTable AllRows()
     return rows;
 }
 
-std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
-
 // The given texts over those of the set-up or preset, else the defaults.
 FieldTexts GivenOver(const TRunOptions& options, const std::optional<FieldTexts>& kept,
                      const std::string& decimalSeparator)
@@ -125,18 +125,26 @@ FieldTexts GivenOver(const TRunOptions& options, const std::optional<FieldTexts>
 TRunOption ValueOption(std::string synopsis, std::string meaning,
                        std::function<void(TRunOptions&, const std::string&, const std::string&)> take)
 {
-    std::string name = FirstWord(synopsis);
-    return {std::move(synopsis), std::move(meaning), {std::move(name)}, true, std::move(take)};
+    std::string name = OptionName(synopsis);
+    return {std::move(synopsis),
+            std::move(meaning),
+            {std::move(name)},
+            TOptionValues::One,
+            1,
+            [take = std::move(take)](TRunOptions& o, const std::string& n, const std::vector<std::string>& v) {
+                take(o, n, v.front());
+            }};
 }
 
 TRunOption FlagOption(std::string synopsis, std::string meaning, std::function<void(TRunOptions&)> take)
 {
-    std::string name = FirstWord(synopsis);
+    std::string name = OptionName(synopsis);
     return {std::move(synopsis),
             std::move(meaning),
             {std::move(name)},
-            false,
-            [take = std::move(take)](TRunOptions& o, const std::string&, const std::string&) { take(o); }};
+            TOptionValues::None,
+            1,
+            [take = std::move(take)](TRunOptions& o, const std::string&, const std::vector<std::string>&) { take(o); }};
 }
 
 const TRunOptionTable& RunOptionTable()
@@ -147,25 +155,8 @@ const TRunOptionTable& RunOptionTable()
 
 TRunOptions ParseRunOptions(const std::vector<std::string>& args)
 {
-    static const std::map<std::string, const TRunOption*> byName = [] {
-        std::map<std::string, const TRunOption*> names;
-        for (const TRunOption& row : RunOptionTable())
-            for (const std::string& name : row.Names) names[name] = &row;
-        return names;
-    }();
     TRunOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        const auto found = byName.find(option);
-        if (found == byName.end()) throw UsageError("unknown option '" + option + "'");
-        const TRunOption& row = *found->second;
-        if (!row.TakesValue) {
-            row.Take(options, option, "");
-            continue;
-        }
-        if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-        row.Take(options, option, args[++i]);
-    }
+    ReadOptions(RunOptionTable(), args, options);
     CheckKeepOptions(options);
     CheckRunStateOptions(options);
     ShareStandardOutput(options);
