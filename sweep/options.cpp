@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "text/abridged.h"
 #include "text/option_value.h"
 
 namespace {
