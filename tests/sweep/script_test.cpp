@@ -54,8 +54,9 @@ TEST(SweepScript, HostileFolderNamesStayOneWord)
         TScratch scratch;
         const std::string out = scratch.Path + "/" + c.folder;
         const std::string script =
-            WriteSlurmScript(out, 5, 2, {"/opt/sweep tool/trajectories-sweep", "/opt/it's/trajectories-run"},
-                             {"--partition=short", "--comment=it's a \"sweep\" # 1"});
+            WriteSlurmScripts(out, 5, 2, {"/opt/sweep tool/trajectories-sweep", "/opt/it's/trajectories-run"},
+                              {"--partition=short", "--comment=it's a \"sweep\" # 1"})
+                .front();
         const std::vector<std::string> expected = {
             "#!/bin/sh",
             "#SBATCH --job-name=trajectories-sweep",
@@ -78,7 +79,7 @@ TEST(SweepScript, HostileFolderNamesStayOneWord)
 TEST(SweepScript, RefusesAFolderSlurmWouldMisname)
 {
     TScratch scratch;
-    EXPECT_THROW(WriteSlurmScript(scratch.Path + "/a\\b", 1, 1, {"/bin/sweep", "/bin/run"}, {}), SweepError);
+    EXPECT_THROW(WriteSlurmScripts(scratch.Path + "/a\\b", 1, 1, {"/bin/sweep", "/bin/run"}, {}), SweepError);
     EXPECT_FALSE(fs::exists(scratch.Path + "/a\\b/sweep.sbatch"));
 }
 
