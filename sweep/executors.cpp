@@ -163,9 +163,11 @@ std::vector<std::string> WriteSlurmScripts(const std::string& outDir, std::size_
         if (arrays == 1)
             s << "#SBATCH --output=" << SbatchWord(SlurmFileName((out / "slurm").string()) + "/task-%a.out") << "\n";
         else s << "#SBATCH --output=/dev/null\n";
+        // A requeued task's output goes on after that of its earlier starts.
         if (limits.RequeueBefore > 0)
             s << "#SBATCH --requeue\n"
-              << "#SBATCH --signal=B:USR1@" << limits.RequeueBefore << "\n";
+              << "#SBATCH --signal=B:USR1@" << limits.RequeueBefore << "\n"
+              << "#SBATCH --open-mode=append\n";
         // Each of the user's options one word, whatever spaces or quotes it
         // holds; a line break, which would end the directive and start a shell
         // line, was refused earlier.
@@ -180,7 +182,8 @@ std::vector<std::string> WriteSlurmScripts(const std::string& outDir, std::size_
             s << "# The cluster allows " << limits.MaxArraySize << " tasks an array: this one holds the sweep's tasks "
               << first << " to " << first + count - 1 << ".\n"
               << "task=$((SLURM_ARRAY_TASK_ID + " << first << "))\n"
-              << "exec >" << ShellQuoted((out / "slurm").string()) << "/\"task-$task.out\" 2>&1\n";
+              << "exec " << (limits.RequeueBefore > 0 ? ">>" : ">") << ShellQuoted((out / "slurm").string())
+              << "/\"task-$task.out\" 2>&1\n";
             task = "\"$task\"";
         }
         s << "exec " << ShellQuoted(fs::absolute(tools.Self).string()) << " run-chunk --runner "

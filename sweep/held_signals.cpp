@@ -59,8 +59,7 @@ TRequeueOnWarning::TRequeueOnWarning(const char* jobId) : state_(new TState{jobI
         int signal = 0;
         ::sigwait(&s->Warning, &signal);
         if (s->Done) return;
-        std::fprintf(stderr, "trajectories-sweep: the time limit is near; requeueing Slurm job %s\n",
-                     s->JobId.c_str());
+        std::fprintf(stderr, "trajectories-sweep: the time limit is near; requeueing Slurm job %s\n", s->JobId.c_str());
         try {
             if (RunChild({"scontrol", "requeue", s->JobId}) != 0)
                 std::fprintf(stderr, "trajectories-sweep: scontrol could not requeue job %s\n", s->JobId.c_str());

@@ -212,7 +212,7 @@ int Sweep(const TOptions& o)
         if (scripts.size() == 1) {
             std::fprintf(stderr, "Slurm job array: %s\n", scripts.front().c_str());
         } else {
-            std::fprintf(stderr, "Slurm job arrays: %zu of at most %zu tasks (the cluster's MaxArraySize), %s to %s\n",
+            std::fprintf(stderr, "Slurm job arrays: %zu of at most %zu tasks (MaxArraySize), %s to %s\n",
                          scripts.size(), limits.MaxArraySize, scripts.front().c_str(), scripts.back().c_str());
         }
         if (!o.Submit) return SweepDone;

@@ -81,8 +81,10 @@ const std::vector<TSweepOption> Table = {
      "tasks a Slurm job array may have (default: the cluster's MaxArraySize, else 1001)",
      [](TOptions& o, const std::string& n, const auto& v) { o.MaxArraySize = Count(n, OnlyValue(v)); }},
     {"--requeue-before", "S", ForSweep,
-     "with --checkpoint-every: requeue a Slurm task S seconds before its time limit (default 60)",
-     [](TOptions& o, const std::string& n, const auto& v) { o.RequeueBefore = Count(n, OnlyValue(v)); }},
+     "with --checkpoint-every: requeue a Slurm task S seconds before its time limit (default 60; 0: never)",
+     [](TOptions& o, const std::string& n, const auto& v) {
+         o.RequeueBefore = OnlyValue(v) == "0" ? 0 : Count(n, OnlyValue(v));
+     }},
     {"--progress", "", ForSweep, "a progress line on standard error, also where it is no terminal",
      [](TOptions& o, const std::string&, const auto&) { o.Progress = true; }},
     {"--retry-failed", "", ForStatus, "run the failed jobs again (their Slurm tasks, or here)",

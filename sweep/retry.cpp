@@ -24,8 +24,7 @@ bool SubmitSlurmArrays(const std::string& outDir, bool wait)
     return submitted;
 }
 
-bool RetryFailed(const std::string& outDir, const std::vector<TJobProgress>& progress, int jobs,
-                 const TTools& tools)
+bool RetryFailed(const std::string& outDir, const std::vector<TJobProgress>& progress, int jobs, const TTools& tools)
 {
     const TSlurmArrays arrays = NotedSlurmArrays(outDir);
     std::vector<std::string> folders;
@@ -38,9 +37,8 @@ bool RetryFailed(const std::string& outDir, const std::vector<TJobProgress>& pro
     if (arrays.Chunk == 0 || arrays.Scripts.empty()) {
         std::fprintf(stderr, "running %zu failed jobs again\n", folders.size());
         RunLocally(outDir, folders, jobs, tools);
-        return StopSignal() == 0 && std::none_of(folders.begin(), folders.end(), [](const std::string& f) {
-                   return !JobFinished(f);
-               });
+        return StopSignal() == 0 &&
+               std::none_of(folders.begin(), folders.end(), [](const std::string& f) { return !JobFinished(f); });
     }
     // Each task by the array that holds it, with its index there.
     std::map<std::size_t, std::string> indices;

@@ -15,5 +15,4 @@ bool SubmitSlurmArrays(const std::string& outDir, bool wait);
 // that hold them, each array with only those of its indices; another runs
 // them here, `jobs` at a time. False when they could not all be run or
 // submitted.
-bool RetryFailed(const std::string& outDir, const std::vector<TJobProgress>& progress, int jobs,
-                 const TTools& tools);
+bool RetryFailed(const std::string& outDir, const std::vector<TJobProgress>& progress, int jobs, const TTools& tools);

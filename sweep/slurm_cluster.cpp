@@ -143,8 +143,8 @@ TSlurmArrays NotedSlurmArrays(const std::string& outDir)
     return arrays;
 }
 
-int SubmitArray(const std::string& outDir, const TSlurmArrays::TScript& script, const std::string& indices,
-                bool wait, std::string* jobId)
+int SubmitArray(const std::string& outDir, const TSlurmArrays::TScript& script, const std::string& indices, bool wait,
+                std::string* jobId)
 {
     std::vector<std::string> command = {"sbatch", "--parsable"};
     if (wait) command.push_back("--wait");
@@ -202,7 +202,7 @@ std::map<std::size_t, std::string> SlurmTaskStates(const std::string& outDir)
 
 std::string SlurmFailure(const std::string& state)
 {
-    static const std::set<std::string> failures = {"TIMEOUT",   "OUT_OF_MEMORY", "NODE_FAIL", "CANCELLED",
-                                                   "FAILED",    "PREEMPTED",     "BOOT_FAIL", "DEADLINE"};
+    static const std::set<std::string> failures = {"TIMEOUT", "OUT_OF_MEMORY", "NODE_FAIL", "CANCELLED",
+                                                   "FAILED",  "PREEMPTED",     "BOOT_FAIL", "DEADLINE"};
     return failures.contains(state) ? state : "";
 }

@@ -32,8 +32,8 @@ TSlurmArrays NotedSlurmArrays(const std::string& outDir);
 // the array's job id with the script's first task, and returns sbatch's
 // status. sbatch's answer (the id) goes to standard output; with `wait`
 // it returns once the array has ended.
-int SubmitArray(const std::string& outDir, const TSlurmArrays::TScript& script, const std::string& indices,
-                bool wait, std::string* jobId = nullptr);
+int SubmitArray(const std::string& outDir, const TSlurmArrays::TScript& script, const std::string& indices, bool wait,
+                std::string* jobId = nullptr);
 
 // Returns once none of the given Slurm jobs is pending or running.
 void WaitForSlurmJobs(const std::vector<std::string>& jobIds);

@@ -65,8 +65,8 @@ std::string Duration(double seconds)
 std::vector<TJobProgress> SweepProgress(const std::string& outDir)
 {
     const TSlurmArrays arrays = NotedSlurmArrays(outDir);
-    const std::map<std::size_t, std::string> tasks = arrays.Chunk > 0 ? SlurmTaskStates(outDir)
-                                                                      : std::map<std::size_t, std::string>{};
+    const std::map<std::size_t, std::string> tasks =
+        arrays.Chunk > 0 ? SlurmTaskStates(outDir) : std::map<std::size_t, std::string>{};
     std::vector<TJobProgress> jobs;
     const std::vector<std::string> folders = JobFolders(outDir);
     for (std::size_t i = 0; i < folders.size(); ++i) {
@@ -83,8 +83,7 @@ std::vector<TJobProgress> SweepProgress(const std::string& outDir)
                     job.PassesDone = ParseInteger(passes->Text).value_or(0);
                 if (const TJsonValue* asked = Member(summary, "passes_asked"))
                     job.PassesAsked = ParseInteger(asked->Text).value_or(job.PassesAsked);
-            } catch (const JsonError&) {
-            }
+            } catch (const JsonError&) {}
             jobs.push_back(job);
             continue;
         }
@@ -145,8 +144,7 @@ std::string ProgressLine(const std::string& outDir, const std::vector<TJobProgre
                 finishedSeconds += *seconds;
                 finishedPasses += static_cast<long double>(job.PassesDone);
             }
-        } catch (const JsonError&) {
-        }
+        } catch (const JsonError&) {}
     }
     std::string line = std::to_string(jobs.size()) + " jobs in " + outDir + ":";
     const char* states[] = {"finished", "running", "waiting", "resumable", "failed"};
@@ -158,7 +156,8 @@ std::string ProgressLine(const std::string& outDir, const std::vector<TJobProgre
     const long double left = asked - done;
     if (left <= 0) return line + "\n";
     if (finishedPasses <= 0) return line + "; time left not known yet\n";
-    const long double seconds = ((finishedSeconds / finishedPasses) * left) / static_cast<long double>(std::max<std::size_t>(1, running));
+    const long double seconds =
+        ((finishedSeconds / finishedPasses) * left) / static_cast<long double>(std::max<std::size_t>(1, running));
     return line + "; about " + Duration(static_cast<double>(seconds)) + " left\n";
 }
 

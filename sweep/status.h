@@ -11,7 +11,7 @@ struct TJobProgress {
     std::string Folder;
     std::string State;  // "finished", "running", "waiting", "resumable", "failed"
     std::int64_t PassesDone = 0, PassesAsked = 0;
-    std::string Reason;  // a failure's: TIMEOUT, OUT_OF_MEMORY, NODE_FAIL, CANCELLED, ..., or the job's message
+    std::string Reason;    // a failure's: TIMEOUT, OUT_OF_MEMORY, NODE_FAIL, CANCELLED, ..., or the job's message
     std::size_t Task = 0;  // the Slurm array task that runs it
 };
 
