@@ -15,6 +15,7 @@
 #include "sweep/held_signals.h"
 #include "sweep/job.h"
 #include "sweep/plan.h"
+#include "sweep/progress_line.h"
 #include "sweep/sweep.h"
 
 namespace fs = std::filesystem;
@@ -126,9 +127,13 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
                                          "--max-args", std::to_string(perCommand),
                                          "--joblog",   (fs::path(outDir) / "joblog.txt").string(),
                                          "--arg-file", list.string()};
-    // A progress bar with the time left, where someone watches.
-    if (progress || ::isatty(STDERR_FILENO)) parallel.insert(parallel.begin() + 1, {"--bar", "--eta"});
+    // A progress bar with the time left, where someone watches; lines
+    // where it was asked for elsewhere.
+    const bool terminal = ::isatty(STDERR_FILENO);
+    if (terminal) parallel.insert(parallel.begin() + 1, {"--bar", "--eta"});
     parallel.push_back(command);
+    std::optional<TProgressLine> line;
+    if (progress && !terminal) line.emplace(pending);
     return RunParallel(parallel);
 }
 

@@ -19,7 +19,8 @@ struct TTools {
 // estimate of the time left on standard error. Returns parallel's status:
 // 0 when every job finished. SIGINT, SIGTERM or SIGHUP meanwhile end the
 // running jobs, and then StopSignal() names the signal.
-// With `progress`, the bar is shown also where standard error is no terminal.
+// With `progress`, where standard error is no terminal, a line each time
+// more jobs have finished.
 int RunLocally(const std::string& outDir, const std::vector<std::string>& pending, int jobs, const TTools& tools,
                bool progress = false);
 

@@ -85,7 +85,7 @@ const std::vector<TSweepOption> Table = {
      [](TOptions& o, const std::string& n, const auto& v) {
          o.RequeueBefore = OnlyValue(v) == "0" ? 0 : Count(n, OnlyValue(v));
      }},
-    {"--progress", "", ForSweep, "a progress line on standard error, also where it is no terminal",
+    {"--progress", "", ForSweep, "progress lines on standard error where it is no terminal",
      [](TOptions& o, const std::string&, const auto&) { o.Progress = true; }},
     {"--retry-failed", "", ForStatus, "run the failed jobs again (their Slurm tasks, or here)",
      [](TOptions& o, const std::string&, const auto&) { o.RetryFailed = true; }},

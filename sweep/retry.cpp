@@ -36,7 +36,7 @@ bool RetryFailed(const std::string& outDir, const std::vector<TJobProgress>& pro
         }
     if (arrays.Chunk == 0 || arrays.Scripts.empty()) {
         std::fprintf(stderr, "running %zu failed jobs again\n", folders.size());
-        RunLocally(outDir, folders, jobs, tools);
+        RunLocally(outDir, folders, jobs, tools, true);
         return StopSignal() == 0 &&
                std::none_of(folders.begin(), folders.end(), [](const std::string& f) { return !JobFinished(f); });
     }

@@ -73,4 +73,30 @@ done <<MOMENTS
 0004 kill
 0006 term
 MOMENTS
+
+# A job whose checkpoint was damaged since is refused with its reason and
+# named failed by status; its checkpoint removed, --retry-failed runs it
+# again from its start, with progress lines, and the table is complete.
+out="$work/damaged"
+setsid "$sweep" --out "$out" "${grid[@]}" --runner "$runner" --jobs 2 --checkpoint-every 50000 2>"$out.first" &
+pid=$!
+until [ -f "$out/jobs/0002/checkpoint.state" ]; do kill -0 "$pid" 2>/dev/null || fail "ended first: $(cat "$out.first")"; sleep 0.01; done
+freeze_session "$pid"
+kill_session "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+sed -i '4s/"3"/"4"/' "$out/jobs/0002/checkpoint.state"
+status=0
+"$sweep" --out "$out" "${grid[@]}" --runner "$runner" --jobs 2 --checkpoint-every 50000 2>"$out.log" || status=$?
+[ "$status" -eq 1 ] || fail "a damaged checkpoint: status $status: $(cat "$out.log")"
+status=0
+"$sweep" status "$out" >"$out.status" 2>"$out.glance" || status=$?
+[ "$status" -eq 1 ] || fail "status of a failed job: $status"
+grep -q '^0002,failed,[1-9][0-9]*,600000,.*checkpoint' "$out.status" || fail "damaged: $(cat "$out.status")"
+grep -q ': 5 finished, 0 running, 0 waiting, 0 resumable, 1 failed' "$out.glance" || fail "$(cat "$out.glance")"
+rm "$out/jobs/0002/checkpoint.state"
+"$sweep" status "$out" --retry-failed --runner "$runner" >/dev/null 2>"$out.retry" || fail "retry: $(cat "$out.retry")"
+grep -qx 'progress: 1 of 1 jobs finished' "$out.retry" || fail "no progress line: $(cat "$out.retry")"
+"$sweep" gather "$out" 2>"$out.gather" || fail "gather: $(cat "$out.gather")"
+cmp "$work/whole/results.csv" "$out/results.csv" || fail "the table after the retry differs"
 echo ok
