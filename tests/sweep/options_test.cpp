@@ -111,7 +111,9 @@ TEST(SweepOptions, TheReadmeListsExactlyTheseOptions)
         std::string with;
         for (const auto& [command, name] : {std::pair{ForSweep, "sweep"}, {ForGather, "gather"}, {ForStatus, "status"}})
             if (s.Commands & command) with += (with.empty() ? "" : ", ") + std::string(name);
-        expected.emplace(s.Name, std::pair{*s.Value ? std::string(s.Value) : "", with});
+        const std::size_t blank = s.Synopsis.find(' ');
+        const std::string value = blank == std::string::npos ? "" : s.Synopsis.substr(blank + 1);
+        expected.emplace(s.Names.front(), std::pair{value, with});
     }
     EXPECT_EQ(ReadmeTable(), expected);
 }
