@@ -161,11 +161,30 @@ std::string ProgressLine(const std::string& outDir, const std::vector<TJobProgre
     return line + "; about " + Duration(static_cast<double>(seconds)) + " left\n";
 }
 
+const std::vector<TStatusColumn>& StatusColumns()
+{
+    static const std::vector<TStatusColumn> columns = {
+        {"job", "the job's folder under jobs/",
+         [](const TJobProgress& j) { return fs::path(j.Folder).filename().string(); }},
+        {"state", "finished, running, waiting, resumable or failed", [](const TJobProgress& j) { return j.State; }},
+        {"passes_done", "the passes of its summary, or of its checkpoint",
+         [](const TJobProgress& j) { return std::to_string(j.PassesDone); }},
+        {"passes_asked", "its --passes", [](const TJobProgress& j) { return std::to_string(j.PassesAsked); }},
+        {"reason", "why it failed: Slurm's state, or the job's message",
+         [](const TJobProgress& j) { return j.Reason; }},
+    };
+    return columns;
+}
+
 std::string ProgressTable(const std::vector<TJobProgress>& jobs)
 {
-    std::string table = "job,state,passes_done,passes_asked,reason\n";
-    for (const TJobProgress& job : jobs)
-        table += fs::path(job.Folder).filename().string() + "," + job.State + "," + std::to_string(job.PassesDone) +
-                 "," + std::to_string(job.PassesAsked) + "," + CsvField(job.Reason) + "\n";
+    std::string table;
+    for (const TStatusColumn& c : StatusColumns()) table += (table.empty() ? "" : ",") + std::string(c.Name);
+    table += "\n";
+    for (const TJobProgress& job : jobs) {
+        std::string row;
+        for (const TStatusColumn& c : StatusColumns()) row += (row.empty() ? "" : ",") + CsvField(c.Cell(job));
+        table += row + "\n";
+    }
     return table;
 }

@@ -21,5 +21,14 @@ std::vector<TJobProgress> SweepProgress(const std::string& outDir);
 // done and an estimate of the time left.
 std::string ProgressLine(const std::string& outDir, const std::vector<TJobProgress>& jobs);
 
-// The table, a row per job: job,state,passes_done,passes_asked,reason.
+// A column of the status table, declared once: its name, a line of
+// meaning, and its cell for a job.
+struct TStatusColumn {
+    const char* Name;
+    const char* Meaning;
+    std::string (*Cell)(const TJobProgress& job);
+};
+const std::vector<TStatusColumn>& StatusColumns();
+
+// The table as CSV, a row per job.
 std::string ProgressTable(const std::vector<TJobProgress>& jobs);
