@@ -34,6 +34,7 @@ grid=(--preset default --vary step 0,5 1 --vary m3 0,000001 0,00002 0,00005 --pa
 "$sweep" --out "$work/whole" "${grid[@]}" --runner "$runner" --jobs 2 2>"$work/whole.log" || fail "whole sweep: $(cat "$work/whole.log")"
 
 # MOMENT: the job whose checkpoint appearing stops the sweep, and how.
+resumed_in_all=0
 while read -r job how; do
   out="$work/killed-$job-$how"
   : >"$work/starts"
@@ -50,11 +51,26 @@ while read -r job how; do
   fi
   wait "$pid" 2>/dev/null || true
   pid=""
+  # status says what the folders hold: a summary, a checkpoint (and its
+  # pass), or neither. (The job whose checkpoint was seen may have finished
+  # before the sweep was stopped.)
   "$sweep" status "$out" >"$out.status" 2>"$out.glance" || fail "$job $how: status: $(cat "$out.glance")"
-  grep -qx "$job,resumable,[1-9][0-9]*,600000," "$out.status" || fail "$job $how: $(cat "$out.status")"
-  grep -q "6 jobs in $out: [0-9] finished, 0 running, [0-9] waiting, [1-9] resumable, 0 failed" "$out.glance" ||
+  expected="job,state,passes_done,passes_asked,reason"
+  finished=0 waiting=0 resumable=0
+  for dir in "$out"/jobs/*; do
+    if [ -f "$dir/summary.json" ]; then
+      row="finished,600000" finished=$((finished + 1))
+    elif [ -f "$dir/checkpoint.state" ]; then
+      row="resumable,$(sed -n 's/^pass //p' "$dir/checkpoint.state")" resumable=$((resumable + 1))
+    else
+      row="waiting,0" waiting=$((waiting + 1))
+    fi
+    expected+=$'\n'"$(basename "$dir"),$row,600000,"
+  done
+  [ "$(cat "$out.status")" = "$expected" ] || fail "$job $how: $(cat "$out.status") is not $expected"
+  resumed_in_all=$((resumed_in_all + resumable))
+  grep -q "6 jobs in $out: $finished finished, 0 running, $waiting waiting, $resumable resumable, 0 failed" "$out.glance" ||
     fail "$job $how: $(cat "$out.glance")"
-  resumable=$(grep -c ',resumable,' "$out.status")
   : >"$work/starts"
   "$sweep" --out "$out" "${grid[@]}" --runner "$work/runner" --jobs 2 --checkpoint-every 50000 2>"$out.log" ||
     fail "$job $how: run again: $(cat "$out.log")"
