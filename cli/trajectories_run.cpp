@@ -1,9 +1,8 @@
 // trajectories-run: the run engine on the command line, for batch runs,
 // tests and benchmarks.
-#include <fcntl.h>
 
 #include <unistd.h>
-#include <cerrno>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -26,6 +25,7 @@
 #include "cli/stop_signals.h"
 #include "files/atomic_file.h"
 #include "files/retried_stream.h"
+#include "process/standard_descriptors.h"
 #include "system/decimal_separator.h"
 
 namespace {
@@ -156,22 +156,6 @@ int Run(TRunOptions& options)
     if (const int signal = CaughtStopSignal()) return ExitInterruptedBy(signal);
     if (analysis.Stopped) return ExitStoppedByEvent;
     return ExitCompleted;
-}
-
-// A descriptor 0, 1 or 2 that the program was started without would be
-// taken by the first file it opens, and the rows meant for standard output
-// would land in that file. /dev/null opened for reading fills the gap:
-// a write to it still fails as on a closed descriptor.
-void FillMissingStandardDescriptors()
-{
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            const int opened = open("/dev/null", O_RDONLY);
-            if (opened >= 0 && opened != fd) {
-                dup2(opened, fd);
-                close(opened);
-            }
-        }
 }
 
 }  // namespace

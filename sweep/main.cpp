@@ -12,13 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "process/standard_descriptors.h"
 #include "setups/setup.h"
 #include "sweep/executors.h"
 #include "sweep/gather.h"
+#include "sweep/gather_targets.h"
 #include "sweep/job.h"
 #include "sweep/lock.h"
 #include "sweep/options.h"
+#include "sweep/picture_slice.h"
 #include "sweep/plan.h"
+#include "sweep/runner_trial.h"
 #include "sweep/sweep.h"
 #include "text/number_format.h"
 #include "text/option_value.h"
@@ -31,7 +35,7 @@ const char* const Usage =
     "usage: trajectories-sweep --out DIR (--setup FILE | --preset NAME) --vary FIELD TEXT... [--vary ...] [--zip]\n"
     "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--every K] [--csv]\n"
     "                          [--jobs N | --slurm [--chunk K] [--sbatch-option OPT]... [--submit [--wait]]]\n"
-    "                          [--figure NAME] [--partial] [--runner PATH]\n"
+    "                          [--figure NAME] [--partial] [--runner PATH] [--yes]\n"
     "       trajectories-sweep gather DIR [--figure NAME] [--png FILE] [--partial]\n"
     "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER...\n"
     "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
@@ -118,13 +122,33 @@ TOptions ParseOrFail(const std::vector<std::string>& args, TOptions (*parse)(con
 // inputs, else SweepDone.
 int Gather(const std::string& outDir, const std::string& figure, const std::string& png, bool partial)
 {
-    const fs::path csv = fs::path(outDir) / "results.csv";
+    const fs::path csv = fs::path(outDir) / SweepTableFile;
+    // What is refused is refused before anything is written or removed.
+    try {
+        CheckGatherPicture(outDir, png);
+    } catch (const SweepError& e) {
+        Refuse(e.what());
+    }
     const TResults results = GatherResults(outDir);
+    if (!results.Columns.empty()) {
+        try {
+            CheckFigure(figure, results.Columns);
+        } catch (const SweepError& e) {
+            Refuse(e.what());
+        }
+    }
+    // An older picture in the sweep's folder must not pass for one of the
+    // current table; a picture file of the user's own elsewhere is replaced
+    // only by a finished picture.
+    const bool ownPicture = fs::weakly_canonical(png) == fs::weakly_canonical(fs::path(outDir) / "figure.png");
+    auto removeOlder = [&] {
+        fs::remove(csv);
+        if (ownPicture) fs::remove(png);
+    };
     for (const std::string& problem : results.Problems) std::fprintf(stderr, "%s\n", problem.c_str());
     if (!results.Problems.empty() && !partial) {
         // An older table must not pass for the current one.
-        fs::remove(csv);
-        fs::remove(png);
+        removeOlder();
         std::fprintf(stderr,
                      "trajectories-sweep: no results.csv: the table lacks %zu job(s); run the sweep again to run them, "
                      "or gather with --partial for the rows there are\n",
@@ -132,16 +156,21 @@ int Gather(const std::string& outDir, const std::string& figure, const std::stri
         return SweepFailed;
     }
     if (results.Rows.empty()) {
-        fs::remove(csv);
-        fs::remove(png);
+        removeOlder();
         throw SweepError("no job of '" + outDir + "' can be read");
     }
     WriteResultsCsv(results, csv.string());
     std::fprintf(stderr, "results: %s\n", csv.c_str());
     const fs::path picture = fs::canonical("/proc/self/exe").parent_path() / "trajectories-sweep-picture";
-    fs::remove(png);  // a picture of an older table must not stay if this one fails
-    if (RunCommand({picture.string(), outDir, figure, png}) != 0) throw SweepError("no picture of " + figure);
-    std::fprintf(stderr, "picture of %s: %s\n", figure.c_str(), png.c_str());
+    if (RunCommand({picture.string(), outDir, figure, png}) != 0) {
+        if (ownPicture) fs::remove(png);
+        throw SweepError("no picture of " + figure);
+    }
+    const std::string slice = SliceText(PictureSlice(results));
+    if (slice.empty()) std::fprintf(stderr, "picture of %s: %s\n", figure.c_str(), png.c_str());
+    else
+        std::fprintf(stderr, "picture of %s: %s, only the jobs where %s (%s holds every job)\n", figure.c_str(),
+                     png.c_str(), slice.c_str(), csv.c_str());
     if (results.InputErrors == 0) return SweepDone;
     std::fprintf(stderr,
                  "trajectories-sweep: %zu of %zu jobs ended with an input error before their first pass; their "
@@ -160,10 +189,39 @@ void RefuseFieldsVariedTwice(const std::vector<TVariation>& variations)
                 throw SweepError(VariedFieldName(*variations[i].Field) + " is varied twice");
 }
 
-// The sweep the command line asks for, its base set-up read and every
-// varied text checked as its runs will read it; refused, before anything
-// is written, when any of them cannot be run.
-TSweep CheckedSweep(const TOptions& o)
+// "4.2 GB"
+std::string ByteSize(double bytes)
+{
+    const char* const units[] = {"bytes", "kB", "MB", "GB", "TB", "PB"};
+    std::size_t unit = 0;
+    while (bytes >= 1000 && unit + 1 < std::size(units)) {
+        bytes /= 1000;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, units[unit]);
+    return text;
+}
+
+// The number of jobs the variations make, refused when zipped fields differ
+// in their numbers of texts or when it is more than a sweep may have.
+std::size_t JobCount(const TSweep& sweep)
+{
+    std::vector<std::size_t> counts;
+    for (const TVariation& v : sweep.Variations) counts.push_back(v.Texts.size());
+    const std::optional<std::size_t> count = CombinationCount(counts, sweep.Combine);
+    if (sweep.Combine == TCombine::Zip && !count) throw SweepError("zipped fields need the same number of texts");
+    if (!count || *count > MaxJobs)
+        throw SweepError("the varied fields make more jobs than the " + std::to_string(MaxJobs) + " a sweep may have");
+    return *count;
+}
+
+// The sweep the command line asks for, its base set-up read, every varied
+// text checked as its runs will read it, the figure of its picture known,
+// and one pass of its base run with the runs' options by its runner;
+// refused, before anything is written, when any of them cannot be run, and
+// when it plans so many jobs that it asks for --yes first.
+TSweep CheckedSweep(const TOptions& o, const std::string& runner)
 {
     try {
         TSweep sweep = o.Sweep;
@@ -171,6 +229,16 @@ TSweep CheckedSweep(const TOptions& o)
         for (const auto& [field, words] : o.Vary)
             sweep.Variations.push_back(ParseVariation(field, words, base.DecimalSeparator));
         RefuseFieldsVariedTwice(sweep.Variations);
+        const std::size_t jobs = JobCount(sweep);
+        std::vector<std::string> variedColumns;
+        for (const TVariation& v : sweep.Variations) variedColumns.emplace_back(v.Field->Option + 2);
+        CheckFigure(o.Figure, TableColumns(variedColumns));
+        const TRunnerTrial trial = TryRunner(sweep, base, runner);
+        if (jobs > ConfirmedJobs && !o.Yes)
+            throw SweepError("a plan of " + std::to_string(jobs) + " jobs writes " +
+                             std::to_string(jobs * trial.JobFiles) + " files and " +
+                             ByteSize(static_cast<double>(jobs) * static_cast<double>(trial.JobBytes)) +
+                             " or more in '" + sweep.OutDir + "'; give --yes to plan it");
         return sweep;
     } catch (const SweepError& e) {
         Refuse(e.what());
@@ -181,10 +249,10 @@ TSweep CheckedSweep(const TOptions& o)
 
 int Sweep(const TOptions& o)
 {
-    const TSweep sweep = CheckedSweep(o);
-    const TLock lock = LockSweepFolder(sweep.OutDir, true);
     const TTools tools{fs::canonical("/proc/self/exe").string(),
                        Absolute(o.Runner.empty() ? DefaultRunner() : o.Runner)};
+    const TSweep sweep = CheckedSweep(o, tools.Runner);
+    const TLock lock = LockSweepFolder(sweep.OutDir, true);
     const std::vector<std::string> jobs = PlanJobs(sweep, tools.Runner);
     const std::vector<std::string> pending = PendingJobs(sweep.OutDir);
     std::fprintf(stderr, "%zu jobs in %s, %zu to run\n", jobs.size(), sweep.OutDir.c_str(), pending.size());
@@ -194,7 +262,14 @@ int Sweep(const TOptions& o)
         const std::string script = WriteSlurmScript(sweep.OutDir, jobs.size(), o.Chunk, tools, o.SbatchOptions);
         std::fprintf(stderr, "Slurm job array: %s\n", script.c_str());
         if (!o.Submit) return SweepDone;
-        if (const int status = SubmitSlurm(script, o.Wait); status != 0) return SweepFailed;
+        if (const int status = SubmitSlurm(script, o.Wait); status != 0) {
+            std::fprintf(stderr,
+                         o.Wait ? "trajectories-sweep: the Slurm job array ended with status %d; jobs did not "
+                                  "finish: gather names them, and running the same command again runs them\n"
+                                : "trajectories-sweep: sbatch ended with status %d; the array was not submitted\n",
+                         status);
+            return SweepFailed;
+        }
         if (!o.Wait) return SweepDone;
     } else {
         const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
@@ -217,6 +292,8 @@ int Sweep(const TOptions& o)
 
 int main(int argc, char** argv)
 {
+    // Else a message would land in the first file opened, the folder's lock.
+    FillMissingStandardDescriptors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         if (!args.empty() && (args[0] == "run-job" || args[0] == "run-chunk")) {

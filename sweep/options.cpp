@@ -82,7 +82,29 @@ const std::vector<TSweepOption> Table = {
      [](TOptions& o, const std::string&, const auto&) { o.Partial = true; }},
     {"--runner", "PATH", ForSweep, "the trajectories-run to run (default: the one beside this program)",
      [](TOptions& o, const std::string&, const auto& v) { o.Runner = OnlyValue(v); }},
+    {"--yes", "", ForSweep, "plan a sweep of very many jobs (its size is said when it asks)",
+     [](TOptions& o, const std::string&, const auto&) { o.Yes = true; }},
 };
+
+// Options that mean something only beside another, or never beside it:
+// ignored, they would run a sweep meant for a cluster on this machine.
+struct TOptionNeed {
+    const char* Option;
+    const char* Other;
+    bool Needed;  // else excluded
+};
+const TOptionNeed Needs[] = {
+    {"--chunk", "--slurm", true}, {"--sbatch-option", "--slurm", true}, {"--submit", "--slurm", true},
+    {"--wait", "--submit", true}, {"--jobs", "--slurm", false},
+};
+
+void CheckNeeds(const TOptions& o)
+{
+    auto given = [&](const char* name) { return std::find(o.Given.begin(), o.Given.end(), name) != o.Given.end(); };
+    for (const TOptionNeed& n : Needs)
+        if (given(n.Option) && given(n.Other) != n.Needed)
+            throw OptionError(std::string(n.Option) + (n.Needed ? " needs " : " does not go with ") + n.Other);
+}
 
 TOptions Parse(const std::vector<std::string>& args, TCommands command)
 {
@@ -103,6 +125,7 @@ TOptions Parse(const std::vector<std::string>& args, TCommands command)
         if (value.ends_with("..."))
             while (i + 1 < args.size() && !args[i + 1].starts_with("--")) values.push_back(args[++i]);
         option->Set(o, name, values);
+        o.Given.push_back(name);
     }
     return o;
 }
@@ -120,6 +143,7 @@ TOptions ParseSweepOptions(const std::vector<std::string>& args)
     if (o.Vary.empty()) throw OptionError("give at least one --vary FIELD TEXT...");
     const auto& run = o.Sweep.RunOptions;
     if (std::find(run.begin(), run.end(), "--passes") == run.end()) throw OptionError("a sweep needs --passes N");
+    CheckNeeds(o);
     return o;
 }
 
