@@ -55,8 +55,9 @@ const char* const ExitStatuses =
     "         submitted)\n"
     "  1      jobs did not finish or the table lacks jobs (running again runs them), or the sweep could not\n"
     "         go on (its folder refused or in use, a program missing)\n"
-    "  2      the command line is refused (an option, the base set-up, a field, or a text its runs cannot\n"
-    "         read): nothing was run or written\n"
+    "  2      the command line is refused (an option, the base set-up, a field, a text its runs cannot\n"
+    "         read, the runs' options by the runner, the figure, the picture's file, or a plan that asks\n"
+    "         for --yes): nothing was run or written\n"
     "  3      the table is written, but jobs ended with an input error: their runs ended with their\n"
     "         message before the first pass; standard error says how many\n"
     "  128+N  stopped by signal N; running the same command again runs the jobs left\n";
