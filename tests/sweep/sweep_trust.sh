@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 cd "$work"
+# shellcheck disable=SC2054 # decimal commas, not separators
 small=(--preset default --passes 300 --vary step 0,5 1)
 
 # GNU parallel's replacement strings in the runner's path, in the program's
@@ -124,6 +125,7 @@ grep -q '^0001,"0,5",,,,,,,,,,,unfinished,$' f/results.csv || fail "the unfinish
 # its first text, and says so: not the last slice as if it were all. The
 # two fields' sweeps over a base holding x1's first and last texts draw
 # those slices without a name.
+# shellcheck disable=SC2054 # decimal commas, not separators
 grid=(--preset default --passes 300 --vary step 0,5 1 --vary m3 0,000001 0,000005 --runner "$runner")
 "$sweep" --out three "${grid[@]}" --vary x1 0,2 0,3 2>log || fail "three: $(cat log)"
 [ "$(tail -1 log)" = "picture of largest_abs_dE: three/figure.png, only the jobs where x1 = 0,2 (three/results.csv holds every job)" ] ||
