@@ -200,9 +200,7 @@ std::string ByteSize(double bytes)
         bytes /= 1000;
         ++unit;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, units[unit]);
-    return text;
+    return DoubleFixed(bytes, unit == 0 ? 0 : 1) + " " + units[unit];
 }
 
 // The number of jobs the variations make, refused when zipped fields differ
