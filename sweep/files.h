@@ -16,6 +16,9 @@ constexpr std::size_t MaxJobFileBytes = std::size_t{16} << 20;
 // regular file, is larger than `limit` or cannot be read.
 std::string ReadFolderFile(const std::string& path, std::size_t limit);
 
+// Of a runner's standard error a sweep shows the start of its first line.
+constexpr std::size_t MaxMessageLineBytes = 4096;
+
 // The first line of a regular file, cut at `bytes`; "" for anything else.
 std::string FirstLineOf(const std::string& path, std::size_t bytes);
 

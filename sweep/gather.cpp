@@ -38,9 +38,6 @@ const std::vector<TResultColumn>& ResultColumns()
 
 namespace {
 
-// Of a job's standard error the table shows the start of its first line.
-constexpr std::size_t ErrorLineBytes = 4096;
-
 // A summary value as the CSV shows it: numbers as written, null as "".
 std::string Cell(const TJsonValue* v)
 {
@@ -58,7 +55,7 @@ std::vector<std::string> CellsWithoutSummary(const std::string& jobDir, const TJ
     if (status.State == TJobState::Damaged) {
         reason = status.Reason;
     } else {
-        reason = FirstLineOf((fs::path(jobDir) / JobErrorFile).string(), ErrorLineBytes);
+        reason = FirstLineOf((fs::path(jobDir) / JobErrorFile).string(), MaxMessageLineBytes);
     }
     std::vector<std::string> cells;
     for (const TResultColumn& c : ResultColumns()) {

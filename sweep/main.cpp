@@ -142,7 +142,9 @@ int Gather(const std::string& outDir, const std::string& figure, const std::stri
     // An older picture in the sweep's folder must not pass for one of the
     // current table; a picture file of the user's own elsewhere is replaced
     // only by a finished picture.
-    const bool ownPicture = fs::weakly_canonical(png) == fs::weakly_canonical(fs::path(outDir) / "figure.png");
+    std::error_code unresolved;
+    const bool ownPicture =
+        fs::weakly_canonical(png, unresolved) == fs::weakly_canonical(fs::path(outDir) / "figure.png", unresolved);
     auto removeOlder = [&] {
         fs::remove(csv);
         if (ownPicture) fs::remove(png);

@@ -73,7 +73,7 @@ TRunnerTrial TryRunner(const TSweep& sweep, const TSetup& base, const std::strin
     } catch (const ProcessError& e) {
         throw SweepError(std::string(e.what()) + " (--runner)");
     }
-    const std::string message = FirstLineOf((folder.Path() / JobErrorFile).string(), 4096);
+    const std::string message = FirstLineOf((folder.Path() / JobErrorFile).string(), MaxMessageLineBytes);
     if (status == RunnerUsage) throw SweepError("the runner refuses the runs' options: " + message);
     // 0: ran its pass; 1: ended with its message (a varied field may mend
     // the base); 3: stopped by an event.

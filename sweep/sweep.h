@@ -2,7 +2,6 @@
 // job in a folder of its own under the sweep's output folder.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
