@@ -64,7 +64,7 @@ g/sweep.lock|largest_abs_dE|--png 'g/sweep.lock' is the sweep's own 'g/sweep.loc
 g/jobs/0001/summary.json|largest_abs_dE|--png 'g/jobs/0001/summary.json' lies in the sweep's own 'g/jobs'; give another file
 g/jobs/0001/new.png|largest_abs_dE|--png 'g/jobs/0001/new.png' lies in the sweep's own 'g/jobs'; give another file
 no/such/folder.png|largest_abs_dE|--png 'no/such/folder.png': there is no folder for it
-mine.png|nosuch|--figure: no figure named 'nosuch' in the results (step, passes, final_t, largest_abs_dE, largest_abs_dP, largest_abs_dL, events_close_approach, events_isco, events_capture, events_plunge, events_escape, ended, message)
+mine.png|nosuch|--figure: no figure named 'nosuch' in the results (step, passes, final_t, largest_abs_dE, largest_abs_dP, largest_abs_dL, events_close_approach, events_isco, events_capture, events_plunge, events_escape, events_stall, ended, message)
 CASES
 # A picture of the user's own is replaced by the finished picture, and left
 # as it is when there is no table to draw.
