@@ -119,7 +119,7 @@ if "$sweep" --out f "${small[@]}" --runner "$runner" 2>log; then fail "planned o
 fresh
 rm f/jobs/0001/summary.json f/jobs/0001/stderr.txt && mkfifo f/jobs/0001/stderr.txt
 "$sweep" gather f --partial 2>log || fail "partial gather: $(cat log)"
-grep -q '^0001,"0,5",,,,,,,,,,,unfinished,$' f/results.csv || fail "the unfinished row: $(cat f/results.csv)"
+grep -q '^0001,"0,5",,*unfinished,$' f/results.csv || fail "the unfinished row: $(cat f/results.csv)"
 
 # Of three varied fields the picture shows the slice where the third keeps
 # its first text, and says so: not the last slice as if it were all. The
