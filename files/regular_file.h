@@ -8,11 +8,13 @@
 
 #include "files/file_error.h"
 
-// The file's bytes. Throws FileError ("'path': reason") for what is not a
-// regular file, is larger than `limit` bytes (also when it grows so while
-// it is read) or cannot be read.
+// The file's bytes, as they stood at one moment: a file that changes
+// while it is read is read again, and refused when it does not hold still.
+// Throws FileError ("'path': reason") for what is not a regular file, is
+// larger than `limit` bytes (also when it grows so while it is read) or
+// cannot be read.
 std::string ReadRegularFile(const std::string& path, std::size_t limit);
 
-// The first `bytes` bytes of a regular file, or all of a shorter one; the
-// same refusals, except that a longer file is cut.
+// The first `bytes` bytes of a regular file, or all of a shorter one, read
+// once; the same refusals, except that a longer file is cut.
 std::string ReadRegularFileStart(const std::string& path, std::size_t bytes);
