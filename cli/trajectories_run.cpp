@@ -1,9 +1,8 @@
 // trajectories-run: the run engine on the command line, for batch runs,
 // tests and benchmarks.
-#include <fcntl.h>
 
 #include <unistd.h>
-#include <cerrno>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -28,6 +27,7 @@
 #include "files/atomic_file.h"
 #include "files/joint_commit.h"
 #include "files/retried_stream.h"
+#include "process/standard_descriptors.h"
 #include "run/run.h"
 #include "system/decimal_separator.h"
 
@@ -191,22 +191,6 @@ int Run(TRunOptions& options)
     if (kept) kept->Lost(stderr);
     if (out.Lost()) std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
     return ExitStatusOf(ended);
-}
-
-// A descriptor 0, 1 or 2 that the program was started without would be
-// taken by the first file it opens, and the rows meant for standard output
-// would land in that file. /dev/null opened for reading fills the gap:
-// a write to it still fails as on a closed descriptor.
-void FillMissingStandardDescriptors()
-{
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            const int opened = open("/dev/null", O_RDONLY);
-            if (opened >= 0 && opened != fd) {
-                dup2(opened, fd);
-                close(opened);
-            }
-        }
 }
 
 }  // namespace

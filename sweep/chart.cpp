@@ -148,11 +148,11 @@ void WriteLineChart(const std::string& path, const TChartAxis& x, const std::str
 }
 
 void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis& y, const std::string& figure,
-                  const std::vector<std::vector<std::optional<double>>>& values)
+                  const std::string& slice, const std::vector<std::vector<std::optional<double>>>& values)
 {
     QImage image = Canvas();
     QPainter p(&image);
-    Title(p, figure + " over " + x.Name + " and " + y.Name);
+    Title(p, figure + " over " + x.Name + " and " + y.Name + (slice.empty() ? "" : ", where " + slice));
     const QRect plot(Left, Top, Width - Left - Right, Height - Top - Bottom);
     const int nx = static_cast<int>(x.Labels.size()), ny = static_cast<int>(y.Labels.size());
 

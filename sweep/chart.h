@@ -15,6 +15,7 @@ struct TChartAxis {
 void WriteLineChart(const std::string& path, const TChartAxis& x, const std::string& figure,
                     const std::vector<std::optional<double>>& values);
 
-// values[i][j] for the i-th text of x and the j-th of y.
+// values[i][j] for the i-th text of x and the j-th of y; `slice` names the
+// texts further fields keep in it ("" when there are none).
 void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis& y, const std::string& figure,
-                  const std::vector<std::vector<std::optional<double>>>& values);
+                  const std::string& slice, const std::vector<std::vector<std::optional<double>>>& values);

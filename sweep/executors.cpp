@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -120,8 +122,14 @@ int RunLocally(const std::string& outDir, const std::vector<std::string>& pendin
     // whatever --jobs says: each command runs several jobs, as many as
     // leaves some four commands a core for the load to even out.
     const std::size_t perCommand = std::max<std::size_t>(1, pending.size() / (static_cast<std::size_t>(jobs) * 4));
-    // parallel hands each command to a shell and quotes {} itself.
-    const std::string command = ShellQuoted(tools.Self) + " run-job --runner " + ShellQuoted(tools.Runner) + " {}";
+    // parallel hands each command to a shell and quotes {} itself, but it
+    // reads its own replacement strings ({}, {1}, {= perl =}) anywhere in the
+    // command, quoted or not: the paths reach the commands in the
+    // environment, and the command is fixed text.
+    if (::setenv("TRAJECTORIES_SWEEP_PROGRAM", tools.Self.c_str(), 1) != 0 ||
+        ::setenv("TRAJECTORIES_SWEEP_RUNNER", tools.Runner.c_str(), 1) != 0)
+        throw SweepError("cannot hand the jobs their programs: " + std::string(std::strerror(errno)));
+    const std::string command = "\"$TRAJECTORIES_SWEEP_PROGRAM\" run-job --runner \"$TRAJECTORIES_SWEEP_RUNNER\" {}";
     std::vector<std::string> parallel = {"parallel",   "--null",
                                          "--jobs",     std::to_string(jobs),
                                          "--max-args", std::to_string(perCommand),

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -57,8 +56,7 @@ std::vector<std::string> CellsWithoutSummary(const std::string& jobDir, const TJ
     if (status.State == TJobState::Damaged) {
         reason = status.Reason;
     } else {
-        std::ifstream error(fs::path(jobDir) / JobErrorFile);
-        std::getline(error, reason);
+        reason = FirstLineOf((fs::path(jobDir) / JobErrorFile).string(), MaxMessageLineBytes);
     }
     std::vector<std::string> cells;
     for (const TResultColumn& c : ResultColumns()) {
@@ -114,6 +112,22 @@ std::string ColumnName(const std::string& editName) { return FieldByName(editNam
 
 }  // namespace
 
+std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns)
+{
+    std::vector<std::string> columns = {"job"};
+    columns.insert(columns.end(), variedColumns.begin(), variedColumns.end());
+    for (const TResultColumn& c : ResultColumns()) columns.emplace_back(c.Name);
+    return columns;
+}
+
+void CheckFigure(const std::string& figure, const std::vector<std::string>& columns)
+{
+    if (std::find(columns.begin(), columns.end(), figure) != columns.end()) return;
+    std::string names;
+    for (std::size_t c = 1; c < columns.size(); ++c) names += (c > 1 ? ", " : "") + columns[c];
+    throw SweepError("--figure: no figure named '" + figure + "' in the results (" + names + ")");
+}
+
 TResults GatherResults(const std::string& outDir)
 {
     TResults results;
@@ -124,32 +138,38 @@ TResults GatherResults(const std::string& outDir)
             results.Problems.push_back(job + ": missing");
             continue;
         }
-        const auto varied = VariedTexts(job);
+        std::vector<std::pair<std::string, std::string>> varied;
+        try {
+            varied = VariedTexts(job);
+        } catch (const SweepError& e) {
+            results.Problems.push_back(job + ": damaged: " + e.what());
+            continue;
+        }
         std::vector<std::string> names;
-        bool known = varied.has_value();
-        if (varied)
-            for (const auto& [field, text] : *varied) {
-                names.push_back(field);
-                known = known && IsFieldName(field);
-            }
+        bool known = true;
+        for (const auto& [field, text] : varied) {
+            names.push_back(field);
+            known = known && IsFieldName(field);
+        }
         if (!known || names.empty() || (!variedNames.empty() && names != variedNames)) {
             results.Problems.push_back(job + ": damaged: its varied texts cannot be read");
             continue;
         }
         if (results.Columns.empty()) {
             variedNames = names;
-            results.Columns.push_back("job");
-            for (const std::string& field : names) results.Columns.push_back(ColumnName(field));
-            for (const TResultColumn& c : ResultColumns()) results.Columns.emplace_back(c.Name);
+            std::vector<std::string> variedColumns;
+            for (const std::string& field : names) variedColumns.push_back(ColumnName(field));
+            results.Columns = TableColumns(variedColumns);
         }
         std::vector<std::string> row = {name};
-        for (const auto& [field, text] : *varied) row.push_back(text);
+        for (const auto& [field, text] : varied) row.push_back(text);
         const TJobStatus status = JobStatus(job);
         if (status.State == TJobState::Unfinished) results.Problems.push_back(job + ": unfinished");
         if (status.State == TJobState::Damaged) results.Problems.push_back(job + ": damaged: " + status.Reason);
         std::vector<std::string> cells;
         if (status.State == TJobState::Finished) {
-            const TJsonValue summary = ParseJson(ReadWhole((fs::path(job) / JobSummaryFile).string()));
+            const TJsonValue summary =
+                ParseJson(ReadFolderFile((fs::path(job) / JobSummaryFile).string(), MaxJobFileBytes));
             cells = SummaryCells(summary);
             results.InputErrors += EndedBeforeFirstPass(summary);
         } else {

@@ -39,5 +39,13 @@ struct TResultColumn {
 
 const std::vector<TResultColumn>& ResultColumns();
 
+// The table's columns for a sweep whose varied fields have these columns
+// ("step", "m3"): the job's folder, the varied texts, the summary's figures.
+std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns);
+
+// A figure the picture can show: a column of the table. Throws SweepError
+// naming the figures there are.
+void CheckFigure(const std::string& figure, const std::vector<std::string>& columns);
+
 TResults GatherResults(const std::string& outDir);
 void WriteResultsCsv(const TResults& results, const std::string& path);

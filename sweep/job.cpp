@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "cli/exit_status.h"
@@ -34,11 +33,13 @@ bool Exists(const std::string& path)
 
 std::vector<std::string> ReadArguments(const std::string& jobDir)
 {
-    std::ifstream in(In(jobDir, JobArgumentsFile), std::ios::binary);
-    if (!in) throw SweepError("job " + jobDir + " has no " + JobArgumentsFile);
+    const std::string nulEnded = ReadFolderFile(In(jobDir, JobArgumentsFile), MaxJobFileBytes);
     std::vector<std::string> arguments;
-    std::string argument;
-    while (std::getline(in, argument, '\0')) arguments.push_back(argument);
+    for (std::size_t start = 0, end; start < nulEnded.size(); start = end + 1) {
+        end = nulEnded.find('\0', start);
+        if (end == std::string::npos) end = nulEnded.size();
+        arguments.push_back(nulEnded.substr(start, end - start));
+    }
     return arguments;
 }
 
@@ -64,9 +65,15 @@ TJobStatus JobStatus(const std::string& jobDir)
 {
     const std::string summaryPath = In(jobDir, JobSummaryFile);
     if (!Exists(summaryPath)) return {TJobState::Unfinished, ""};
+    std::string text;
+    try {
+        text = ReadFolderFile(summaryPath, MaxJobFileBytes);
+    } catch (const SweepError& e) {
+        return {TJobState::Damaged, e.what()};
+    }
     TJsonValue summary;
     try {
-        summary = ParseJson(ReadWhole(summaryPath));
+        summary = ParseJson(text);
     } catch (const JsonError& e) {
         return {TJobState::Damaged, std::string(JobSummaryFile) + " is not whole: " + e.what()};
     }
@@ -140,7 +147,13 @@ int RunJob(const std::string& jobDir, const std::string& runner)
     std::vector<std::string> arguments = ReadArguments(jobDir);
     // The command file says what runs, with the runner that runs it.
     const std::string line = JobCommandLine(jobDir, runner, arguments);
-    if (ReadWhole(In(jobDir, JobCommandFile)) != line) WriteAtomically(In(jobDir, JobCommandFile), line);
+    std::string written;
+    try {
+        written = ReadFolderFile(In(jobDir, JobCommandFile), MaxJobFileBytes);
+    } catch (const SweepError&) {
+        // Whatever stands there is replaced by the command file.
+    }
+    if (written != line) WriteAtomically(In(jobDir, JobCommandFile), line);
     const std::string checkpoint = In(jobDir, JobCheckpointFile);
     const bool resumed = Exists(checkpoint);
     if (resumed) {

@@ -108,7 +108,29 @@ const TSweepRow Rows[] = {
      [](TOptions& o, const std::string&, const auto&) { o.Partial = true; }},
     {"--runner", "PATH", ForSweep | ForStatus, "the trajectories-run to run (default: the one beside this program)",
      [](TOptions& o, const std::string&, const auto& v) { o.Runner = OnlyValue(v); }},
+    {"--yes", "", ForSweep, "plan a sweep of very many jobs (its size is said when it asks)",
+     [](TOptions& o, const std::string&, const auto&) { o.Yes = true; }},
 };
+
+// Options that mean something only beside another, or never beside it:
+// ignored, they would run a sweep meant for a cluster on this machine.
+struct TOptionNeed {
+    const char* Option;
+    const char* Other;
+    bool Needed;  // else excluded
+};
+const TOptionNeed Needs[] = {
+    {"--chunk", "--slurm", true}, {"--sbatch-option", "--slurm", true}, {"--submit", "--slurm", true},
+    {"--wait", "--submit", true}, {"--jobs", "--slurm", false},
+};
+
+void CheckNeeds(const TOptions& o)
+{
+    auto given = [&](const char* name) { return std::find(o.Given.begin(), o.Given.end(), name) != o.Given.end(); };
+    for (const TOptionNeed& n : Needs)
+        if (given(n.Option) && given(n.Other) != n.Needed)
+            throw OptionError(std::string(n.Option) + (n.Needed ? " needs " : " does not go with ") + n.Other);
+}
 
 std::vector<TSweepOption> EngineRows()
 {
@@ -122,7 +144,10 @@ std::vector<TSweepOption> EngineRows()
                         : value.ends_with("...") ? TOptionValues::OneAndFollowing
                                                  : TOptionValues::One,
                         r.Commands,
-                        r.Set});
+                        [set = r.Set](TOptions& o, const std::string& name, const std::vector<std::string>& values) {
+                            set(o, name, values);
+                            o.Given.push_back(name);
+                        }});
     }
     return rows;
 }
@@ -151,6 +176,7 @@ TOptions ParseSweepOptions(const std::vector<std::string>& args)
     if (o.Vary.empty()) throw OptionError("give at least one --vary FIELD TEXT...");
     const auto& run = o.Sweep.RunOptions;
     if (std::find(run.begin(), run.end(), "--passes") == run.end()) throw OptionError("a sweep needs --passes N");
+    CheckNeeds(o);
     return o;
 }
 

@@ -23,6 +23,8 @@ struct TOptions {
     std::string Figure = "largest_abs_dE";
     std::string Png;  // gather's picture; "" for the sweep folder's figure.png
     std::string Runner;
+    bool Yes = false;                // a plan of very many jobs confirmed
+    std::vector<std::string> Given;  // the options of the command line, by name
 };
 
 // Which commands take an option.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "sweep/chart.h"
+#include "sweep/picture_slice.h"
 #include "sweep/plan.h"
 #include "text/abridged.h"
 #include "text/number_format.h"
@@ -38,15 +39,22 @@ void WriteFigurePicture(const TResults& results, const std::string& figure, cons
         return static_cast<std::size_t>(std::find(a.Labels.begin(), a.Labels.end(), text) - a.Labels.begin());
     };
     const TChartAxis x = axis(1);
-    if (varied == 1 || x.Labels.size() == results.Rows.size()) {
+    if (ChartsAsLine(results)) {
         std::vector<std::optional<double>> values(x.Labels.size());
         for (const auto& row : results.Rows) values[position(x, row[1])] = Number(row[f]);
         WriteLineChart(path, x, figure, values);
         return;
     }
     const TChartAxis y = axis(2);
+    const auto slice = PictureSlice(results);
+    auto inSlice = [&](const std::vector<std::string>& row) {
+        for (std::size_t k = 0; k < slice.size(); ++k)
+            if (row[3 + k] != slice[k].second) return false;
+        return true;
+    };
     std::vector<std::vector<std::optional<double>>> values(x.Labels.size(),
                                                            std::vector<std::optional<double>>(y.Labels.size()));
-    for (const auto& row : results.Rows) values[position(x, row[1])][position(y, row[2])] = Number(row[f]);
-    WriteHeatMap(path, x, y, figure, values);
+    for (const auto& row : results.Rows)
+        if (inSlice(row)) values[position(x, row[1])][position(y, row[2])] = Number(row[f]);
+    WriteHeatMap(path, x, y, figure, SliceText(slice), values);
 }

@@ -1,11 +1,15 @@
 #include "sweep/resume.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
+#include "files/regular_file.h"
 #include "sweep/files.h"
 #include "sweep/plan.h"
 #include "text/number_format.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,12 +54,23 @@ void KeepRowsUpToCheckpoint(const std::string& jobDir, const std::string& rowsFi
 {
     const std::optional<std::int64_t> bytes =
         CheckpointNumber(jobDir, "runner.outputs.standard_output", static_cast<std::size_t>(-1));
-    const std::string rows = ReadWhole(In(jobDir, rowsFile.c_str()));
-    if (!bytes || *bytes < 0 || static_cast<std::uint64_t>(*bytes) > rows.size())
+    // The rows may run to gigabytes: they are cut in place, never read. A
+    // resume cut short cuts them again.
+    const fs::path rows = In(jobDir, rowsFile.c_str());
+    std::error_code error;
+    const fs::file_status kind = fs::symlink_status(rows, error);
+    const std::uintmax_t size = fs::is_regular_file(kind) ? fs::file_size(rows, error) : 0;
+    if (!bytes || *bytes < 0 || error || (fs::exists(kind) && !fs::is_regular_file(kind)) ||
+        static_cast<std::uint64_t>(*bytes) > size)
         throw SweepError("the checkpoint of " + jobDir + " does not match its " + rowsFile +
                          "; remove both to run the job from its start");
-    if (static_cast<std::uint64_t>(*bytes) < rows.size())
-        WriteAtomically(In(jobDir, rowsFile.c_str()), rows.substr(0, static_cast<std::size_t>(*bytes)));
+    if (static_cast<std::uint64_t>(*bytes) < size) {
+        try {
+            CutRegularFile(rows, static_cast<std::uintmax_t>(*bytes));
+        } catch (const FileError& e) {
+            throw SweepError(e.what());
+        }
+    }
 }
 
 std::optional<std::int64_t> PassesAsked(const std::vector<std::string>& arguments)

@@ -8,20 +8,20 @@
 #include "sweep/job.h"
 #include "sweep/slurm_cluster.h"
 
-bool SubmitSlurmArrays(const std::string& outDir, bool wait)
+int SubmitSlurmArrays(const std::string& outDir, bool wait)
 {
     const TSlurmArrays arrays = NotedSlurmArrays(outDir);
     // One array: sbatch itself waits for it, as it always has.
-    if (arrays.Scripts.size() == 1) return SubmitArray(outDir, arrays.Scripts.front(), "", wait) == 0;
+    if (arrays.Scripts.size() == 1) return SubmitArray(outDir, arrays.Scripts.front(), "", wait);
     std::vector<std::string> ids;
-    bool submitted = true;
+    int failed = 0;
     for (const TSlurmArrays::TScript& script : arrays.Scripts) {
         std::string id;
-        if (SubmitArray(outDir, script, "", false, &id) != 0) submitted = false;
+        if (const int status = SubmitArray(outDir, script, "", false, &id); status != 0 && failed == 0) failed = status;
         if (!id.empty()) ids.push_back(id);
     }
     if (wait && !ids.empty()) WaitForSlurmJobs(ids);
-    return submitted;
+    return failed;
 }
 
 bool RetryFailed(const std::string& outDir, const std::vector<TJobProgress>& progress, int jobs, const TTools& tools)

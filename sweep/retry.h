@@ -8,8 +8,9 @@
 #include "sweep/status.h"
 
 // sbatch every array the sweep wrote; with `wait`, returns once they have
-// all ended. False when sbatch refused one.
-bool SubmitSlurmArrays(const std::string& outDir, bool wait);
+// all ended. 0, or the status of the first sbatch that failed (with one
+// array and `wait`, sbatch --wait's: the array's).
+int SubmitSlurmArrays(const std::string& outDir, bool wait);
 
 // Runs the failed jobs again: a sweep that went to Slurm submits the tasks
 // that hold them, each array with only those of its indices; another runs

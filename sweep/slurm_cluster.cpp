@@ -130,7 +130,7 @@ void NoteSlurmArrays(const std::string& outDir, const std::vector<std::string>& 
 TSlurmArrays NotedSlurmArrays(const std::string& outDir)
 {
     TSlurmArrays arrays;
-    std::istringstream lines(ReadWhole(ArraysFile(outDir)));
+    std::istringstream lines(ReadFolderFileIfThere(ArraysFile(outDir), MaxDefinitionBytes));
     std::string line;
     if (!std::getline(lines, line) || !line.starts_with("chunk ")) return arrays;
     arrays.Chunk = Count(line.substr(6)).value_or(0);
@@ -161,8 +161,8 @@ int SubmitArray(const std::string& outDir, const TSlurmArrays::TScript& script, 
     // --parsable answers "ID" or "ID;CLUSTER".
     const std::string id = out.Output.substr(0, out.Output.find_first_of(";\n"));
     if (!id.empty() && Count(id)) {
-        WriteAtomically(SubmittedFile(outDir),
-                        ReadWhole(SubmittedFile(outDir)) + id + " " + std::to_string(script.FirstTask) + "\n");
+        WriteAtomically(SubmittedFile(outDir), ReadFolderFileIfThere(SubmittedFile(outDir), MaxDefinitionBytes) + id +
+                                                   " " + std::to_string(script.FirstTask) + "\n");
         if (jobId) *jobId = id;
     }
     return out.Status;
@@ -184,7 +184,7 @@ void WaitForSlurmJobs(const std::vector<std::string>& jobIds)
 std::map<std::size_t, std::string> SlurmTaskStates(const std::string& outDir)
 {
     std::vector<std::pair<std::string, std::size_t>> submitted;  // in the order of submission
-    std::istringstream lines(ReadWhole(SubmittedFile(outDir)));
+    std::istringstream lines(ReadFolderFileIfThere(SubmittedFile(outDir), MaxDefinitionBytes));
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> w = Words(line);
         if (w.size() == 2 && Count(w[1])) submitted.emplace_back(w[0], *Count(w[1]));

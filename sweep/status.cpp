@@ -81,12 +81,13 @@ std::vector<TJobProgress> SweepProgress(const std::string& outDir)
         if (status.State == TJobState::Finished) {
             job.State = "finished";
             try {
-                const TJsonValue summary = ParseJson(ReadWhole(In(job.Folder, JobSummaryFile)));
+                const TJsonValue summary = ParseJson(ReadFolderFile(In(job.Folder, JobSummaryFile), MaxJobFileBytes));
                 if (const TJsonValue* passes = Member(summary, "passes"))
                     job.PassesDone = ParseInteger(passes->Text).value_or(0);
                 if (const TJsonValue* asked = Member(summary, "passes_asked"))
                     job.PassesAsked = ParseInteger(asked->Text).value_or(job.PassesAsked);
-            } catch (const JsonError&) {}
+            } catch (const JsonError&) {
+            } catch (const SweepError&) {}
             jobs.push_back(job);
             continue;
         }
@@ -140,14 +141,15 @@ std::string ProgressLine(const std::string& outDir, const std::vector<TJobProgre
         done += static_cast<long double>(job.State == "finished" ? job.PassesAsked : job.PassesDone);
         if (job.State != "finished") continue;
         try {
-            const TJsonValue summary = ParseJson(ReadWhole(In(job.Folder, JobSummaryFile)));
+            const TJsonValue summary = ParseJson(ReadFolderFile(In(job.Folder, JobSummaryFile), MaxJobFileBytes));
             const TJsonValue* wall = Member(summary, "wall_seconds");
             const auto seconds = wall ? ParseExtended(wall->Text) : std::nullopt;
             if (seconds) {
                 finishedSeconds += *seconds;
                 finishedPasses += static_cast<long double>(job.PassesDone);
             }
-        } catch (const JsonError&) {}
+        } catch (const JsonError&) {
+        } catch (const SweepError&) {}
     }
     std::string line = std::to_string(jobs.size()) + " jobs in " + outDir + ":";
     const char* states[] = {"finished", "running", "waiting", "resumable", "failed"};

@@ -22,10 +22,11 @@ cleanup() { [ -n "$pid" ] && kill_session "$pid"; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# A runner that notes each start of a job, with its arguments.
+# A runner that notes each start of a job, with its arguments (not the
+# sweep's trial of its options, which runs outside the jobs' folders).
 cat >"$work/runner" <<RUNNER
 #!/bin/sh
-echo "\$(basename "\$PWD") \$*" >>"$work/starts"
+case "\$PWD" in */jobs/*) echo "\$(basename "\$PWD") \$*" >>"$work/starts" ;; esac
 exec "$runner" "\$@"
 RUNNER
 chmod 755 "$work/runner"

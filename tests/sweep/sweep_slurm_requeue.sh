@@ -20,11 +20,12 @@ slurm_extra_conf=$'MaxArraySize=10\nMinJobAge=3600'
 . "$(dirname "$0")/slurm_daemons.sh"
 
 # Runners that note each start of a job, with their process and arguments,
-# before they run.
+# before they run (not the sweep's trial of its options, which runs
+# outside the jobs' folders).
 for name in starts timed-starts; do
   cat >"$work/runner-$name" <<RUNNER
 #!/bin/sh
-echo "\$(basename "\$PWD") \$\$ \$*" >>"$work/$name"
+case "\$PWD" in */jobs/*) echo "\$(basename "\$PWD") \$\$ \$*" >>"$work/$name" ;; esac
 exec "$runner" "\$@"
 RUNNER
   chmod 755 "$work/runner-$name"
