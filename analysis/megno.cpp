@@ -122,6 +122,7 @@ TMegnoValues TMegno::Values() const
 {
     if (T == 0) return {};
     TQuietFlags quiet;
-    const Extended growth = (std::log(SquaredNorm / InitialSquaredNorm) / 2) + (ShiftedOut * std::numbers::ln2_v<Extended>);
+    const Extended growth =
+        (std::log(SquaredNorm / InitialSquaredNorm) / 2) + (ShiftedOut * std::numbers::ln2_v<Extended>);
     return {Y, YIntegral / T, growth / std::fabs(T)};
 }

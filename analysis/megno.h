@@ -78,7 +78,7 @@ struct TMegno {
     Extended T = 0;               // the time after the last pass followed
     Extended WeightedGrowth = 0;  // integral of s d ln|d|(s): Y t / 2
     Extended Y = 0;
-    Extended YIntegral = 0;  // integral of Y(s) ds: <Y> t
+    Extended YIntegral = 0;                                                      // integral of Y(s) ds: <Y> t
     std::array<std::array<TPairBounds, MaxBodies + 1>, MaxBodies + 1> Bounds{};  // [i][j], i < j
     std::array<std::array<TPairConditions, MaxBodies + 1>, MaxBodies + 1> Conditions{};
     TQuickBodies Quick{};

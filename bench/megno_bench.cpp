@@ -9,8 +9,8 @@
 #include <string>
 
 #include "analysis/megno.h"
-#include "run/scripted_front_end.h"
 #include "inputs/fields.h"
+#include "run/scripted_front_end.h"
 #include "setups/presets.h"
 #include "text/number_format.h"
 

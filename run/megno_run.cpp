@@ -35,7 +35,6 @@ public:
             Keep(ending.PassesCompleted, ending.Run.SimTime);
         Run.Ending = megno_.Ending;
         Run.Passes = ending.PassesCompleted;
-        Run.Final = ending.Run.State;
     }
 
 private:

@@ -22,7 +22,6 @@ struct TMegnoRun {
     std::optional<TMegnoEnding> Ending;
     std::string Message;  // the error that ended the run, or ""
     std::int64_t Passes = 0;
-    TBodyState Final{};  // the bodies as the run left them
 };
 
 // Runs the texts for `passes` passes, with rs = +0 when `newtonian`, or

@@ -63,7 +63,8 @@ TEST(MegnoLongRun, TheLcnAgreesWithNearbyRunsThroughCloseApproaches)
     const TMegnoRun run = Followed(Preset("pythagorean"), pass, pass);
     const Extended lcn = RowAt(run, pass).Values.Lcn;
     const Extended shadow = ShadowLcn(Preset("pythagorean"), pass, 1e-11L);
-    EXPECT_NEAR(static_cast<double>(lcn / shadow), 1.0, 0.1) << static_cast<double>(lcn) << " " << static_cast<double>(shadow);
+    EXPECT_NEAR(static_cast<double>(lcn / shadow), 1.0, 0.1)
+        << static_cast<double>(lcn) << " " << static_cast<double>(shadow);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ TEST(MegnoRun, RegularMotionTendsToTwo)
     const Case cases[] = {
         {Preset("circumbinary-stable"), 1'000'000, 0.01},
         {Preset("pseudo-newtonian-rosette"), 2'000'000, 0.1},
+        // Without rs the same start is a Kepler ellipse of eccentricity 0.75.
+        {WithNewtonianSwitch(Preset("pseudo-newtonian-rosette")), 2'000'000, 0.1},
     };
     for (const Case& c : cases) {
         const TMegnoRun run = Followed(c.setup, c.passes, c.passes);
@@ -105,9 +107,9 @@ TEST(MegnoRun, TheBodiesMoveAsWithoutTheIndicator)
     }
     EXPECT_TRUE(SameBits(followed.Steps, plain.Steps));
     const TBodyState &a = followed.FinalState(), &b = plain.FinalState();
-    for (const TBodyArray TBodyState::*column : {&TBodyState::X, &TBodyState::Y, &TBodyState::Z, &TBodyState::VX,
-                                                 &TBodyState::VY, &TBodyState::VZ, &TBodyState::AX, &TBodyState::AY,
-                                                 &TBodyState::AZ, &TBodyState::JX, &TBodyState::JY, &TBodyState::JZ})
+    for (const TBodyArray TBodyState::*column :
+         {&TBodyState::X, &TBodyState::Y, &TBodyState::Z, &TBodyState::VX, &TBodyState::VY, &TBodyState::VZ,
+          &TBodyState::AX, &TBodyState::AY, &TBodyState::AZ, &TBodyState::JX, &TBodyState::JY, &TBodyState::JZ})
         EXPECT_TRUE(SameBits({(a.*column).begin(), (a.*column).end()}, {(b.*column).begin(), (b.*column).end()}));
     EXPECT_TRUE(SameBits({followed.FinalSimTime()}, {plain.FinalSimTime()}));
     EXPECT_TRUE(IsFormed(followed.Megno.Values().Lcn));
@@ -120,12 +122,25 @@ TEST(MegnoRun, AnEscapePlungeOrCaptureEndsTheIndicator)
 {
     // Heavy body of 1e7 at the origin: rs = 0.19703, 3 rs = 0.59110.
     const TSetupTexts cases[] = {
-        Custom("escape", {{"--count", "2"}, {"--x1", "-49.5"}, {"--x2", "49.5"}, {"--vx1", "-0.5"}, {"--vx2", "0.5"},
-                          {"--vy1", "0.01"}, {"--vy2", "-0.01"}, {"--m1", "1"}, {"--m2", "1"}}),
+        Custom("escape", {{"--count", "2"},
+                          {"--x1", "-49.5"},
+                          {"--x2", "49.5"},
+                          {"--vx1", "-0.5"},
+                          {"--vx2", "0.5"},
+                          {"--vy1", "0.01"},
+                          {"--vy2", "-0.01"},
+                          {"--m1", "1"},
+                          {"--m2", "1"}}),
         // Inside 3 rs and falling without a barrier from the start: no
         // capture begins, the plunge does.
-        Custom("plunge", {{"--count", "2"}, {"--x1", "0"}, {"--vy1", "0"}, {"--m1", "1e7"}, {"--x2", "0.394"},
-                          {"--vx2", "-100"}, {"--vy2", "300"}, {"--m2", "1"}}),
+        Custom("plunge", {{"--count", "2"},
+                          {"--x1", "0"},
+                          {"--vy1", "0"},
+                          {"--m1", "1e7"},
+                          {"--x2", "0.394"},
+                          {"--vx2", "-100"},
+                          {"--vy2", "300"},
+                          {"--m2", "1"}}),
         Preset("isco-inside"),
     };
     for (const TSetupTexts& setup : cases) {
@@ -158,12 +173,22 @@ TEST(MegnoRun, AFaultLeavesTheLastValuesWhole)
         Extended escapeRadius;  // beyond where the bodies are flung, so that no escape ends the indicator first
     };
     const Case cases[] = {
-        {Custom("a body drifts beyond the mappable range", {{"--count", "2"}, {"--x1", "4.611e16"}, {"--y1", "0"},
-                                                             {"--vx1", "1"}, {"--vy1", "0.5"}, {"--x2", "0"}, {"--vy2", "0"}}),
+        {Custom("a body drifts beyond the mappable range", {{"--count", "2"},
+                                                            {"--x1", "4.611e16"},
+                                                            {"--y1", "0"},
+                                                            {"--vx1", "1"},
+                                                            {"--vy1", "0.5"},
+                                                            {"--x2", "0"},
+                                                            {"--vy2", "0"}}),
          6, 100},
-        {Custom("a close encounter flings the bodies out of range",
-                {{"--count", "2"}, {"--x1", "-1"}, {"--x2", "1"}, {"--vx1", "0.5"}, {"--vx2", "-0.5"}, {"--vy1", "0.001"},
-                 {"--vy2", "-0.001"}, {"--step", "0.00001"}}),
+        {Custom("a close encounter flings the bodies out of range", {{"--count", "2"},
+                                                                     {"--x1", "-1"},
+                                                                     {"--x2", "1"},
+                                                                     {"--vx1", "0.5"},
+                                                                     {"--vx2", "-0.5"},
+                                                                     {"--vy1", "0.001"},
+                                                                     {"--vy2", "-0.001"},
+                                                                     {"--step", "0.00001"}}),
          34, 1e300L},
     };
     for (const Case& c : cases) {

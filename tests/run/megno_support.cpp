@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "run/scripted_front_end.h"
-#include "tests/cli/run_process.h"
 #include "setups/presets.h"
 #include "sim/kernel.h"
+#include "tests/cli/run_process.h"
 #include "text/number_format.h"
 
 TSetupTexts Preset(const std::string& id)
@@ -29,9 +29,17 @@ TSetupTexts Custom(const std::string& name, const std::vector<std::pair<std::str
     return s;
 }
 
+TSetupTexts WithNewtonianSwitch(TSetupTexts setup)
+{
+    setup.Name += ", Newtonian";
+    setup.RunnerArguments.push_back("--newtonian");
+    setup.Newtonian = true;
+    return setup;
+}
+
 TMegnoRun Followed(const TSetupTexts& setup, std::int64_t passes, std::int64_t every, Extended escapeRadius)
 {
-    return RunWithMegno(setup.Texts, setup.Separator, false, passes, every, escapeRadius);
+    return RunWithMegno(setup.Texts, setup.Separator, setup.Newtonian, passes, every, escapeRadius);
 }
 
 bool SameBits(const std::vector<Extended>& a, const std::vector<Extended>& b)
@@ -115,12 +123,10 @@ Extended Separation(const TBodyState& main, const TBodyState& shadow, Extended l
     ComputeAccelJerk(rates);
     Extended sum = 0;
     for (int k = 1; k <= main.BodyCount; ++k) {
-        const Extended d[] = {(shadow.X[k] - main.X[k]) - (lead * main.VX[k]),
-                              (shadow.Y[k] - main.Y[k]) - (lead * main.VY[k]),
-                              (shadow.Z[k] - main.Z[k]) - (lead * main.VZ[k]),
-                              (shadow.VX[k] - main.VX[k]) - (lead * rates.AX[k]),
-                              (shadow.VY[k] - main.VY[k]) - (lead * rates.AY[k]),
-                              (shadow.VZ[k] - main.VZ[k]) - (lead * rates.AZ[k])};
+        const Extended d[] = {
+            (shadow.X[k] - main.X[k]) - (lead * main.VX[k]),    (shadow.Y[k] - main.Y[k]) - (lead * main.VY[k]),
+            (shadow.Z[k] - main.Z[k]) - (lead * main.VZ[k]),    (shadow.VX[k] - main.VX[k]) - (lead * rates.AX[k]),
+            (shadow.VY[k] - main.VY[k]) - (lead * rates.AY[k]), (shadow.VZ[k] - main.VZ[k]) - (lead * rates.AZ[k])};
         for (const Extended v : d) sum = sum + (v * v);
     }
     return std::sqrt(sum);

@@ -16,6 +16,7 @@ struct TSetupTexts {
     FieldTexts Texts;
     std::string Separator;
     std::vector<std::string> RunnerArguments;  // the same set-up for trajectories-run
+    bool Newtonian = false;
 };
 
 // A built-in set-up.
@@ -23,6 +24,8 @@ TSetupTexts Preset(const std::string& id);
 // The window's default fields, written with a full stop, with the given
 // runner options ("--x1", "0.5") changed.
 TSetupTexts Custom(const std::string& name, const std::vector<std::pair<std::string, std::string>>& options);
+// The same with the Newtonian switch on.
+TSetupTexts WithNewtonianSwitch(TSetupTexts setup);
 
 // The indicator followed by the driver: `passes` passes, a row every `every`.
 TMegnoRun Followed(const TSetupTexts& setup, std::int64_t passes, std::int64_t every, Extended escapeRadius = 100);

@@ -40,11 +40,12 @@ std::vector<Case> Cases()
     auto nearRs = [](Extended r) { return std::sqrt(1e7L * r) / (r - rsOf1e7); };
     const Extended r15 = rsOf1e7 * 1.5L, r101 = rsOf1e7 * 1.01L, r1001 = rsOf1e7 * 1.001L;
     return {
-        {"unit masses in 3D", MakeState({{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, 1}, {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, 1}}),
-         false, 1},
-        {"heavier second body", MakeState({{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, 1}, {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, 3}}),
-         false, 1},
-        {"rosette at periapsis", MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {1, 0.01L, 0.02L, 30, 4180, -50, 1}}), false, 4000},
+        {"unit masses in 3D",
+         MakeState({{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, 1}, {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, 1}}), false, 1},
+        {"heavier second body",
+         MakeState({{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, 1}, {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, 3}}), false, 1},
+        {"rosette at periapsis", MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {1, 0.01L, 0.02L, 30, 4180, -50, 1}}), false,
+         4000},
         {"1.5 rs", MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {r15, 0, 0, 400, nearRs(r15), 300, 1}}), false, 4000},
         {"1.01 rs", MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {0, r101, 0, nearRs(r101), -700, 200, 1}}), false, 4000},
         {"1.001 rs, heavy body second", MakeState({{0, 0, r1001, nearRs(r1001), 90, -60, 2}, {0, 0, 0, 0, 0, 0, 1e7L}}),
@@ -52,7 +53,9 @@ std::vector<Case> Cases()
         {"Newtonian switch where the pair would be inside rs",
          MakeState({{0, 0, 0, 0, 0, 0, 1e7L}, {0.1L, 0.05L, -0.02L, 3000, 9000, 500, 1}}), true, 4000},
         {"Newtonian switch, three bodies",
-         MakeState({{1, 0, 0, 0, 0.5L, 0, 1}, {-0.5L, 0.8L, 0.1L, -0.4L, -0.3L, 0.1L, 2}, {-0.4L, -0.9L, -0.2L, 0.3L, 0, -0.2L, 0.5L}}),
+         MakeState({{1, 0, 0, 0, 0.5L, 0, 1},
+                    {-0.5L, 0.8L, 0.1L, -0.4L, -0.3L, 0.1L, 2},
+                    {-0.4L, -0.9L, -0.2L, 0.3L, 0, -0.2L, 0.5L}}),
          true, 1},
         {"four bodies, unequal masses, a massless one",
          MakeState({{0.3L, 0.2L, -0.1L, 0.1L, 0.6L, 0.2L, 3e6L},
@@ -113,7 +116,8 @@ TEST(TangentRates, AgreeWithCentralDifferencesOfTheKernel)
 
         TBodyState plus = s, minus = s;
         TTangent used;
-        auto move = [&](const TBodyArray& x, const TBodyArray& dx, TBodyArray TBodyState::*column, TBodyArray& tangent) {
+        auto move = [&](const TBodyArray& x, const TBodyArray& dx, TBodyArray TBodyState::*column,
+                        TBodyArray& tangent) {
             for (int k = 1; k <= n; ++k) {
                 (plus.*column)[k] = x[k] + (h * dx[k]);
                 (minus.*column)[k] = x[k] - (h * dx[k]);
@@ -126,8 +130,8 @@ TEST(TangentRates, AgreeWithCentralDifferencesOfTheKernel)
 
         const TBodyState kp = Kernel(plus), km = Kernel(minus);
         TBodyState diff;
-        for (TBodyArray TBodyState::*column : {&TBodyState::AX, &TBodyState::AY, &TBodyState::AZ, &TBodyState::JX,
-                                               &TBodyState::JY, &TBodyState::JZ})
+        for (TBodyArray TBodyState::*column :
+             {&TBodyState::AX, &TBodyState::AY, &TBodyState::AZ, &TBodyState::JX, &TBodyState::JY, &TBodyState::JZ})
             for (int k = 1; k <= n; ++k) (diff.*column)[k] = ((kp.*column)[k] - (km.*column)[k]) / (h * 2);
 
         TTangentRates rates;
