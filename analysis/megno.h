@@ -16,7 +16,7 @@
 #include <type_traits>
 
 #include "analysis/events.h"
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 #include "sim/tangent.h"
 
 // The indicators after the last pass followed; Absent while t is 0 (before

@@ -110,7 +110,8 @@ private:
     TRecords<TPeriodRow> precession_;
     TOutput events_, summaryOut_;
     TRunAnalysis analysis_;
-    TTwinAdvances twin_;  // with --meter-error
+    TTwinAdvances twin_;             // with --meter-error
+    std::unique_ptr<TMegno> megno_;  // with --megno
     TRunSummary summary_;
     bool following_ = false;  // events or the periapsis meter: every pass
     std::int64_t nextSample_ = 0;

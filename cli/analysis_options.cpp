@@ -7,7 +7,7 @@
 
 bool TAnalysisOptions::Any() const
 {
-    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian || MeterError;
+    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian || MeterError || Megno;
 }
 
 namespace {
@@ -82,6 +82,13 @@ TRunOptionTable AnalysisOptionRows()
                        "is the meter's own error (the set-up runs twice: the Newtonian run first, without output; "
                        "Ctrl+C during it ends both at once)",
                    [](TRunOptions& o) { o.Analysis.MeterError = true; }),
+        FlagOption("--megno",
+                   "the chaos indicators, from a tangent vector that follows every pass: last columns `" +
+                       OptionalColumnList(DiagnosticsColumns()) +
+                       "` of `--diagnostics` (MEGNO, its running mean, the Lyapunov number), their last values "
+                       "and what ended them (an escape, plunge, capture or overflow) in `--summary`; the state "
+                       "rows stay as without it; not with `--checkpoint`, `--archive` or `--resume`",
+                   [](TRunOptions& o) { o.Analysis.Megno = true; }),
     };
 }
 
@@ -104,4 +111,14 @@ void CheckMeterError(const TRunOptions& options)
     if (!options.Analysis.MeterError) return;
     if (!options.Analysis.Precession) throw UsageError("--meter-error needs --precession");
     if (!options.Passes) throw UsageError("--meter-error needs --passes");
+}
+
+void CheckMegno(const TRunOptions& options)
+{
+    if (!options.Analysis.Megno) return;
+    const TRunStateOptions& s = options.State;
+    if (s.Checkpoint || s.Archive || s.Resume)
+        throw UsageError(
+            "cannot resume --megno: a run's state does not keep the chaos indicators, so --megno goes "
+            "without --checkpoint, --archive and --resume");
 }

@@ -18,6 +18,9 @@ struct TAnalysisOptions {
     // With --precession: the same set-up run first with the Newtonian switch
     // for the same passes, its measured advance a last column.
     bool MeterError = false;
+    // The chaos indicators follow every pass: columns of --diagnostics and
+    // entries of --summary.
+    bool Megno = false;
 
     bool Any() const;
     // Events are looked for when they are written, counted or stop the run.
@@ -34,3 +37,8 @@ void ShareStandardOutput(TRunOptions& options);
 // --meter-error needs --precession to add its column to, and --passes for
 // the Newtonian run that goes first.
 void CheckMeterError(const TRunOptions& options);
+
+// A run's state does not keep the chaos indicators: a run with --megno is
+// neither kept (--checkpoint, --archive) nor resumed, rather than go on
+// with an indicator started again.
+void CheckMegno(const TRunOptions& options);

@@ -53,7 +53,9 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
         route(a.Events, events_, "events");
         route(a.Summary, summary_, "summary");
         TRecordKeepers keepers;
-        if (a.Diagnostics) keepers.Diagnostics = &tables_.Diagnostics.emplace(DiagnosticsColumns(), AnalysisLayout);
+        if (a.Diagnostics)
+            keepers.Diagnostics = &tables_.Diagnostics.emplace(
+                DiagnosticsColumns(), AnalysisLayout, a.Megno ? TOptionalColumns::Written : TOptionalColumns::Left);
         if (a.Pairs) keepers.Pairs = &tables_.Pairs.emplace(PairColumns(), AnalysisLayout);
         if (a.Precession)
             keepers.Precession = &tables_.Precession.emplace(

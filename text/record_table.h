@@ -182,11 +182,12 @@ std::string CsvRow(TRecordTable<Record> table, const Record& record, TOptionalCo
 // breaks before (a line feed and a blank).
 enum class TJsonLines { One, Several };
 template <class Record>
-std::string JsonObject(TRecordTable<Record> table, const Record& record, TJsonLines lines = TJsonLines::One)
+std::string JsonObject(TRecordTable<Record> table, const Record& record, TJsonLines lines = TJsonLines::One,
+                       TOptionalColumns optional = TOptionalColumns::Left)
 {
     std::string object = "{";
     for (const TColumn<Record>& c : table) {
-        if (!IsWritten(c, TOptionalColumns::Left)) continue;
+        if (!IsWritten(c, optional)) continue;
         if (object.size() > 1) object += lines == TJsonLines::Several && c.BreakBefore ? ",\n " : ",";
         object += "\"" + std::string(c.Name) + "\":" + c.Value.Visit(record, [](const auto& v) { return JsonCell(v); });
     }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "analysis/quiet_flags.h"
+#include "numeric/quiet_flags.h"
 #include "run/scripted_front_end.h"
 #include "tests/run/megno_support.h"
 
