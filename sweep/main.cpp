@@ -29,8 +29,8 @@ namespace {
 
 const char* const Usage =
     "usage: trajectories-sweep --out DIR (--setup FILE | --preset NAME) --vary FIELD TEXT... [--vary ...] [--zip]\n"
-    "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--every K] [--csv]\n"
-    "                          [--jobs N | --slurm [--chunk K] [--sbatch-option OPT]... [--submit [--wait]]]\n"
+    "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--megno] [--every K]\n"
+    "                          [--csv] [--jobs N | --slurm [--chunk K] [--sbatch-option OPT]... [--submit [--wait]]]\n"
     "                          [--figure NAME] [--partial] [--runner PATH]\n"
     "       trajectories-sweep gather DIR [--figure NAME] [--png FILE] [--partial]\n"
     "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER...\n"

@@ -59,6 +59,8 @@ const std::vector<TSweepOption> Table = {
     {"--stop-on", "TYPES", ForSweep, "event types that stop a run", PassToRuns},
     {"--escape-radius", "R", ForSweep, "the escape event's radius", QuantityToRuns},
     {"--newtonian", "", ForSweep, "Newtonian gravity in every run", PassToRuns},
+    {"--megno", "", ForSweep, "the chaos indicators in every run: mean_megno, lcn, megno_ended in the table",
+     PassToRuns},
     {"--every", "K", ForSweep, "a state row every K passes in each job's state.csv", CountToRuns},
     {"--csv", "", ForSweep, "keep each job's state rows, diagnostics, pairs and events",
      [](TOptions& o, const std::string&, const auto&) { o.Sweep.KeepCsv = true; }},
