@@ -154,7 +154,9 @@ void TSession::SampleNow(TRecordOut<TDiagnosticsRow>* diagnostics, TRecordOut<TP
     TQuietFlags quiet;
     const TCaptureFrontEnd& c = capture_;
     const TBodyState bodies = c.CurrentBodies();
-    if (diagnostics) diagnostics->Write({c.Passes(), c.Time(), SampleConserved(bodies, c.Baseline())});
+    if (diagnostics)
+        diagnostics->Write({c.Passes(), c.Time(), SampleConserved(bodies, c.Baseline()),
+                            analysed_ ? analysed_->MegnoValues() : TMegnoValues{}});
     if (pairs)
         for (int i = 1; i <= bodies.BodyCount; ++i)
             for (int j = i + 1; j <= bodies.BodyCount; ++j) {
