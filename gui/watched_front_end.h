@@ -7,7 +7,9 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
+#include "analysis/megno.h"
 #include "analysis/plunge_watch.h"
 #include "analysis/run_analysis.h"
 #include "analysis/sample_clock.h"
@@ -32,6 +34,7 @@ private:
     void Follow(const TPassReport& report);
     void Sample(std::int64_t pass, const TRunState& run, bool afterGap);
     void Publish(std::int64_t pass, const TRunState& run);
+    TAnalysisSnapshot SnapshotNow(std::int64_t pass, const TRunState& run) const;
 
     TAnalysisWindows& windows_;
     // What the run read, for the Newtonian twin.
@@ -41,6 +44,9 @@ private:
     TRunAnalysis analysis_{{true, true, 100}};
     TSampleClock sampleClock_;
     TPlungeWatch plunges_;  // while the events are not followed
+    // The chaos indicators, switched on for the run when it began: they
+    // follow every pass, whether a window follows the run or not.
+    std::unique_ptr<TMegno> megno_;
     bool following_ = false;
     bool pauseDue_ = false;
     std::chrono::steady_clock::duration interval_;

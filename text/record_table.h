@@ -233,11 +233,12 @@ std::vector<const TColumn<Record>*> ShownColumns(TRecordTable<Record> table,
 
 // The columns the Time series window draws, in the order it lists them.
 template <class Record>
-std::vector<const TColumn<Record>*> CurveColumns(TRecordTable<Record> table)
+std::vector<const TColumn<Record>*> CurveColumns(TRecordTable<Record> table,
+                                                 TOptionalColumns optional = TOptionalColumns::Left)
 {
     std::vector<const TColumn<Record>*> curves;
     for (const TColumn<Record>& c : table)
-        if (c.Curve.Name) curves.push_back(&c);
+        if (c.Curve.Name && (!c.Optional || optional == TOptionalColumns::Written)) curves.push_back(&c);
     std::stable_sort(curves.begin(), curves.end(), [](auto a, auto b) { return a->Curve.Place < b->Curve.Place; });
     return curves;
 }

@@ -65,9 +65,10 @@ protected:
         ASSERT_NE(mkdtemp(path), nullptr) << std::strerror(errno);
         folder_ = new fs::path(path);
         const TProcessResult r = RunProgram(
-            TRAJECTORIES_SWEEP, {"--out", Out().string(), "--preset", "isco-inside", "--vary", "vy2", kCircular, "7500",
-                                 "--vary", "x2", kInside, "0.6", "--passes", std::to_string(kPasses), "--megno",
-                                 "--figure", "mean_megno", "--jobs", "2", "--runner", TRAJECTORIES_RUN});
+            TRAJECTORIES_SWEEP,
+            {"--out",   Out().string(), "--preset",   "isco-inside", "--vary", "vy2",      kCircular,
+             "7500",    "--vary",       "x2",         kInside,       "0.6",    "--passes", std::to_string(kPasses),
+             "--megno", "--figure",     "mean_megno", "--jobs",      "2",      "--runner", TRAJECTORIES_RUN});
         ASSERT_EQ(r.Status, 0) << r.Err;
     }
     static void TearDownTestSuite()
@@ -94,17 +95,16 @@ TEST_F(MegnoSweep, TheTableHoldsEachJobsIndicatorAsTheRunnerAndTheEngineHaveIt)
         EXPECT_EQ(row.at("megno_ended"), Captured(row) ? "capture" : "") << job;
 
         const fs::path setupFile = Out() / "jobs" / job / "setup.json";
-        const TProcessResult runner = RunProgram(TRAJECTORIES_RUN, {"--quiet", "--setup", setupFile.string(),
-                                                                    "--passes", std::to_string(kPasses), "--megno",
-                                                                    "--summary", "-"});
+        const TProcessResult runner =
+            RunProgram(TRAJECTORIES_RUN, {"--quiet", "--setup", setupFile.string(), "--passes", std::to_string(kPasses),
+                                          "--megno", "--summary", "-"});
         ASSERT_EQ(runner.Status, 0) << runner.Err;
         const TJsonValue summary = ParseJson(runner.Out);
         EXPECT_EQ(row.at("mean_megno"), summary.Find("mean_megno")->Text) << job;
         EXPECT_EQ(row.at("lcn"), summary.Find("lcn")->Text) << job;
 
         const TSetup setup = ReadSetupFile(setupFile.string());
-        const TMegnoRun engine =
-            RunWithMegno(setup.Texts, setup.DecimalSeparator, setup.Newtonian, kPasses, kPasses);
+        const TMegnoRun engine = RunWithMegno(setup.Texts, setup.DecimalSeparator, setup.Newtonian, kPasses, kPasses);
         const TMegnoValues last = engine.Rows.back().Values;
         EXPECT_TRUE(SameBits({ReadNumber(row.at("mean_megno")), ReadNumber(row.at("lcn"))}, {last.MeanMegno, last.Lcn}))
             << job;
