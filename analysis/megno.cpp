@@ -41,9 +41,10 @@ void TMegno::Begin(const TBodyState& s)
     KeepQuickBodies(Quick, s);
     for (int i = 1; i <= s.BodyCount; ++i)
         for (int j = i + 1; j <= s.BodyCount; ++j) {
-            Bounds[i][j] = PairBoundsOf(s, i, j, EscapeRadius);
+            Bounds[i][j] = PairBoundsOf(s, i, j);
             Conditions[i][j] = ConditionsAfter(Bounds[i][j], s, Quick, i, j, {});
         }
+    Escapes.Begin(s, Quick, EscapeRadius);
 }
 
 void TMegno::AfterPass(std::int64_t pass, const TBodyState& s, Extended simTime, Extended dt)
@@ -97,9 +98,10 @@ void TMegno::Renormalise()
     }
 }
 
-// The first escape, plunge or capture that began in this pass ends the
-// indicator, pairs in ascending order and each pair's types in the order
-// the events list them.
+// The first capture, plunge or escape that began in this pass ends the
+// indicator, in the order the events list them: each pair's capture and
+// plunge, pairs in ascending order, then the bodies' escapes from the
+// others.
 void TMegno::WatchPairs(std::int64_t pass, const TBodyState& s, Extended simTime)
 {
     KeepQuickBodies(Quick, s);
@@ -107,15 +109,19 @@ void TMegno::WatchPairs(std::int64_t pass, const TBodyState& s, Extended simTime
         for (int j = i + 1; j <= s.BodyCount; ++j) {
             const TPairConditions was = Conditions[i][j];
             const TPairConditions is = Conditions[i][j] = ConditionsAfter(Bounds[i][j], s, Quick, i, j, was);
-            const bool began[] = {!was.Captured && is.Captured, !was.Plunged && is.Plunged,
-                                  !was.Escaping && is.Escaping};
-            const TEventType types[] = {TEventType::Capture, TEventType::Plunge, TEventType::Escape};
-            for (int n = 0; n < 3; ++n)
+            const bool began[] = {!was.Captured && is.Captured, !was.Plunged && is.Plunged};
+            const TEventType types[] = {TEventType::Capture, TEventType::Plunge};
+            for (int n = 0; n < 2; ++n)
                 if (began[n]) {
                     Ending = TMegnoEnding{pass, EventNow(types[n], pass, simTime, Bounds[i][j], s, i, j)};
                     return;
                 }
         }
+    std::vector<TEscapeBegun> begun;  // empty but for the pass of an escape: no allocation
+    Escapes.AfterPass(s, Quick, begun);
+    if (begun.empty()) return;
+    const TEscapeBegun& e = begun.front();
+    Ending = TMegnoEnding{pass, EscapeEvent(e, pass, simTime, Bounds[e.Body][e.Others].Rs)};
 }
 
 TMegnoValues TMegno::Values() const

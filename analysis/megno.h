@@ -15,6 +15,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "analysis/escapes.h"
 #include "analysis/events.h"
 #include "numeric/quiet_flags.h"
 #include "sim/tangent.h"
@@ -81,6 +82,7 @@ struct TMegno {
     Extended YIntegral = 0;                                                      // integral of Y(s) ds: <Y> t
     std::array<std::array<TPairBounds, MaxBodies + 1>, MaxBodies + 1> Bounds{};  // [i][j], i < j
     std::array<std::array<TPairConditions, MaxBodies + 1>, MaxBodies + 1> Conditions{};
+    TEscapeWatch Escapes{};
     TQuickBodies Quick{};
     std::optional<TMegnoEnding> Ending;
 

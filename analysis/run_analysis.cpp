@@ -19,11 +19,13 @@ void TRunAnalysis::Resume(const TBodyState& s, Extended simTime)
         for (int j = i + 1; j <= s.BodyCount; ++j) {
             TPairTrack& p = pairs_[i][j];
             const TQuickRelative now = QuickRelative(quick_, i, j);
-            p.Bounds = PairBoundsOf(s, i, j, switches_.EscapeRadius);
+            p.Bounds = PairBoundsOf(s, i, j);
             p.Conditions = ConditionsAfter(p.Bounds, s, quick_, i, j, {});
             p.Rate = now.Rate();
             p.Meter.Begin(RelativeNow(s, i, j));
         }
+    escapes_.Begin(s, quick_, switches_.EscapeRadius);
+    stall_ = TStallState{false, simTime};
     KeepStepStart(start_, s, simTime);
 }
 
@@ -36,6 +38,10 @@ void TRunAnalysis::AfterPass(std::int64_t pass, const TBodyState& s, Extended si
     KeepQuickBodies(quick_, s);
     for (int i = 1; i <= s.BodyCount; ++i)
         for (int j = i + 1; j <= s.BodyCount; ++j) FollowPair(pass, s, i, j, simTime, dt);
+    if (switches_.Events) {
+        NoteEscapes(pass, s, simTime);
+        NoteStall(pass, s, simTime);
+    }
     KeepStepStart(start_, s, simTime);
 }
 
@@ -57,7 +63,7 @@ void TRunAnalysis::FollowPair(std::int64_t pass, const TBodyState& s, int i, int
         p.Conditions = ConditionsAfter(p.Bounds, s, quick_, i, j, was);
         const TPairConditions& is = p.Conditions;
         if (least || (!was.InsideIsco && is.InsideIsco) || (!was.Captured && is.Captured) ||
-            (!was.Plunged && is.Plunged) || (!was.Escaping && is.Escaping))
+            (!was.Plunged && is.Plunged))
             NoteEvents(pass, s, i, j, simTime, least ? &*least : nullptr, was);
     }
     if (switches_.Meter) {
@@ -75,10 +81,9 @@ void TRunAnalysis::NoteEvents(std::int64_t pass, const TBodyState& s, int i, int
         events_.push_back({TEventType::CloseApproach, pass, least->T, i, j, r, r / p.Bounds.Rs});
     }
     const TPairConditions& is = p.Conditions;
-    const bool began[] = {!was.InsideIsco && is.InsideIsco, !was.Captured && is.Captured, !was.Plunged && is.Plunged,
-                          !was.Escaping && is.Escaping};
-    const TEventType types[] = {TEventType::Isco, TEventType::Capture, TEventType::Plunge, TEventType::Escape};
-    for (int n = 0; n < 4; ++n)
+    const bool began[] = {!was.InsideIsco && is.InsideIsco, !was.Captured && is.Captured, !was.Plunged && is.Plunged};
+    const TEventType types[] = {TEventType::Isco, TEventType::Capture, TEventType::Plunge};
+    for (int n = 0; n < 3; ++n)
         if (began[n]) events_.push_back(EventNow(types[n], pass, simTime, p.Bounds, s, i, j));
 }
 
@@ -89,4 +94,33 @@ void TRunAnalysis::NotePeriod(const TBodyState& s, int i, int j, const TMeasured
     periods_.push_back({i, j, measured, PredictedAdvance(pair.Rs, pair.Eps, pair.Ell, pair.Rp, pair.Ra),
                         FarFieldAdvance(pair.Rs, pair.ApsA, pair.ApsE),
                         FirstOrderAdvance(pair.Mu, pair.ApsA, pair.ApsE, s.Newtonian)});
+}
+
+void TRunAnalysis::NoteEscapes(std::int64_t pass, const TBodyState& s, Extended simTime)
+{
+    escapeBegun_.clear();
+    escapes_.AfterPass(s, quick_, escapeBegun_);
+    for (const TEscapeBegun& e : escapeBegun_)
+        events_.push_back(EscapeEvent(e, pass, simTime, pairs_[e.Body][e.Others].Bounds.Rs));
+}
+
+// Named after the pair that has plunged, or else the closest pair.
+void TRunAnalysis::NoteStall(std::int64_t pass, const TBodyState& s, Extended simTime)
+{
+    const bool was = stall_.Stalled;
+    stall_.Stalled = simTime == stall_.T;
+    stall_.T = simTime;
+    if (was || !stall_.Stalled) return;
+    int bestI = 0, bestJ = 0;
+    bool bestPlunged = false;
+    double bestR2 = 0;
+    for (int i = 1; i <= s.BodyCount; ++i)
+        for (int j = i + 1; j <= s.BodyCount; ++j) {
+            const bool plunged = pairs_[i][j].Conditions.Plunged;
+            const double r2 = QuickRelative(quick_, i, j).R2();
+            const bool better = bestI == 0 || (plunged && !bestPlunged) || (plunged == bestPlunged && r2 < bestR2);
+            if (better) bestI = i, bestJ = j, bestPlunged = plunged, bestR2 = r2;
+        }
+    const Extended r = std::sqrt(SquaredDistance(RelativeNow(s, bestI, bestJ)));
+    events_.push_back({TEventType::Stall, pass, simTime, bestI, bestJ, r, r / pairs_[bestI][bestJ].Bounds.Rs});
 }
