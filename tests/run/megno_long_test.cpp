@@ -35,9 +35,10 @@ TEST(MegnoLongRun, RegularMotionComesCloseToTwo)
 // escape ends the indicator in the pass where the runner's events list it.
 TEST(MegnoLongRun, ChaosGrowsUntilTheEscapeEndsIt)
 {
-    for (const char* id : {"lagrange-triangle", "pythagorean"}) {
-        const TMegnoRun run = Followed(Preset(id), 40'000'000, 1'000'000);
-        const std::optional<TRunnerEvent> escape = RunnerEnding(Preset(id), 40'000'000);
+    for (const TSetupTexts& setup : {Preset("lagrange-triangle"), PythagoreanAtStepOne()}) {
+        const std::string id = setup.Name;
+        const TMegnoRun run = Followed(setup, 40'000'000, 1'000'000);
+        const std::optional<TRunnerEvent> escape = RunnerEnding(setup, 40'000'000);
         ASSERT_TRUE(escape) << id;
         EXPECT_EQ(escape->Type, "escape") << id;
         ASSERT_TRUE(run.Ending && run.Ending->Event) << id;
@@ -60,9 +61,9 @@ TEST(MegnoLongRun, ChaosGrowsUntilTheEscapeEndsIt)
 TEST(MegnoLongRun, TheLcnAgreesWithNearbyRunsThroughCloseApproaches)
 {
     constexpr std::int64_t pass = 6'000'000;
-    const TMegnoRun run = Followed(Preset("pythagorean"), pass, pass);
+    const TMegnoRun run = Followed(PythagoreanAtStepOne(), pass, pass);
     const Extended lcn = RowAt(run, pass).Values.Lcn;
-    const Extended shadow = ShadowLcn(Preset("pythagorean"), pass, 1e-11L);
+    const Extended shadow = ShadowLcn(PythagoreanAtStepOne(), pass, 1e-11L);
     EXPECT_NEAR(static_cast<double>(lcn / shadow), 1.0, 0.1)
         << static_cast<double>(lcn) << " " << static_cast<double>(shadow);
 }

@@ -61,20 +61,20 @@ TEST(MegnoRun, TheLagrangeTriangleGrowsAtTheRateOfItsInstability)
 TEST(MegnoRun, TheLcnIsTheGrowthRateOfTheSeparationOfNearbyRuns)
 {
     struct Case {
-        const char* id;
+        TSetupTexts setup;
         std::int64_t pass;
         Extended offset;
     };
     const Case cases[] = {
-        {"lagrange-triangle", 300'000, 1e-14L},
-        {"pythagorean", 1'000'000, 1e-11L},
+        {Preset("lagrange-triangle"), 300'000, 1e-14L},
+        {PythagoreanAtStepOne(), 1'000'000, 1e-11L},
     };
     for (const Case& c : cases) {
-        const TMegnoRun run = Followed(Preset(c.id), c.pass, c.pass);
+        const TMegnoRun run = Followed(c.setup, c.pass, c.pass);
         const Extended lcn = RowAt(run, c.pass).Values.Lcn;
-        const Extended shadow = ShadowLcn(Preset(c.id), c.pass, c.offset);
-        EXPECT_GT(lcn, 1) << c.id;
-        EXPECT_NEAR(static_cast<double>(lcn / shadow), 1.0, 0.1) << c.id << ": " << static_cast<double>(shadow);
+        const Extended shadow = ShadowLcn(c.setup, c.pass, c.offset);
+        EXPECT_GT(lcn, 1) << c.setup.Name;
+        EXPECT_NEAR(static_cast<double>(lcn / shadow), 1.0, 0.1) << c.setup.Name << ": " << static_cast<double>(shadow);
     }
 }
 

@@ -29,6 +29,16 @@ TSetupTexts Custom(const std::string& name, const std::vector<std::pair<std::str
     return s;
 }
 
+TSetupTexts PythagoreanAtStepOne()
+{
+    TSetupTexts s = Preset("pythagorean");
+    s.Name += " at step parameter 1";
+    for (const TField& f : Fields)
+        if (std::string(f.Option) == "--step") s.Texts[f.Number - 1] = "1";
+    s.RunnerArguments.insert(s.RunnerArguments.end(), {"--step", "1"});
+    return s;
+}
+
 TSetupTexts WithNewtonianSwitch(TSetupTexts setup)
 {
     setup.Name += ", Newtonian";

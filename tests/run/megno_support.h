@@ -24,6 +24,10 @@ TSetupTexts Preset(const std::string& id);
 // The window's default fields, written with a full stop, with the given
 // runner options ("--x1", "0.5") changed.
 TSetupTexts Custom(const std::string& name, const std::vector<std::pair<std::string, std::string>>& options);
+// The Pythagorean bodies at step parameter 1, where the indicator's
+// figures (docs/chaos-indicators.md) were measured; the built-in set-up
+// takes 16.
+TSetupTexts PythagoreanAtStepOne();
 // The same with the Newtonian switch on.
 TSetupTexts WithNewtonianSwitch(TSetupTexts setup);
 
