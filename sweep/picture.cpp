@@ -5,6 +5,7 @@
 
 #include "sweep/chart.h"
 #include "sweep/plan.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 
 namespace {
@@ -23,7 +24,7 @@ void WriteFigurePicture(const TResults& results, const std::string& figure, cons
 {
     const auto figureColumn = std::find(results.Columns.begin(), results.Columns.end(), figure);
     if (figureColumn == results.Columns.end())
-        throw SweepError("no figure named '" + figure + "' in the results" +
+        throw SweepError("no figure named '" + Abridged(figure) + "' in the results" +
                          (IsMegnoFigure(figure) ? " (a sweep with --megno has it)" : ""));
     const std::size_t f = static_cast<std::size_t>(figureColumn - results.Columns.begin());
     for (const auto& row : results.Rows)
