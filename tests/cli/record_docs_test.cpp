@@ -18,6 +18,7 @@
 #include "cli_support.h"
 #include "run/state_rows.h"
 #include "sweep/gather.h"
+#include "sweep/status.h"
 
 namespace fs = std::filesystem;
 
@@ -45,12 +46,13 @@ TNames Split(std::string list)
 
 std::vector<TKnownList> KnownLists()
 {
-    TNames eventTypes, results, megnoResults;
+    TNames eventTypes, results, megnoResults, status;
     for (TEventType type : EventTypes) eventTypes.emplace_back(EventTypeName(type));
     for (const TResultColumn& c : ResultColumns()) {
         if (!c.Megno) results.emplace_back(c.Name);
         megnoResults.emplace_back(c.Name);
     }
+    for (const TStatusColumn& c : StatusColumns()) status.emplace_back(c.Name);
     return {
         {"the state rows", Split(ColumnList(StateColumns())), true},
         {"--diagnostics", Split(ColumnList(DiagnosticsColumns())), true},
@@ -61,6 +63,7 @@ std::vector<TKnownList> KnownLists()
         {"the event types", eventTypes, true},
         {"the sweep's results", results, true},
         {"the sweep's results with --megno", megnoResults, false},
+        {"the sweep's status", status, true},
     };
 }
 
