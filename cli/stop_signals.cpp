@@ -14,12 +14,10 @@ volatile std::sig_atomic_t finalWrites = 0;
 
 constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-constexpr const char kDiscardNote[] = "trajectories-run: writing the outputs; a second Ctrl+C discards them\n";
-
 // write() is safe in a handler, and stdio's buffer is not touched.
 void SayFinalWrites()
 {
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kDiscardNote, sizeof kDiscardNote - 1);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, DiscardNote, sizeof DiscardNote - 1);
 }
 
 extern "C" void OnCheckpointSignal(int) { checkpointAsked = 1; }

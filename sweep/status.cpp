@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "cli/stop_signals.h"
 #include "setups/json.h"
 #include "sweep/files.h"
 #include "sweep/job.h"
@@ -34,14 +35,16 @@ const TJsonValue* Member(const TJsonValue& summary, const char* key)
     return v && v->Kind == TJsonValue::TKind::Number ? v : nullptr;
 }
 
-// The first line of the job's error file: the runner's message, or why the
-// sweep could not run it.
+// The first line of the job's error file that says why it ended: the
+// runner's message, or why the sweep could not run it. The runner's note
+// that it writes its outputs after a stop signal says no such thing.
 std::string Message(const std::string& jobDir)
 {
     std::ifstream error(In(jobDir, JobErrorFile));
-    std::string line;
-    std::getline(error, line);
-    return line;
+    const std::string note(DiscardNote, sizeof DiscardNote - 2);  // without its line break
+    for (std::string line; std::getline(error, line);)
+        if (line != note) return line;
+    return "";
 }
 
 std::string CsvField(const std::string& text)
