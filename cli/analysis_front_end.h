@@ -69,6 +69,9 @@ public:
     // The pass the diagnostics and pairs were last sampled after; -1
     // before the set-up.
     std::int64_t LastSampledPass() const { return lastSampledPass_; }
+    // The chaos indicators after the last pass they followed (--megno);
+    // Absent without.
+    TMegnoValues MegnoValues() const { return megno_ ? megno_->Values() : TMegnoValues{}; }
     // What a snapshot keeps: the analysis (section "analysis"), the
     // summary's running values ("runner.summary"), and of each output file
     // the bytes written so far, which Sync puts on the disk first (false
@@ -126,6 +129,7 @@ private:
     // Newtonian twin of a two-body run.
     TCompanionAdvances doubleStep_, twin_;
     int bodyCount_ = 0;
+    std::unique_ptr<TMegno> megno_;  // with --megno
     TRunSummary summary_;
     bool began_ = false;
     TLargestErrors largestErrors_;  // over every pass, for the summary

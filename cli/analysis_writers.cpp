@@ -30,6 +30,15 @@ TJsonText EventsObject(const TRunSummary& s)
 
 TJsonText EndedObject(const TRunSummary& s) { return EndedJson(s.Ended); }
 
+TJsonText MegnoEndedObject(const TRunSummary& s)
+{
+    if (!s.MegnoEnding) return {"null"};
+    const TMegnoEnding& e = *s.MegnoEnding;
+    std::string object = "{\"by\":" + JsonQuoted(MegnoEndingName(e)) + ",\"pass\":" + JsonCell(e.Pass);
+    if (e.Event) object += ",\"event\":" + JsonObject(EventColumns(), *e.Event);
+    return {object + "}"};
+}
+
 // Before the first pass there is no step, and before the set-up no
 // energy: null.
 constexpr TColumn<TRunSummary> kSummary[] = {
@@ -99,6 +108,24 @@ constexpr TColumn<TRunSummary> kSummary[] = {
      .Meaning = "the run's wall time",
      .Value = [](const TRunSummary& s) { return s.WallSeconds; },
      .BreakBefore = true},
+    {.Name = "megno",
+     .Label = nullptr,
+     .Unit = "1",
+     .Meaning = "--megno: MEGNO Y at the last pass the indicator followed; null before the first pass",
+     .Value = [](const TRunSummary& s) { return s.MegnoValues.Megno; },
+     .Optional = true,
+     .BreakBefore = true},
+    {"mean_megno", nullptr, "1", "--megno: its running mean <Y> there",
+     [](const TRunSummary& s) { return s.MegnoValues.MeanMegno; }, true},
+    {"lcn", nullptr, "1/T", "--megno: the Lyapunov characteristic number there",
+     [](const TRunSummary& s) { return s.MegnoValues.Lcn; }, true},
+    {.Name = "megno_ended",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "--megno: null while the indicator followed the whole run, else what ended it, by: escape, plunge "
+                "or capture (with the pass and the event) or overflow (with the pass)",
+     .Value = MegnoEndedObject,
+     .Optional = true},
 };
 
 }  // namespace
@@ -117,4 +144,9 @@ std::string EventDescription(const TEvent& e)
 
 TRecordTable<TRunSummary> SummaryColumns() { return kSummary; }
 
-std::string SummaryText(const TRunSummary& s) { return JsonObject(SummaryColumns(), s, TJsonLines::Several) + "\n"; }
+std::string SummaryText(const TRunSummary& s)
+{
+    return JsonObject(SummaryColumns(), s, TJsonLines::Several,
+                      s.Megno ? TOptionalColumns::Written : TOptionalColumns::Left) +
+           "\n";
+}

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/megno.h"
 #include "analysis/run_analysis.h"
 #include "cli/run_ending.h"
 #include "inputs/fields.h"
@@ -28,6 +29,11 @@ struct TRunSummary {
     std::optional<std::string> Error;
     TRunEnd Ended;
     double WallSeconds = 0;
+    // --megno: the chaos indicators' last values, and the event or
+    // overflow that ended them before the run ended, if one did.
+    bool Megno = false;
+    TMegnoValues MegnoValues{};
+    std::optional<TMegnoEnding> MegnoEnding;
 };
 
 // The summary's entries, declared once (text/record_table.h): its JSON

@@ -45,6 +45,12 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     meterErrorAction_->setShortcutContext(Qt::WindowShortcut);
     form_.addAction(meterErrorAction_);
     ShowMeterErrorSwitch(nextRun_, *meterErrorAction_);
+    megnoAction_ = menu_->addAction(tr("Chaos indicators (MEGNO) from the next Draw"));
+    megnoAction_->setCheckable(true);
+    megnoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Y")));
+    megnoAction_->setShortcutContext(Qt::WindowShortcut);
+    form_.addAction(megnoAction_);
+    ShowMegnoSwitch(nextRun_, *megnoAction_);
 
     auto write = [this](const QString& text, const char* keys, QWidget* window, std::function<void()> ask) {
         auto* action = new QAction(text, this);

@@ -38,6 +38,7 @@ public:
     QAction* TimeSeriesAction() const { return timeSeriesAction_; }
     QAction* NewtonianAction() const { return newtonianAction_; }
     QAction* MeterErrorAction() const { return meterErrorAction_; }
+    QAction* MegnoAction() const { return megnoAction_; }
     // What the windows write, each opening its window first so that the
     // user sees what is written: the time series as CSV, the events as
     // JSON lines.
@@ -56,6 +57,7 @@ public:
     Tf_Form2& Form() const { return form_; }
     // Read by a run when it starts.
     bool Newtonian() const { return nextRun_.Newtonian(); }
+    bool Megno() const { return nextRun_.Megno(); }
     // Whether some window is open.
     bool Watching() const;
     bool PauseOnEvent() const;
@@ -93,7 +95,8 @@ private:
     TPaintMeter meter_;
     TNextRun nextRun_;
     std::unique_ptr<QMenu> menu_;
-    QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_, *meterErrorAction_;
+    QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_, *meterErrorAction_,
+        *megnoAction_;
     QAction *exportTimeSeriesAction_, *saveEventsAction_;
     std::unique_ptr<TDiagnosticsWindow> diagnostics_;
     std::unique_ptr<TEventsWindow> events_;

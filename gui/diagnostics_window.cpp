@@ -40,9 +40,12 @@ int ColumnCount(bool withError) { return static_cast<int>(PhysicsColumns().size(
 // "pass 5   t = …" on a line, then a line for E, P and L each: a count as
 // "label value", a quantity as "label = value", the components of a
 // vector, which share its label, as "(x, y, z)".
-QString ConservedLines(const TDiagnosticsRow& row, const std::string& separator)
+// With the chaos indicators, their values on a line of their own.
+QString ConservedLines(const TDiagnosticsRow& row, bool megno, const std::string& separator)
 {
-    static const auto columns = ShownColumns(DiagnosticsColumns());
+    static const auto without = ShownColumns(DiagnosticsColumns());
+    static const auto with = ShownColumns(DiagnosticsColumns(), TOptionalColumns::Written);
+    const auto& columns = megno ? with : without;
     QString text, line;
     for (std::size_t n = 0; n < columns.size();) {
         const TColumn<TDiagnosticsRow>& c = *columns[n];
@@ -178,7 +181,8 @@ QString TDiagnosticsWindow::ConservedText() const { return conserved_->text(); }
 void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
 {
     TQuietFlags quiet;
-    conserved_->setText(ConservedLines({s.Pass, s.T, s.Conserved}, separator_));
+    conserved_->setText(
+        ConservedLines({s.Pass, s.T, s.Conserved, s.Megno.value_or(TMegnoValues{})}, s.Megno.has_value(), separator_));
     pairs_->setRowCount(static_cast<int>(s.Pairs.size()));
     for (int row = 0; row < static_cast<int>(s.Pairs.size()); ++row) {
         const TPairPhysics& p = s.Pairs[row];

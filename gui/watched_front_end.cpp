@@ -49,6 +49,11 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
     inner_.RunBegan(report);
     analysis_.Begin(report.Run.State);
     plunges_.Begin(report.Run.State);
+    megno_.reset();
+    if (windows_.Megno()) {
+        megno_ = std::make_unique<TMegno>();
+        megno_->Begin(report.Run.State);
+    }
     windows_.RunBegan(separator_, texts_, newtonian_);
     following_ = windows_.Following();
     if (!following_) return;
@@ -66,6 +71,9 @@ void TWatchedFrontEnd::GoOnFrom(const TRunSnapshot& snapshot)
 void TWatchedFrontEnd::RunResumed(const TPassReport& report)
 {
     inner_.RunResumed(report);
+    // A run's state keeps no chaos indicators: a resumed run goes on
+    // without them rather than with them started again.
+    megno_.reset();
     newtonian_ = report.Run.State.Newtonian;
     if (!TakeAnalysis(report.Run.State.BodyCount)) analysis_.Begin(report.Run.State);
     analysis_.Resume(report.Run.State, report.Run.SimTime);
@@ -102,6 +110,7 @@ void TWatchedFrontEnd::PassEnded(const TPassReport& report)
 {
     inner_.PassEnded(report);
     windows_.RunPassed(report.Pass);
+    if (megno_) megno_->AfterPass(report.Pass, report.Run.State, report.Run.SimTime, report.Run.Dt);
     if (windows_.Following()) {
         Follow(report);
         return;
@@ -166,7 +175,7 @@ void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 
 void TWatchedFrontEnd::Sample(std::int64_t pass, const TRunState& run, bool afterGap)
 {
-    const TAnalysisSnapshot s = SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline());
+    const TAnalysisSnapshot s = SnapshotNow(pass, run);
     if (pass == 0 || sampleClock_.Spacing() == 0) sampleClock_.Begin(s);
     else if (afterGap) sampleClock_.Restart(run.SimTime);
     windows_.AddSample(s, afterGap);
@@ -178,8 +187,15 @@ void TWatchedFrontEnd::Publish(std::int64_t pass, const TRunState& run)
     TPaintMeter& meter = windows_.Meter();
     snapshotStart_ = meter.Now();
     paintedBefore_ = meter.Spent();
-    windows_.ShowSnapshot(SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline()));
+    windows_.ShowSnapshot(SnapshotNow(pass, run));
     meter.Add(meter.Now() - snapshotStart_);
+}
+
+TAnalysisSnapshot TWatchedFrontEnd::SnapshotNow(std::int64_t pass, const TRunState& run) const
+{
+    TAnalysisSnapshot s = SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline());
+    if (megno_) s.Megno = megno_->Values();
+    return s;
 }
 
 void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows)

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
+#include "analysis/megno.h"
 #include "analysis/plunge_watch.h"
 #include "analysis/run_analysis.h"
 #include "analysis/sample_clock.h"
@@ -39,6 +41,7 @@ private:
     void Follow(const TPassReport& report);
     void Sample(std::int64_t pass, const TRunState& run, bool afterGap);
     void Publish(std::int64_t pass, const TRunState& run);
+    TAnalysisSnapshot SnapshotNow(std::int64_t pass, const TRunState& run) const;
     // The analysis, where the run stood still, goes with what the window keeps of it.
     void KeepAnalysis(int bodies);
     // The analysis a checkpoint kept: false when it has none this window reads.
@@ -52,6 +55,9 @@ private:
     TRunAnalysis analysis_{{true, true, 100}};
     TSampleClock sampleClock_;
     TPlungeWatch plunges_;  // while the events are not followed
+    // The chaos indicators, switched on for the run when it began: they
+    // follow every pass, whether a window follows the run or not.
+    std::unique_ptr<TMegno> megno_;
     const TRunSnapshot* resumedFrom_ = nullptr;
     bool following_ = false;
     bool pauseDue_ = false;

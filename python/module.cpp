@@ -132,6 +132,7 @@ TAnalysisOptions AnalysisOf(const py::dict& a)
     if (wanted("events")) options.Events = "";
     if (wanted("summary")) options.Summary = "";
     options.Newtonian = wanted("newtonian");
+    options.Megno = wanted("megno");
     // The runner's own option rows read the values, so a bad one reads alike.
     std::vector<std::string> args;
     if (a.contains("escape_radius"))
@@ -420,6 +421,11 @@ PYBIND11_MODULE(_trajectories, m)
         py::dict d;
         d["states"] = TTypedRecords<TBodyRow>(StateColumns(), TCaptureFrontEnd::StateLayout).Rows().ItemSize;
         d["diagnostics"] = TTypedRecords<TDiagnosticsRow>(DiagnosticsColumns(), AnalysisLayout).Rows().ItemSize;
+        // What the chaos indicators' columns add to a diagnostics row (megno=True).
+        d["megno"] = TTypedRecords<TDiagnosticsRow>(DiagnosticsColumns(), AnalysisLayout, TOptionalColumns::Written)
+                         .Rows()
+                         .ItemSize -
+                     d["diagnostics"].cast<std::size_t>();
         d["pairs"] = TTypedRecords<TPairRow>(PairColumns(), AnalysisLayout).Rows().ItemSize;
         d["pixels"] = sizeof(TPixelRow);
         return d;

@@ -53,7 +53,9 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
         route(a.Events, events_, "events");
         route(a.Summary, summary_, "summary");
         TRecordKeepers keepers;
-        if (a.Diagnostics) keepers.Diagnostics = &tables_.Diagnostics.emplace(DiagnosticsColumns(), AnalysisLayout);
+        if (a.Diagnostics)
+            keepers.Diagnostics = &tables_.Diagnostics.emplace(
+                DiagnosticsColumns(), AnalysisLayout, a.Megno ? TOptionalColumns::Written : TOptionalColumns::Left);
         if (a.Pairs) keepers.Pairs = &tables_.Pairs.emplace(PairColumns(), AnalysisLayout);
         if (a.Precession)
             keepers.Precession = &tables_.Precession.emplace(
@@ -164,7 +166,9 @@ void TSession::SampleNow(TRecordOut<TDiagnosticsRow>* diagnostics, TRecordOut<TP
     TQuietFlags quiet;
     const TCaptureFrontEnd& c = capture_;
     const TBodyState bodies = c.CurrentBodies();
-    if (diagnostics) diagnostics->Write({c.Passes(), c.Time(), SampleConserved(bodies, c.Baseline())});
+    if (diagnostics)
+        diagnostics->Write({c.Passes(), c.Time(), SampleConserved(bodies, c.Baseline()),
+                            analysed_ ? analysed_->MegnoValues() : TMegnoValues{}});
     if (pairs)
         for (int i = 1; i <= bodies.BodyCount; ++i)
             for (int j = i + 1; j <= bodies.BodyCount; ++j) {

@@ -33,6 +33,25 @@ const std::vector<TResultColumn>& ResultColumns()
          TColumnKind::Text, "ended", "by", State},
         {"message", "", "the run's error; the reason a job is damaged, or the first line of its standard error",
          TColumnKind::Text, "ended", "message", Reason},
+        {.Name = "mean_megno",
+         .Unit = "1",
+         .Meaning = "MEGNO's running mean <Y> at the end: near 2 for regular motion, above for chaotic",
+         .Kind = TColumnKind::Extended,
+         .Key = "mean_megno",
+         .Megno = true},
+        {.Name = "lcn",
+         .Unit = "1/T",
+         .Meaning = "the Lyapunov characteristic number at the end",
+         .Kind = TColumnKind::Extended,
+         .Key = "lcn",
+         .Megno = true},
+        {.Name = "megno_ended",
+         .Unit = "",
+         .Meaning = "what ended the indicators before the run: escape, plunge, capture or overflow; empty if nothing",
+         .Kind = TColumnKind::Text,
+         .Key = "megno_ended",
+         .Member = "by",
+         .Megno = true},
     };
     return columns;
 }
@@ -79,6 +98,24 @@ std::vector<std::string> SummaryCells(const TJsonValue& summary)
         cells.push_back(Cell(value));
     }
     return cells;
+}
+
+// Leaves out the columns of --megno, where no summary holds them.
+void WithoutMegnoColumns(TResults& results)
+{
+    std::vector<bool> kept;
+    for (const std::string& name : results.Columns) {
+        const auto& all = ResultColumns();
+        kept.push_back(std::none_of(all.begin(), all.end(), [&](const auto& c) { return c.Megno && name == c.Name; }));
+    }
+    auto keep = [&](std::vector<std::string>& cells) {
+        std::vector<std::string> left;
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            if (c >= kept.size() || kept[c]) left.push_back(std::move(cells[c]));
+        cells = std::move(left);
+    };
+    keep(results.Columns);
+    for (auto& row : results.Rows) keep(row);
 }
 
 bool EndedBeforeFirstPass(const TJsonValue& summary)
@@ -132,6 +169,7 @@ TResults GatherResults(const std::string& outDir)
 {
     TResults results;
     std::vector<std::string> variedNames;  // the first job's, which every job shares
+    bool megno = false;                    // a summary holds the chaos indicators
     for (const std::string& job : JobFolders(outDir)) {
         const std::string name = fs::path(job).filename().string();
         if (!fs::is_directory(job)) {
@@ -172,6 +210,7 @@ TResults GatherResults(const std::string& outDir)
                 ParseJson(ReadFolderFile((fs::path(job) / JobSummaryFile).string(), MaxJobFileBytes));
             cells = SummaryCells(summary);
             results.InputErrors += EndedBeforeFirstPass(summary);
+            megno = megno || summary.Find("mean_megno");
         } else {
             cells = CellsWithoutSummary(job, status);
         }
@@ -180,6 +219,7 @@ TResults GatherResults(const std::string& outDir)
     }
     for (const std::string& entry : UnplannedEntries(outDir))
         results.Problems.push_back(entry + ": extra, no job of this sweep");
+    if (!megno) WithoutMegnoColumns(results);
     return results;
 }
 

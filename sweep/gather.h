@@ -35,8 +35,12 @@ struct TResultColumn {
     // A job without a summary of its own says here how it stands
     // ("unfinished", "damaged") and why.
     enum class TWithoutSummary { Empty, State, Reason } WithoutSummary = TWithoutSummary::Empty;
+    // Only in the table of a sweep whose runs follow the chaos indicators
+    // (--megno): a summary of theirs holds it.
+    bool Megno = false;
 };
 
+// Every column, those of --megno last.
 const std::vector<TResultColumn>& ResultColumns();
 
 // The table's columns for a sweep whose varied fields have these columns

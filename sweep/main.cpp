@@ -37,10 +37,10 @@ namespace {
 
 const char* const Usage =
     "usage: trajectories-sweep --out DIR (--setup FILE | --preset NAME) --vary FIELD TEXT... [--vary ...] [--zip]\n"
-    "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--every K] [--csv]\n"
-    "                          [--checkpoint-every N] [--jobs N [--progress] | --slurm [--chunk K] [--sbatch-option "
-    "OPT]...\n"
-    "                          [--max-array-size N] [--requeue-before S] [--submit [--wait]]]\n"
+    "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--megno] [--every K]\n"
+    "                          [--csv] [--checkpoint-every N] [--jobs N [--progress] | --slurm [--chunk K]\n"
+    "                          [--sbatch-option OPT]... [--max-array-size N] [--requeue-before S] [--submit "
+    "[--wait]]]\n"
     "                          [--figure NAME] [--partial] [--runner PATH] [--yes]\n"
     "       trajectories-sweep gather DIR [--figure NAME] [--png FILE] [--partial]\n"
     "       trajectories-sweep status DIR [--retry-failed [--jobs N] [--runner PATH]]\n"

@@ -70,6 +70,8 @@ const TSweepRow Rows[] = {
     {"--stop-on", "TYPES", ForSweep, "event types that stop a run", PassToRuns},
     {"--escape-radius", "R", ForSweep, "the escape event's radius", QuantityToRuns},
     {"--newtonian", "", ForSweep, "Newtonian gravity in every run", PassToRuns},
+    {"--megno", "", ForSweep, "the chaos indicators in every run: mean_megno, lcn, megno_ended in the table",
+     PassToRuns},
     {"--every", "K", ForSweep, "a state row every K passes in each job's state.csv", CountToRuns},
     {"--csv", "", ForSweep, "keep each job's state rows, diagnostics, pairs and events",
      [](TOptions& o, const std::string&, const auto&) { o.Sweep.KeepCsv = true; }},
@@ -177,6 +179,12 @@ TOptions ParseSweepOptions(const std::vector<std::string>& args)
     const auto& run = o.Sweep.RunOptions;
     if (std::find(run.begin(), run.end(), "--passes") == run.end()) throw OptionError("a sweep needs --passes N");
     CheckNeeds(o);
+    // A checkpoint does not keep the chaos indicators, which the runner
+    // refuses to start again.
+    if (o.Sweep.CheckpointEvery && std::find(run.begin(), run.end(), "--megno") != run.end())
+        throw OptionError(
+            "--megno cannot go with --checkpoint-every: a job's checkpoint does not keep the chaos "
+            "indicators");
     return o;
 }
 

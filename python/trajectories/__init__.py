@@ -201,9 +201,10 @@ class Run:
 
 
 def _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on, escape_radius,
-                       newtonian):
+                       newtonian, megno=False):
     analysis = {
         "diagnostics": _flag("diagnostics", diagnostics),
+        "megno": _flag("megno", megno),
         "pairs": _flag("pairs", pairs),
         "precession": _flag("precession", precession),
         "meter_error": _flag("meter_error", meter_error),
@@ -231,7 +232,7 @@ def _option_message(error):
     return message
 
 
-def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit):
+def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit, megno=False):
     """Refuses a run whose kept rows would take more than `memory_limit`
     bytes, before it starts; warns when its trail pixels might."""
     if memory_limit is None:
@@ -243,7 +244,7 @@ def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit
     kept = 1 + passes // every + (1 if passes % every else 0)
     per_pass = bodies * ROW_BYTES["states"]
     if diagnostics:
-        per_pass += ROW_BYTES["diagnostics"]
+        per_pass += ROW_BYTES["diagnostics"] + (ROW_BYTES["megno"] if megno else 0)
     if pairs:
         per_pass += bodies * (bodies - 1) // 2 * ROW_BYTES["pairs"]
     if kept * per_pass > memory_limit:
@@ -259,7 +260,7 @@ def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit
 def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes=KEPT_PASSES,
         memory_limit=MEMORY_LIMIT, decimal_separator=".", newtonian=False, hold_after=None, diagnostics=False,
         pairs=False, precession=False, meter_error=False, events=False, pixels=False, stop_on=(),
-        escape_radius=100, summary=True, check=False):
+        escape_radius=100, summary=True, megno=False, check=False):
     """One run of `passes` passes, exactly as ``trajectories-run`` runs it
     with the same options. The tables keep pass 0, every `every`-th pass
     and the last; without `every`, passes ``ceil(passes / kept_passes)``
@@ -276,7 +277,9 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
     error from the same set-up at twice the step parameter, the advance
     extrapolated from it and, for two bodies where rs hardly changes the
     orbit, the Newtonian twin's advance (the companions run first). The
-    summary's largest errors are over every pass, whatever `every` is."""
+    summary's largest errors are over every pass, whatever `every` is. `megno` is the runner's ``--megno``: the chaos
+    indicators' columns ``megno``, ``mean_megno`` and ``lcn`` in `diagnostics`,
+    their last values in the summary."""
     setup = _SetUp(preset, setup, fields, decimal_separator, newtonian)
     passes = _whole("passes", passes)
     kept_passes = _whole("kept_passes", kept_passes)
@@ -287,8 +290,9 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
     pixels = _flag("pixels", pixels)
     check = _flag("check", check)
     analysis = _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on,
-                                  escape_radius, setup.newtonian)
-    _check_memory(setup.texts, passes, every, analysis["diagnostics"], analysis["pairs"], pixels, memory_limit)
+                                  escape_radius, setup.newtonian, megno)
+    _check_memory(setup.texts, passes, every, analysis["diagnostics"], analysis["pairs"], pixels, memory_limit,
+                  analysis["megno"])
     try:
         session = _engine.Session(setup.texts, decimal_separator, setup.newtonian, False, every, hold_after, pixels,
                                   False, None, analysis, setup.written)

@@ -229,10 +229,12 @@ private slots:
                                              "Fading trails… Ctrl+F", "Clear trails Ctrl+L",   "Zoom in (×2) Ctrl++",
                                              "Zoom out (÷2) Ctrl+-",  "Fit all bodies Ctrl+9"};
         QTest::newRow("Analysis") << "Analysis"
-                                  << QStringList{"Diagnostics Ctrl+Shift+D", "Events Ctrl+Shift+E",
+                                  << QStringList{"Diagnostics Ctrl+Shift+D",
+                                                 "Events Ctrl+Shift+E",
                                                  "Time series Ctrl+Shift+T",
                                                  "Newtonian (rs = 0) from the next Draw Ctrl+Shift+N",
-                                                 "Meter's error (two step parameters) from the next Draw Ctrl+Shift+M"};
+                                                 "Meter's error (two step parameters) from the next Draw Ctrl+Shift+M",
+                                                 "Chaos indicators (MEGNO) from the next Draw Ctrl+Shift+Y"};
         QTest::newRow("Help") << "Help"
                               << QStringList{"Keys of a run ", "Units and t ", "Where rs comes from ",
                                              "Why a circular pair ends the run ", "About "};

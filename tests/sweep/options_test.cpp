@@ -61,6 +61,8 @@ TEST(SweepOptions, RefusesWithTheOptionNamed)
         {"no passes", {"--out", "o", "--preset", "default", "--vary", "step", "1"}, "a sweep needs --passes N"},
         {"two bases", With({"--setup", "f", "--vary", "step", "1"}), "give one of --setup FILE and --preset NAME"},
         {"nothing varied", Needed, "give at least one --vary FIELD TEXT..."},
+        {"chaos indicators with checkpoints", With({"--vary", "step", "1", "--megno", "--checkpoint-every", "10"}),
+         "--megno cannot go with --checkpoint-every: a job's checkpoint does not keep the chaos indicators"},
     };
     for (const Case& c : cases) {
         try {
