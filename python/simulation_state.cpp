@@ -124,7 +124,8 @@ std::unique_ptr<TSession> SimulationEndingAt(const TSession& earlier, Extended e
     if (!run) throw std::invalid_argument("a simulation whose run failed cannot go on");
     TCaptureOptions options = c.Options();
     options.EndTime = endTime;
-    auto session = std::make_unique<TSession>(std::move(options), TRunContinuation{c.Passes(), *run, c.Options().Separator});
+    auto session =
+        std::make_unique<TSession>(std::move(options), TRunContinuation{c.Passes(), *run, c.Options().Separator});
     session->Capture().TakeOver(c);
     return session;
 }

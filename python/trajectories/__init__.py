@@ -122,7 +122,7 @@ class _SetUp:
             raise InputError(str(e)) from None
         self.newtonian = newtonian or setup_newtonian
         origin = f"preset '{preset}'" if preset is not None else f"set-up '{setup}'" if setup is not None else None
-        changed = ("fields " + ", ".join(given)) if len(given) <= 4 else f"{len(given)} fields"
+        changed = "" if not given else ("fields " + ", ".join(given)) if len(given) <= 4 else f"{len(given)} fields"
         if origin is None:
             self.label = changed if given else "the window's fields"
         else:
