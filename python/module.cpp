@@ -518,10 +518,11 @@ PYBIND11_MODULE(_trajectories, m)
                  return ErrorMessage(handle.Still());
              })
         // The same run in a session that stands exactly at `time` after the
-        // pass that reaches it.
+        // pass that reaches it, or that has no such time.
         .def("ending_at",
-             [](TSessionHandle& handle, const py::bytes& time) {
-                 return std::make_unique<TSessionHandle>(SimulationEndingAt(handle.Still(), ExtendedOf(time)));
+             [](TSessionHandle& handle, const std::optional<py::bytes>& time) {
+                 return std::make_unique<TSessionHandle>(
+                     SimulationEndingAt(handle.Still(), time ? std::optional(ExtendedOf(*time)) : std::nullopt));
              })
         .def("checkpoint_bytes",
              [](TSessionHandle& handle, const std::string& label, const std::string& view, bool events) {

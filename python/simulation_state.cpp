@@ -117,7 +117,7 @@ TResumedSimulation ResumeSimulation(const TRunSnapshot& snapshot, const std::str
     return resumed;
 }
 
-std::unique_ptr<TSession> SimulationEndingAt(const TSession& earlier, Extended endTime)
+std::unique_ptr<TSession> SimulationEndingAt(const TSession& earlier, std::optional<Extended> endTime)
 {
     const TCaptureFrontEnd& c = earlier.Capture();
     const TRunState* run = c.StillRun();

@@ -42,5 +42,5 @@ TResumedSimulation ResumeSimulation(const TRunSnapshot& snapshot, const std::str
 
 // The same run going on from where `earlier` stands still, with everything
 // it shows and follows, but standing exactly at `endTime` after the pass
-// that reaches it (TRunFrontEnd::EndTime).
-std::unique_ptr<TSession> SimulationEndingAt(const TSession& earlier, Extended endTime);
+// that reaches it (TRunFrontEnd::EndTime), or with no such time.
+std::unique_ptr<TSession> SimulationEndingAt(const TSession& earlier, std::optional<Extended> endTime);

@@ -398,14 +398,25 @@ class Simulation:
         exact = _flag("exact", exact)
         if self.closed:
             raise ValueError("advance on a closed Simulation")
-        if exact:
-            # A run reads the time it stands at before its first pass: the
-            # same run goes on in a session that has it.
-            going_on = self._session.ending_at(time)
-            self._session.end()
-            self._session = going_on
-            self._session.advance_by(0)
-        self._raise_for(self._session.advance_until(time))
+        try:
+            if exact:
+                # A run reads the time it stands at before its first pass:
+                # the same run goes on in a session that has it.
+                self._go_on_ending_at(time)
+            error = self._session.advance_until(time)
+        except KeyboardInterrupt:
+            # Stopped short of the time, the run goes on without it: a later
+            # advance takes no shortened step there.
+            if exact:
+                self._go_on_ending_at(None)
+            raise
+        self._raise_for(error)
+
+    def _go_on_ending_at(self, time):
+        going_on = self._session.ending_at(time)
+        self._session.end()
+        self._session = going_on
+        self._raise_for(going_on.advance_by(0))
 
     def _raise_for(self, error):
         if error is not None:

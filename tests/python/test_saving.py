@@ -3,6 +3,7 @@ it was taken from, through the runner's checkpoint bytes: the runner, as a
 process of its own, goes on from what Python saved and Python from what the
 runner saved, and an archive gives any pass as the runner's --at-pass."""
 
+import _thread
 import copy
 import errno
 import os
@@ -11,6 +12,7 @@ import pickle
 import re
 import subprocess
 import sys
+import threading
 import zlib
 
 import numpy as np
@@ -333,6 +335,30 @@ def test_a_run_goes_on_after_it_stood_exactly_at_a_time(tmp_path):
     # And a second time further on, exactly too.
     simulation.advance_to("0.125", exact=True)
     assert simulation.t == 0.125
+
+
+def test_after_ctrl_c_stopped_an_exact_advance_the_run_goes_on_without_its_time():
+    # Ctrl+C long before the time; the run then goes on through that time
+    # as the run that was never asked to stand there.
+    interrupted = None
+    while interrupted is None:
+        simulation = trajectories.Simulation()
+        started = threading.Event()
+
+        def interrupt():
+            started.wait()
+            _thread.interrupt_main()
+
+        threading.Thread(target=interrupt, daemon=True).start()
+        try:
+            started.set()
+            simulation.advance_to(5, exact=True)
+        except KeyboardInterrupt:
+            interrupted = simulation if 0 < simulation.t < 5 else None
+    interrupted.advance_to(5)
+    out, _, _ = run_runner("--until", "5", "--every", str(10**9), *SEPARATOR)
+    assert_state_is(interrupted, out)
+    assert interrupted.t > 5
 
 
 def test_advance_to_a_time_reached_already_runs_no_pass():
