@@ -3,13 +3,13 @@ it was taken from, through the runner's checkpoint bytes: the runner, as a
 process of its own, goes on from what Python saved and Python from what the
 runner saved, and an archive gives any pass as the runner's --at-pass."""
 
-import _thread
 import copy
 import errno
 import os
 import pathlib
 import pickle
 import re
+import signal
 import subprocess
 import sys
 import threading
@@ -342,17 +342,18 @@ def test_after_ctrl_c_stopped_an_exact_advance_the_run_goes_on_without_its_time(
     # as the run that was never asked to stand there.
     interrupted = None
     while interrupted is None:
-        simulation = trajectories.Simulation()
         started = threading.Event()
 
         def interrupt():
             started.wait()
-            _thread.interrupt_main()
+            signal.pthread_kill(threading.main_thread().ident, signal.SIGINT)
 
         threading.Thread(target=interrupt, daemon=True).start()
         try:
+            simulation = trajectories.Simulation()
             started.set()
             simulation.advance_to(5, exact=True)
+            threading.Event().wait()  # Ctrl+C came after the time: wait for it, then again
         except KeyboardInterrupt:
             interrupted = simulation if 0 < simulation.t < 5 else None
     interrupted.advance_to(5)
