@@ -64,6 +64,8 @@ std::string RunUsage()
     return usage + "   (FILE - = standard output)";
 }
 
+std::string RunVersion() { return "trajectories-run " TRAJECTORIES_VERSION; }
+
 std::string RunHelp()
 {
     std::string help =

@@ -7,3 +7,5 @@
 std::string RunUsage();
 // What --help shows after the usage line: the options and the exit statuses.
 std::string RunHelp();
+// "trajectories-run 1.0": what --version prints.
+std::string RunVersion();

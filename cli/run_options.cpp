@@ -104,6 +104,7 @@ TRunOptionTable AllRows()
     for (TRunOptionTable group : {KeepOptionRows(), AnalysisOptionRows(), RunStateOptionRows()})
         rows.insert(rows.end(), group.begin(), group.end());
     rows.push_back(HelpOption());
+    rows.push_back(FlagOption("--version", "the program's name and version", [](TRunOptions& o) { o.Version = true; }));
     return rows;
 }
 

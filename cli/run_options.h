@@ -26,6 +26,7 @@ struct TRunOptions {
     std::int32_t Width = 1020, Height = 694;
     bool Quiet = false;
     bool Help = false;
+    bool Version = false;
     TKeepOptions Keep;
     TAnalysisOptions Analysis;
     TRunStateOptions State;

@@ -30,10 +30,10 @@
 
 namespace {
 
-int PrintHelp()
+int PrintText(const std::string& text)
 {
     TCheckedOutput out(stdout);
-    out.Print("%s\n\n%s", RunUsage().c_str(), RunHelp().c_str());
+    out.Print("%s", text.c_str());
     out.Flush();
     if (!out.Lost()) return ExitCompleted;
     std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
@@ -189,12 +189,13 @@ int main(int argc, char** argv)
     TRunOptions options;
     try {
         options = ParseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
-        if (!options.Help) CheckOutputTargets(options);
+        if (!options.Help && !options.Version) CheckOutputTargets(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "trajectories-run: %s\n%s\n", e.what(), RunUsage().c_str());
         return ExitUsage;
     }
-    if (options.Help) return PrintHelp();
+    if (options.Help) return PrintText(RunUsage() + "\n\n" + RunHelp());
+    if (options.Version) return PrintText(RunVersion() + "\n");
     CatchStopSignals();
     return Run(options);
 }

@@ -35,6 +35,7 @@ const char* const Usage =
     "       trajectories-sweep gather DIR [--figure NAME] [--png FILE] [--partial]\n"
     "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER...\n"
     "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
+    "       trajectories-sweep --help | --version\n"
     "FIELD: Edit1..Edit30 or count, step, x1, vy2, m3, ...; TEXT...: texts as typed, or lin|log FROM TO COUNT";
 
 // How a sweep or a gather tells its caller how it ended.
@@ -242,6 +243,10 @@ int main(int argc, char** argv)
             const TLock lock = LockSweepFolder(args[1], false);
             return Gather(args[1], o.Figure, o.Png.empty() ? (fs::path(args[1]) / "figure.png").string() : o.Png,
                           o.Partial);
+        }
+        if (args.size() == 1 && args[0] == "--version") {
+            std::printf("trajectories-sweep %s\n", TRAJECTORIES_VERSION);
+            return SweepDone;
         }
         if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
             std::printf("%s\n%s%s", Usage, OptionHelp().c_str(), ExitStatuses);
