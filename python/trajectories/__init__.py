@@ -23,8 +23,8 @@ from ._elements import setup_from_elements
 from ._numbers import BinaryFloatWarning, number_text, warn_caller
 
 __version__ = _engine.version
-__all__ = ["run", "Run", "Simulation", "load", "Archive", "presets", "read_setup", "write_setup", "setup_from_elements", "InputError",
-           "RunError", "BinaryFloatWarning", "KEPT_PASSES", "MEMORY_LIMIT", "ROW_BYTES"]
+__all__ = ["run", "Run", "Simulation", "load", "Archive", "presets", "read_setup", "write_setup", "setup_from_elements",
+           "InputError", "RunError", "BinaryFloatWarning", "KEPT_PASSES", "MEMORY_LIMIT", "ROW_BYTES"]
 
 FIELD_NAMES = tuple(_engine.field_names())
 
@@ -387,9 +387,10 @@ class Simulation:
         self._raise_for(self._session.advance_by(passes))
 
     def advance_to(self, t, exact=False):
-        """Goes on to the end of the first pass whose time reaches `t` (t >= t,
-        or t <= t for a negative `t`), as the runner's ``--until``: every pass
-        as without the call, the last beyond `t` by up to one step. With
+        """Goes on to the end of the first pass whose time reaches `t` (is `t`
+        or later; `t` or earlier for a negative `t`), as the runner's
+        ``--until``: every pass as without the call, the last beyond `t` by
+        up to one step. With
         `exact`, as ``--stop-at-time``: the pass whose step would carry the
         time beyond `t` takes the step to `t` instead, and the simulation
         stands exactly at `t`. No pass when the time has reached `t` already.
