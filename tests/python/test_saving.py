@@ -292,6 +292,19 @@ def test_any_time_of_an_archive_is_the_runners_at_time(archive, t):
     assert_state_is(simulation, "\n".join([header, *last]))
 
 
+def test_an_archive_cut_short_by_a_killed_run_gives_its_whole_snapshots(archive, tmp_path):
+    cut = tmp_path / "cut.archive"
+    cut.write_bytes(archive.read_bytes()[:-100])
+    with pytest.warns(UserWarning, match="incomplete last snapshot"):
+        snapshots = trajectories.Archive(cut).snapshots
+    assert [p for p, _ in snapshots] == [0, 1000, 2000, 3000, 4000]
+    with pytest.warns(UserWarning, match="incomplete last snapshot"):
+        simulation = trajectories.load(cut)
+    assert simulation.passes == 4000
+    simulation.advance(1000)
+    assert_state_is(simulation, runner_rows_at(["--preset", "kozai-lidov"], 5000))
+
+
 def test_an_archive_before_its_first_snapshot_is_refused(tmp_path):
     simulation = trajectories.Simulation()
     simulation.advance(50)
