@@ -13,6 +13,7 @@ const char* EventTypeName(TEventType type)
     case TEventType::Capture: return "capture";
     case TEventType::Plunge: return "plunge";
     case TEventType::Escape: return "escape";
+    case TEventType::Stall: return "stall";
     }
     return "";
 }
@@ -24,7 +25,12 @@ std::optional<TEventType> EventTypeNamed(std::string_view name)
     return std::nullopt;
 }
 
-TPairBounds PairBoundsOf(const TBodyState& s, int i, int j, Extended escapeRadius)
+std::string EventBodiesText(const TEvent& e)
+{
+    return std::to_string(e.I) + "-" + (e.J == 0 ? std::string("others") : std::to_string(e.J));
+}
+
+TPairBounds PairBoundsOf(const TBodyState& s, int i, int j)
 {
     TPairBounds b;
     b.Mu = s.Mass[i] + s.Mass[j];
@@ -32,7 +38,6 @@ TPairBounds PairBoundsOf(const TBodyState& s, int i, int j, Extended escapeRadiu
     const Extended isco = b.Rs * 3, plunge = b.Rs + (b.Rs / 1000);
     b.IscoR2 = static_cast<double>(isco * isco);
     b.PlungeR2 = static_cast<double>(plunge * plunge);
-    b.EscapeR2 = static_cast<double>(escapeRadius * escapeRadius);
     b.CriticalEll2 = static_cast<double>(((b.Mu * b.Rs) * 27) / 4);
     b.QuickMu = static_cast<double>(b.Mu), b.QuickRs = static_cast<double>(b.Rs);
     return b;
@@ -41,11 +46,6 @@ TPairBounds PairBoundsOf(const TBodyState& s, int i, int j, Extended escapeRadiu
 bool InsideBarrier(const TPairBounds& b, double r2, double ell2)
 {
     return std::sqrt(r2) < EffectivePotentialOf(b.Mu, b.Rs, std::sqrt(ell2)).BarrierTop;
-}
-
-bool Unbound(const TPairBounds& b, double r2, double v2)
-{
-    return ((v2 / 2) - (b.QuickMu / (std::sqrt(r2) - b.QuickRs))) > 0;
 }
 
 bool PairDominates(const TBodyState& s, const TQuickBodies& q, const TPairBounds& b, int i, int j)

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "analysis/pair_step.h"
@@ -13,20 +14,29 @@ enum class TEventType {
     Isco,           // r crosses inside 3 rs
     Capture,        // inside 3 rs, moving inward inside the top of the barrier, the pair's own pull dominant
     Plunge,         // r - rs falls below rs / 1000
-    Escape,         // eps > 0, moving apart, beyond the escape radius; once until bound or back inside
+    Escape,         // a body leaves the others: see escapes.h; once until bound again or back inside
+    Stall,          // a pass left t where it was: the step no longer moves time (after a plunge)
 };
-constexpr int EventTypeCount = 5;
-constexpr std::array<TEventType, EventTypeCount> EventTypes{
-    TEventType::CloseApproach, TEventType::Isco, TEventType::Capture, TEventType::Plunge, TEventType::Escape};
+constexpr int EventTypeCount = 6;
+constexpr std::array<TEventType, EventTypeCount> EventTypes{TEventType::CloseApproach, TEventType::Isco,
+                                                            TEventType::Capture,       TEventType::Plunge,
+                                                            TEventType::Escape,        TEventType::Stall};
 
-// "close_approach", "isco", "capture", "plunge", "escape".
+// "close_approach", "isco", "capture", "plunge", "escape", "stall".
 const char* EventTypeName(TEventType type);
 std::optional<TEventType> EventTypeNamed(std::string_view name);
+
+struct TEvent;
+// Whose event, as the windows show it: "1-2" for a pair, "3-others" for a
+// body's escape from the rest of the system.
+std::string EventBodiesText(const TEvent& event);
 
 struct TEvent {
     TEventType Type;
     std::int64_t Pass;
     Extended T;
+    // An escape from the rest of the system has J = 0 and R the distance
+    // from the others' centre of mass, with no r / rs.
     int I, J;
     Extended R, ROverRs;  // r / rs not finite in a Newtonian run
 };
@@ -36,25 +46,20 @@ struct TEvent {
 // double may show one pass early or late.
 struct TPairBounds {
     Extended Mu = 0, Rs = 0;
-    double IscoR2 = 0, PlungeR2 = 0, EscapeR2 = 0;  // squared radii
-    double CriticalEll2 = 0;                        // 27 mu rs / 4: below it no barrier
+    double IscoR2 = 0, PlungeR2 = 0;  // squared radii
+    double CriticalEll2 = 0;          // 27 mu rs / 4: below it no barrier
     double QuickMu = 0, QuickRs = 0;
 };
-TPairBounds PairBoundsOf(const TBodyState& state, int i, int j, Extended escapeRadius);
+TPairBounds PairBoundsOf(const TBodyState& state, int i, int j);
 
-// The conditions whose onset is an event (all but the close approach).
-// Escaping, once begun, lasts while the pair stays unbound beyond the
-// escape radius, whichever way it moves: a pair that turns back or is
-// pulled bound again re-arms it.
+// The conditions of a pair whose onset is an event.
 struct TPairConditions {
-    bool InsideIsco = false, Captured = false, Plunged = false, Escaping = false;
+    bool InsideIsco = false, Captured = false, Plunged = false;
 };
 
 // Moving inward with angular momentum squared ell2 at r^2 = r2 inside 3 rs:
 // inside the top of the barrier?
 bool InsideBarrier(const TPairBounds& bounds, double r2, double ell2);
-// Moving apart at r^2 = r2 with speed squared v2: unbound?
-bool Unbound(const TPairBounds& bounds, double r2, double v2);
 
 // The pull of the other bodies on the pair's relative motion (the
 // difference of their pulls on its two bodies) is under a hundredth of the
@@ -66,7 +71,7 @@ bool PairDominates(const TBodyState& state, const TQuickBodies& quick, const TPa
 // judged only inside 3 rs, where the barrier lives; far out a pair's
 // momentary angular momentum says nothing about a fall (the caller adds
 // PairDominates at its onset).
-inline TPairConditions ConditionsOf(const TPairBounds& b, const TQuickRelative& now, bool wasEscaping = false)
+inline TPairConditions ConditionsOf(const TPairBounds& b, const TQuickRelative& now)
 {
     TPairConditions c;
     const double r2 = now.R2(), rate = now.Rate();
@@ -80,7 +85,5 @@ inline TPairConditions ConditionsOf(const TPairBounds& b, const TQuickRelative& 
         // motion ends at rs.
         c.Captured = !(ell2 > b.CriticalEll2) || InsideBarrier(b, r2, ell2);
     }
-    if ((wasEscaping || rate > 0) && r2 > b.EscapeR2)
-        c.Escaping = Unbound(b, r2, ((now.VX * now.VX) + (now.VY * now.VY)) + (now.VZ * now.VZ));
     return c;
 }

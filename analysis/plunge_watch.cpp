@@ -27,7 +27,7 @@ void TPlungeWatch::Begin(const TBodyState& s)
     const TQuickPositions at(s);
     for (int i = 1; i <= s.BodyCount; ++i)
         for (int j = i + 1; j <= s.BodyCount; ++j) {
-            plungeR2_[i][j] = PairBoundsOf(s, i, j, 0).PlungeR2;
+            plungeR2_[i][j] = PairBoundsOf(s, i, j).PlungeR2;
             inside_[i][j] = at.R2(i, j) < plungeR2_[i][j];
         }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "analysis/meter_error.h"
 #include "analysis/run_analysis.h"
 #include "text/record_table.h"
 
@@ -23,8 +24,11 @@ struct TPairRow {
 
 struct TPeriodRow {
     const TRadialPeriod& Period;
-    // The advance the Newtonian run of the same set-up measured in the same
-    // period (radians; --meter-error), Absent where it has none.
+    // With --meter-error: the meter's own error from the run at twice the
+    // step parameter and the advance extrapolated from it, then the
+    // advance the Newtonian twin measured in the same period where it
+    // holds (radians); Absent where there is none.
+    TMeterError Error = {};
     Extended Newtonian = Absent;
 };
 

@@ -19,12 +19,14 @@ void TRunAnalysis::Resume(const TBodyState& s, Extended simTime)
         for (int j = i + 1; j <= s.BodyCount; ++j) {
             TPairTrack& p = pairs_[i][j];
             const TQuickRelative now = QuickRelative(quick_, i, j);
-            p.Bounds = PairBoundsOf(s, i, j, switches_.EscapeRadius);
+            p.Bounds = PairBoundsOf(s, i, j);
             p.Conditions = ConditionsOf(p.Bounds, now);
             p.Conditions.Captured = p.Conditions.Captured && PairDominates(s, quick_, p.Bounds, i, j);
             p.Rate = now.Rate();
             p.Meter.Begin(RelativeNow(s, i, j));
         }
+    escapes_.Begin(s, quick_, switches_.EscapeRadius);
+    stall_ = TStallState{false, simTime};
     KeepStepStart(start_, s, simTime);
 }
 
@@ -37,6 +39,10 @@ void TRunAnalysis::AfterPass(std::int64_t pass, const TBodyState& s, Extended si
     KeepQuickBodies(quick_, s);
     for (int i = 1; i <= s.BodyCount; ++i)
         for (int j = i + 1; j <= s.BodyCount; ++j) FollowPair(pass, s, i, j, simTime, dt);
+    if (switches_.Events) {
+        NoteEscapes(pass, s, simTime);
+        NoteStall(pass, s, simTime);
+    }
     KeepStepStart(start_, s, simTime);
 }
 
@@ -55,11 +61,11 @@ void TRunAnalysis::FollowPair(std::int64_t pass, const TBodyState& s, int i, int
 
     if (switches_.Events) {
         const TPairConditions was = p.Conditions;
-        p.Conditions = ConditionsOf(p.Bounds, now, was.Escaping);
+        p.Conditions = ConditionsOf(p.Bounds, now);
         if (!was.Captured && p.Conditions.Captured) p.Conditions.Captured = PairDominates(s, quick_, p.Bounds, i, j);
         const TPairConditions& is = p.Conditions;
         if (least || (!was.InsideIsco && is.InsideIsco) || (!was.Captured && is.Captured) ||
-            (!was.Plunged && is.Plunged) || (!was.Escaping && is.Escaping))
+            (!was.Plunged && is.Plunged))
             NoteEvents(pass, s, i, j, simTime, least ? &*least : nullptr, was);
     }
     if (switches_.Meter) {
@@ -77,11 +83,10 @@ void TRunAnalysis::NoteEvents(std::int64_t pass, const TBodyState& s, int i, int
     };
     if (least) note(TEventType::CloseApproach, least->T, std::sqrt(SquaredDistance(least->Relative)));
     const TPairConditions& is = p.Conditions;
-    const bool began[] = {!was.InsideIsco && is.InsideIsco, !was.Captured && is.Captured, !was.Plunged && is.Plunged,
-                          !was.Escaping && is.Escaping};
-    const TEventType types[] = {TEventType::Isco, TEventType::Capture, TEventType::Plunge, TEventType::Escape};
+    const bool began[] = {!was.InsideIsco && is.InsideIsco, !was.Captured && is.Captured, !was.Plunged && is.Plunged};
+    const TEventType types[] = {TEventType::Isco, TEventType::Capture, TEventType::Plunge};
     const Extended r = std::sqrt(SquaredDistance(RelativeNow(s, i, j)));
-    for (int n = 0; n < 4; ++n)
+    for (int n = 0; n < 3; ++n)
         if (began[n]) note(types[n], simTime, r);
 }
 
@@ -92,4 +97,35 @@ void TRunAnalysis::NotePeriod(const TBodyState& s, int i, int j, const TMeasured
     periods_.push_back({i, j, measured, PredictedAdvance(pair.Rs, pair.Eps, pair.Ell, pair.Rp, pair.Ra),
                         FarFieldAdvance(pair.Rs, pair.ApsA, pair.ApsE),
                         FirstOrderAdvance(pair.Mu, pair.ApsA, pair.ApsE, s.Newtonian)});
+}
+
+void TRunAnalysis::NoteEscapes(std::int64_t pass, const TBodyState& s, Extended simTime)
+{
+    escapeBegun_.clear();
+    escapes_.AfterPass(s, quick_, escapeBegun_);
+    for (const TEscapeBegun& e : escapeBegun_) {
+        const Extended rOverRs = e.Others == 0 ? Absent : e.R / pairs_[e.Body][e.Others].Bounds.Rs;
+        events_.push_back({TEventType::Escape, pass, simTime, e.Body, e.Others, e.R, rOverRs});
+    }
+}
+
+// Named after the pair that has plunged, or else the closest pair.
+void TRunAnalysis::NoteStall(std::int64_t pass, const TBodyState& s, Extended simTime)
+{
+    const bool was = stall_.Stalled;
+    stall_.Stalled = simTime == stall_.T;
+    stall_.T = simTime;
+    if (was || !stall_.Stalled) return;
+    int bestI = 0, bestJ = 0;
+    bool bestPlunged = false;
+    double bestR2 = 0;
+    for (int i = 1; i <= s.BodyCount; ++i)
+        for (int j = i + 1; j <= s.BodyCount; ++j) {
+            const bool plunged = pairs_[i][j].Conditions.Plunged;
+            const double r2 = QuickRelative(quick_, i, j).R2();
+            const bool better = bestI == 0 || (plunged && !bestPlunged) || (plunged == bestPlunged && r2 < bestR2);
+            if (better) bestI = i, bestJ = j, bestPlunged = plunged, bestR2 = r2;
+        }
+    const Extended r = std::sqrt(SquaredDistance(RelativeNow(s, bestI, bestJ)));
+    events_.push_back({TEventType::Stall, pass, simTime, bestI, bestJ, r, r / pairs_[bestI][bestJ].Bounds.Rs});
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/conserved.h"
+#include "analysis/escapes.h"
 #include "analysis/events.h"
 #include "analysis/pair_physics.h"
 #include "analysis/periapsis_meter.h"
@@ -59,12 +60,25 @@ private:
     void NoteEvents(std::int64_t pass, const TBodyState& state, int i, int j, Extended simTime,
                     const TLeastDistance* least, const TPairConditions& was);
     void NotePeriod(const TBodyState& state, int i, int j, const TMeasuredAdvance& measured);
+    void NoteEscapes(std::int64_t pass, const TBodyState& state, Extended simTime);
+    void NoteStall(std::int64_t pass, const TBodyState& state, Extended simTime);
+
+    // Whether the last pass left t where it was, and t after it. A step
+    // below t's rounding moves time no more: after a plunge it falls to
+    // about 1e-31.
+    struct TStallState {
+        bool Stalled = false;
+        Extended T = 0;
+    };
 
     TAnalysisSwitches switches_;
     TConservedBaseline baseline_;
     std::array<std::array<TPairTrack, MaxBodies + 1>, MaxBodies + 1> pairs_{};  // [i][j], i < j
+    TEscapeWatch escapes_;
+    TStallState stall_;
     TStepStart start_;
     TQuickBodies quick_;
+    std::vector<TEscapeBegun> escapeBegun_;  // kept to spare an allocation per pass
     std::vector<TEvent> events_;
     std::vector<TRadialPeriod> periods_;
 };

@@ -81,10 +81,11 @@ std::string SnapshotText(const TRunSnapshot& snapshot)
     return text;
 }
 
-TRunSnapshot SnapshotFromText(std::string_view text, std::int64_t firstLine)
+TRunSnapshot SnapshotFromText(std::string_view text, std::int64_t firstLine, int format)
 {
     const TRunStateTables& tables = RunStateTables();
     TRunSnapshot snapshot;
+    snapshot.Format = format;
     TRunState& run = snapshot.Run;
     TStoredLineReader in(text, firstLine);
     snapshot.Pass = in.Integer("pass", 0, INT64_MAX);

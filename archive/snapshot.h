@@ -13,6 +13,7 @@
 #include "display/view.h"
 #include "inputs/fields.h"
 #include "run/run.h"
+#include "text/stored_lines.h"
 
 // What the run was started from. The Newtonian switch is the state's own
 // (TBodyState::Newtonian) and the client size is the plot frame's (Right,
@@ -32,6 +33,10 @@ struct TSnapshotSection {
 };
 
 struct TRunSnapshot {
+    // The version of the format of the file it was read from (the latest
+    // for one made by this run): its sections are read as that version has
+    // them.
+    int Format = LatestStoredFormat;
     TRunOrigin Origin;
     std::int64_t Pass = 0;  // the run stands at the end of this pass (0: right after the set-up)
     TRunState Run{};
@@ -47,7 +52,9 @@ std::string SnapshotText(const TRunSnapshot& snapshot);
 // Reads what SnapshotText writes, strictly: a line out of place, a value
 // that cannot be, or anything after the last section is refused with its
 // line (`firstLine` numbers the text's first line) as TStoredFormatError.
-TRunSnapshot SnapshotFromText(std::string_view text, std::int64_t firstLine);
+// The snapshot's own fields are the same in every format; its sections are
+// kept as the `format` of the file has them.
+TRunSnapshot SnapshotFromText(std::string_view text, std::int64_t firstLine, int format = LatestStoredFormat);
 
 // The continuation of the run that the snapshot holds.
 TRunContinuation ContinuationOf(const TRunSnapshot& snapshot);

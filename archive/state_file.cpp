@@ -21,9 +21,9 @@ constexpr const char* kKindNames[] = {"state", "archive"};
 constexpr std::size_t kChecksumLine = 15;  // "crc32 HHHHHHHH\n"
 constexpr std::size_t kLongestHeader = 128;
 
-std::string FirstLine(TStateFileKind kind)
+std::string FirstLine(TStateFileKind kind, int format = RunStateFormatVersion)
 {
-    return kFormatName + kKindNames[static_cast<int>(kind)] + " " + std::to_string(RunStateFormatVersion) + "\n";
+    return kFormatName + kKindNames[static_cast<int>(kind)] + " " + std::to_string(format) + "\n";
 }
 
 std::string Hex8(std::uint32_t v) { return HexDigits(v, 8, TLetterCase::Lower); }
@@ -120,8 +120,9 @@ public:
     TStateFileIndex Index() const
     {
         TStateFileIndex index;
-        index.Kind = Kind();
-        std::uint64_t at = FirstLine(index.Kind).size();
+        ReadFirstLine(index);
+        const std::uint64_t start = FirstLine(index.Kind, index.Format).size();
+        std::uint64_t at = start;
         while (at < source_.Size()) {
             const std::string head = source_.Read(at, kLongestHeader);
             const std::size_t feed = head.find('\n');
@@ -155,8 +156,8 @@ public:
                 Refuse("byte " + std::to_string(at) + ": a checkpoint holds one snapshot, and more follows it");
         }
         if (index.Snapshots.empty() && index.Kind == TStateFileKind::Checkpoint) Refuse("the file holds no snapshot");
-        index.SoundLength = index.Snapshots.empty() ? FirstLine(index.Kind).size()
-                                                    : index.Snapshots.back().Offset + index.Snapshots.back().Size;
+        index.SoundLength =
+            index.Snapshots.empty() ? start : index.Snapshots.back().Offset + index.Snapshots.back().Size;
         return index;
     }
 
@@ -178,7 +179,7 @@ public:
         // snapshot for an archive, whose earlier lines are never read.
         const bool checkpoint = index.Kind == TStateFileKind::Checkpoint;
         try {
-            TRunSnapshot snapshot = SnapshotFromText(body, checkpoint ? 3 : 2);
+            TRunSnapshot snapshot = SnapshotFromText(body, checkpoint ? 3 : 2, index.Format);
             if (snapshot.Pass != entry.Pass || ExtendedBits(snapshot.Run.SimTime) != ExtendedBits(entry.SimTime))
                 Refuse(where + ": its header does not give its pass and time");
             return snapshot;
@@ -189,14 +190,19 @@ public:
     }
 
 private:
-    TStateFileKind Kind() const
+    // The kind and the version of the format.
+    void ReadFirstLine(TStateFileIndex& index) const
     {
         const std::string start = source_.Read(0, 64);
         const std::size_t feed = start.find('\n');
         const std::string line = start.substr(0, feed);
         if (start.empty()) Refuse("the file is empty, not a run state");
         for (const TStateFileKind kind : {TStateFileKind::Checkpoint, TStateFileKind::Archive})
-            if (feed != std::string::npos && line + "\n" == FirstLine(kind)) return kind;
+            for (int format = OldestRunStateFormat; format <= RunStateFormatVersion; ++format)
+                if (feed != std::string::npos && line + "\n" == FirstLine(kind, format)) {
+                    index.Kind = kind, index.Format = format;
+                    return;
+                }
         for (const char* kind : kKindNames) {
             const std::string prefix = kFormatName + kind + " ";
             if (!line.starts_with(prefix)) continue;
@@ -271,6 +277,10 @@ TArchiveWriter::TArchiveWriter(std::string path, bool goOn) : path_(std::move(pa
     if (!goOn || stat(path_.c_str(), &s) != 0) return;
     const TStateFileIndex index = IndexStateFile(path_);
     if (index.Kind != TStateFileKind::Archive) throw TStateFileError("'" + path_ + "': a checkpoint, not an archive");
+    if (index.Format != RunStateFormatVersion)
+        throw TStateFileError("'" + path_ + "': an archive of format " + std::to_string(index.Format) +
+                              ", to which snapshots of format " + std::to_string(RunStateFormatVersion) +
+                              " cannot be appended");
     started_ = true;
     length_ = index.SoundLength;
     if (!index.Snapshots.empty()) lastPass_ = index.Snapshots.back().Pass;

@@ -18,8 +18,12 @@
 #include <vector>
 
 #include "archive/snapshot.h"
+#include "text/stored_lines.h"
 
-constexpr int RunStateFormatVersion = 1;
+// Files of every version from the first to the latest are read; the
+// latest is written.
+constexpr int RunStateFormatVersion = LatestStoredFormat;
+constexpr int OldestRunStateFormat = 1;
 enum class TStateFileKind { Checkpoint, Archive };
 
 // A file that cannot be read as a checkpoint or archive; what() names the
@@ -39,6 +43,7 @@ struct TSnapshotEntry {
 
 struct TStateFileIndex {
     TStateFileKind Kind = TStateFileKind::Checkpoint;
+    int Format = RunStateFormatVersion;     // the version its first line names
     std::vector<TSnapshotEntry> Snapshots;  // in the file's order: passes rising
     // The length of the file's sound part. An archive's last append cut
     // short (the only damage an archive may have) lies beyond it and is
@@ -77,8 +82,9 @@ void WriteCheckpoint(const std::string& path, const TRunSnapshot& snapshot);
 class TArchiveWriter {
 public:
     // Goes on with the archive at `path` when `goOn` and the file is there
-    // (throws TStateFileError when it is not an archive this program reads);
-    // else starts a new one.
+    // (throws TStateFileError when it is not an archive this program reads,
+    // or one of an earlier format, whose first line would not name the
+    // snapshots appended to it); else starts a new one.
     TArchiveWriter(std::string path, bool goOn);
     // Appends the snapshot unless the archive already holds its pass or a
     // later one (a resumed run passes them again, exactly as they are);

@@ -12,7 +12,6 @@
 #include "cli/run_sections.h"
 #include "cli/stop_signals.h"
 #include "numeric/quiet_flags.h"
-#include "run/newtonian_twin.h"
 
 namespace {
 
@@ -147,21 +146,37 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     inner_.RunBegan(report);
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
+    began_ = true;
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
-    if (options_.Analysis.MeterError)
-        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
+    StartCompanions(report.Run.State);
     Sample(0, report.Run);
 }
 
 void TAnalysedFrontEnd::RunResumed(const TPassReport& report)
 {
     inner_.RunResumed(report);
-    // The Newtonian run comes before the first pass whether the run is
-    // resumed or not, and gives the same advances: it depends only on the
-    // texts and the passes.
-    if (options_.Analysis.MeterError)
-        twin_ = NewtonianTwinAdvances(summary_.Fields, summary_.Separator, *options_.Passes, stopAsked_);
+    began_ = true;
+    // The texts and separator are the snapshot's.
+    StartCompanions(report.Run.State);
+}
+
+// The companion runs come before the first pass whether the run is resumed
+// or not, and a resumed run makes them again from pass 0: they depend only
+// on the texts, the separator, the Newtonian switch and the passes of the
+// whole run, so they measure the same advances, and a snapshot need not
+// hold them.
+void TAnalysedFrontEnd::StartCompanions(const TBodyState& state)
+{
+    bodyCount_ = state.BodyCount;
+    if (!options_.Analysis.MeterError) return;
+    const bool newtonian = options_.Analysis.Newtonian;
+    doubleStep_ = CompanionAdvances(TCompanion::DoubleStep, summary_.Fields, summary_.Separator, newtonian,
+                                    *options_.Passes, stopAsked_);
+    // A third body advances a Newtonian pair's periapsis too.
+    if (bodyCount_ == 2 && !stopAsked_())
+        twin_ = CompanionAdvances(TCompanion::NewtonianTwin, summary_.Fields, summary_.Separator, newtonian,
+                                  *options_.Passes, stopAsked_);
 }
 
 void TAnalysedFrontEnd::PassEnded(const TPassReport& report)
@@ -181,6 +196,8 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     const TRunState& run = report.Run;
     if (run.Dt < smallestStep_) smallestStep_ = run.Dt;
     if (run.Dt > largestStep_) largestStep_ = run.Dt;
+    // The summary's largest errors are over every pass, whatever --every is.
+    if (summaryOut_) NoteLargestErrors(largestErrors_, run.State, analysis_.Baseline());
     if (!following_) return;
 
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
@@ -192,14 +209,19 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
             summary_.StopEvent = e;
     }
     if (precession_.Out)
-        for (const TRadialPeriod& p : analysis_.Periods()) precession_.Out->Write({p, TwinAdvance(p)});
+        for (const TRadialPeriod& p : analysis_.Periods()) precession_.Out->Write(PrecessionRow(p));
 }
 
-// What the Newtonian run of --meter-error measured in the same period.
-Extended TAnalysedFrontEnd::TwinAdvance(const TRadialPeriod& p) const
+// With --meter-error, the meter's error from the run at twice the step
+// parameter and, where it holds, the Newtonian twin's reading.
+TPeriodRow TAnalysedFrontEnd::PrecessionRow(const TRadialPeriod& p) const
 {
+    if (!options_.Analysis.MeterError) return {p};
+    const auto doubled = doubleStep_.find({p.I, p.J, p.Measured.N});
+    const TMeterError error = doubled == doubleStep_.end() ? TMeterError{} : TwoStepError(p.Measured, doubled->second);
     const auto twin = twin_.find({p.I, p.J, p.Measured.N});
-    return twin == twin_.end() ? Absent : twin->second;
+    const bool holds = twin != twin_.end() && TwinHolds(bodyCount_, p);
+    return {p, error, holds ? twin->second.Angle : Absent};
 }
 
 // The sampled passes: pass 0, those of the state rows, and the last.
@@ -209,12 +231,6 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
     if (diagnostics_.Out || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
         if (diagnostics_.Out) diagnostics_.Out->Write({pass, run.SimTime, sample});
-        auto largest = [](Extended& most, Extended v) {
-            if (IsFormed(v) && (!IsFormed(most) || std::fabs(v) > most)) most = std::fabs(v);
-        };
-        largest(summary_.LargestDE, sample.Errors.dE);
-        largest(summary_.LargestDP, sample.Errors.dP);
-        largest(summary_.LargestDL, sample.Errors.dL);
         summary_.FinalE = sample.Now.E;
     }
     if (pairs_.Out)
@@ -235,6 +251,10 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     summary_.StopSignal = StopSignalName(CaughtStopSignal());
     if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
+    if (began_) {
+        const TConservedErrors largest = LargestErrorsOf(largestErrors_, analysis_.Baseline());
+        summary_.LargestDE = largest.dE, summary_.LargestDP = largest.dP, summary_.LargestDL = largest.dL;
+    }
     if (ending.Error) {
         summary_.Error = RunErrorMessage(ending.Error);
         summary_.FinalE = Absent;

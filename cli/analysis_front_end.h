@@ -21,7 +21,7 @@
 #include "cli/run_sections.h"
 #include "files/streamed_file.h"
 #include "run/forwarding_front_end.h"
-#include "run/newtonian_twin.h"
+#include "run/meter_companions.h"
 
 // The records that a front end keeps as values itself (the Python
 // module): a record given a keeper goes to it, and to no file.
@@ -35,8 +35,8 @@ class TAnalysedFrontEnd : public TForwardingFrontEnd {
 public:
     // Opens the outputs ("-" is `standardOutput`); throws FileError for a
     // file that cannot be written. `stopAsked` tells whether the run has
-    // been asked to stop (a stop signal, Ctrl+C in Python): the Newtonian
-    // run of --meter-error, which comes before the first pass, ends then.
+    // been asked to stop (a stop signal, Ctrl+C in Python): the companion
+    // runs of --meter-error, which come before the first pass, end then.
     // A run resumed from `resumed` goes on with its outputs from the bytes
     // they held at the snapshot (TEarlierBytesMissing when they are not
     // there), or afresh with --restart-outputs, and with the analysis and
@@ -101,7 +101,8 @@ private:
     std::array<std::pair<const char*, const TOutput*>, 5> Outputs() const;
     void Sample(std::int64_t pass, const TRunState& run);
     void Follow(const TPassReport& report);
-    Extended TwinAdvance(const TRadialPeriod& period) const;
+    void StartCompanions(const TBodyState& state);
+    TPeriodRow PrecessionRow(const TRadialPeriod& period) const;
 
     const TRunOptions& options_;
     std::function<bool()> stopAsked_;
@@ -110,9 +111,14 @@ private:
     TRecords<TPeriodRow> precession_;
     TOutput events_, summaryOut_;
     TRunAnalysis analysis_;
-    TTwinAdvances twin_;  // with --meter-error
+    // With --meter-error: the run at twice its step parameter, and the
+    // Newtonian twin of a two-body run.
+    TCompanionAdvances doubleStep_, twin_;
+    int bodyCount_ = 0;
     TRunSummary summary_;
-    bool following_ = false;  // events or the periapsis meter: every pass
+    bool began_ = false;
+    TLargestErrors largestErrors_;  // over every pass, for the summary
+    bool following_ = false;        // events or the periapsis meter: every pass
     std::int64_t nextSample_ = 0;
     std::int64_t lastSampledPass_ = -1;
     Extended smallestStep_ = std::numeric_limits<Extended>::infinity();

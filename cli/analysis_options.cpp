@@ -41,7 +41,9 @@ TRunOptionTable AnalysisOptionRows()
     return {
         ValueOption("--diagnostics FILE",
                     "CSV `" + ColumnList(DiagnosticsColumns()) +
-                        "`: pass 0 (after the set-up), then at the passes of the state rows",
+                        "`: pass 0 (after the set-up), then at the passes of the state rows; dE and dL are the "
+                        "change against |E0| and |L0|, or against a tenth of the size of their terms at the start "
+                        "when that is larger",
                     file(&TAnalysisOptions::Diagnostics)),
         ValueOption("--pairs FILE",
                     "CSV `" + ColumnList(PairColumns()) +
@@ -51,17 +53,20 @@ TRunOptionTable AnalysisOptionRows()
             "--precession FILE",
             "CSV `" + ColumnList(PrecessionColumns()) + "`, a row per completed radial period of each bound pair",
             file(&TAnalysisOptions::Precession)),
-        ValueOption("--events FILE", "a JSON object per line: `" + JsonShape(EventColumns()) + "`",
+        ValueOption("--events FILE",
+                    "a JSON object per line: `" + JsonShape(EventColumns()) +
+                        "`; an escape of body i from the others of three or more bodies has `j` 0, `r` from their "
+                        "centre of mass and `r_over_rs` null",
                     file(&TAnalysisOptions::Events)),
         ValueOption("--escape-radius R",
-                    "the distance beyond which an unbound pair moving apart counts as escaping (default 100; a "
-                    "number with a full stop)",
+                    "the distance beyond which a body counts as escaping: from the others' centre of mass and from "
+                    "each of them, moving away, unbound from them (default 100; a number with a full stop)",
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.Analysis.EscapeRadius = PositiveNumber(n, v);
                     }),
         ValueOption("--stop-on TYPES",
                     "end the run at the end of the pass with one of these events (comma list of "
-                    "`close_approach,isco,capture,plunge,escape`): a line on standard error, exit status " +
+                    "`close_approach,isco,capture,plunge,escape,stall`): a line on standard error, exit status " +
                         std::to_string(ExitStoppedByEvent),
                     [](TRunOptions& o, const std::string& n, const std::string& v) {
                         o.Analysis.StopOn = EventTypeList(n, v);
@@ -69,18 +74,21 @@ TRunOptionTable AnalysisOptionRows()
         ValueOption("--summary FILE",
                     "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes "
                     "done and asked for, final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| "
-                    "(over the sampled "
-                    "passes), events by type, how the run ended (normally, by an error, a stop event or a signal), "
+                    "(over every pass, whatever `--every` is), events by type, how the run ended (normally, by an "
+                    "error, a stop event or a signal), "
                     "wall time",
                     file(&TAnalysisOptions::Summary)),
         FlagOption("--newtonian",
                    "rs = +0 for every pair (c infinite): the same set-up without the pseudo-Newtonian correction",
                    [](TRunOptions& o) { o.Analysis.Newtonian = true; }),
         FlagOption("--meter-error",
-                   "with `--precession` and `--passes`: a last column `" + OptionalColumnList(PrecessionColumns()) +
-                       "`, the advance the same set-up measures in the same radial period with `--newtonian`, which "
-                       "is the meter's own error (the set-up runs twice: the Newtonian run first, without output; "
-                       "Ctrl+C during it ends both at once)",
+                   "with `--precession` and `--passes`: last columns `" + OptionalColumnList(PrecessionColumns()) +
+                       "`, the meter's own error: 4/3 of the difference from the same set-up at twice the step "
+                       "parameter in the same radial period (the error goes as the step squared; `—` where the two "
+                       "runs have parted), the advance less it, and the advance the set-up measures with "
+                       "`--newtonian`, only for two bodies with rs at most 1e-4 of a(1 − e²), `—` elsewhere (the "
+                       "set-up runs first at the doubled step for twice the passes, then for two bodies with "
+                       "`--newtonian`, without output; Ctrl+C during them ends all at once)",
                    [](TRunOptions& o) { o.Analysis.MeterError = true; }),
     };
 }

@@ -15,8 +15,9 @@ struct TAnalysisOptions {
     std::optional<Extended> EscapeRadius;
     std::vector<TEventType> StopOn;
     bool Newtonian = false;
-    // With --precession: the same set-up run first with the Newtonian switch
-    // for the same passes, its measured advance a last column.
+    // With --precession: the same set-up run first at twice its step
+    // parameter and, for two bodies, with the Newtonian switch, the
+    // meter's error from them in the last columns.
     bool MeterError = false;
 
     bool Any() const;
@@ -31,6 +32,6 @@ struct TRunOptions;
 // --readout keep standard output to themselves.
 void ShareStandardOutput(TRunOptions& options);
 
-// --meter-error needs --precession to add its column to, and --passes for
-// the Newtonian run that goes first.
+// --meter-error needs --precession to add its columns to, and --passes for
+// the companion runs that go first.
 void CheckMeterError(const TRunOptions& options);

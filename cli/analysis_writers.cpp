@@ -1,6 +1,7 @@
 #include "cli/analysis_writers.h"
 
 #include "analysis/records.h"
+#include "numeric/quiet_flags.h"
 #include "text/json_string.h"
 
 #ifndef TRAJECTORIES_VERSION
@@ -78,11 +79,11 @@ constexpr TColumn<TRunSummary> kSummary[] = {
      .BreakBefore = true},
     {"final_E", nullptr, "M L²/T²", "the energy at the last sampled pass; null after an error",
      [](const TRunSummary& s) { return s.FinalE; }},
-    {"largest_abs_dE", nullptr, "1", "the largest |dE| over the sampled passes",
+    {"largest_abs_dE", nullptr, "1", "the largest |dE| over every pass, whatever --every is",
      [](const TRunSummary& s) { return s.LargestDE; }},
-    {"largest_abs_dP", nullptr, "1", "the largest |dP| over the sampled passes",
+    {"largest_abs_dP", nullptr, "1", "the largest |dP| over every pass, whatever --every is",
      [](const TRunSummary& s) { return s.LargestDP; }},
-    {"largest_abs_dL", nullptr, "1", "the largest |dL| over the sampled passes",
+    {"largest_abs_dL", nullptr, "1", "the largest |dL| over every pass, whatever --every is",
      [](const TRunSummary& s) { return s.LargestDL; }},
     {.Name = "events",
      .Label = nullptr,
@@ -109,8 +110,14 @@ constexpr TColumn<TRunSummary> kSummary[] = {
 
 std::string EventDescription(const TEvent& e)
 {
-    return std::string(EventTypeName(e.Type)) + " of bodies " + std::to_string(e.I) + " and " + std::to_string(e.J) +
-           " at t=" + CsvNumber(e.T) + ", r=" + CsvNumber(e.R);
+    const std::string who = e.J == 0 ? " of body " + std::to_string(e.I) + " from the others"
+                                     : " of bodies " + std::to_string(e.I) + " and " + std::to_string(e.J);
+    const std::string what =
+        std::string(EventTypeName(e.Type)) + who + " at t=" + CsvNumber(e.T) + ", r=" + CsvNumber(e.R);
+    if (e.Type != TEventType::Stall) return what;
+    // Named after a pair inside its plunge radius, r - rs < rs / 1000, when there is one.
+    const bool afterPlunge = IsFormed(e.ROverRs) && e.ROverRs < 1.001L;
+    return what + (afterPlunge ? ": time has stalled after a plunge" : ": time has stalled");
 }
 
 TRecordTable<TRunSummary> SummaryColumns() { return kSummary; }

@@ -21,7 +21,7 @@ struct TRunSummary {
     Extended FinalT = 0;
     std::optional<Extended> SmallestStep, LargestStep;
     Extended E0 = 0, FinalE = 0;
-    Extended LargestDE = 0, LargestDP = 0, LargestDL = 0;  // over the sampled passes
+    Extended LargestDE = 0, LargestDP = 0, LargestDL = 0;  // over every pass
     std::array<std::int64_t, EventTypeCount> Events{};
     std::optional<TEvent> StopEvent;
     std::optional<std::string> Error;

@@ -7,24 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "text/option_parser.h"
+
 struct TRunOptions;
 
-struct TRunOption {
-    // As the usage line, --help and the README show it: "--passes N".
-    std::string Synopsis;
-    // What it does, as --help shows it; the README's cell says the same with
-    // code marks around the names.
-    std::string Meaning;
-    // The arguments that name it: its first word, or more ("--help", "-h").
-    std::vector<std::string> Names;
-    // A flag takes no value; every other option takes the next argument
-    // verbatim, so that texts such as "-0,5", "" or "-x" pass through.
-    bool TakesValue = true;
-    // Reads the value (empty for a flag) into the options, or throws
-    // UsageError naming `name` and saying why.
-    std::function<void(TRunOptions& options, const std::string& name, const std::string& value)> Take;
-};
-
+// A row of the one option engine (text/option_parser.h) that reads into
+// the runner's options.
+using TRunOption = TOptionRow<TRunOptions>;
 using TRunOptionTable = std::vector<TRunOption>;
 
 // The rows, in the order --help and the README list them.

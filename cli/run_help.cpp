@@ -10,40 +10,9 @@ namespace {
 constexpr std::size_t kMeaningColumn = 29;
 constexpr std::size_t kLineWidth = 110;
 
-// The table's code marks read as quotes on a terminal.
-std::string Plain(std::string text)
-{
-    for (char& c : text)
-        if (c == '`') c = '\'';
-    return text;
-}
-
-// The meaning from kMeaningColumn on, broken at blanks.
-std::string Wrapped(const std::string& text)
-{
-    const std::string indent(kMeaningColumn, ' ');
-    std::string lines, line;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t blank = text.find(' ', from);
-        if (blank == std::string::npos) blank = text.size();
-        const std::string word = text.substr(from, blank - from);
-        if (!line.empty() && kMeaningColumn + line.size() + 1 + word.size() > kLineWidth) {
-            lines += line + "\n" + indent;
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        from = blank + 1;
-    }
-    return lines + line;
-}
-
 std::string OptionLine(const TRunOption& row)
 {
-    std::string line = "  " + row.Synopsis;
-    if (line.size() + 1 > kMeaningColumn) line += "\n" + std::string(kMeaningColumn, ' ');
-    else line += std::string(kMeaningColumn - line.size(), ' ');
-    return line + Wrapped(Plain(row.Meaning)) + "\n";
+    return OptionHelpLines(row.Synopsis, row.Meaning, kMeaningColumn, kLineWidth);
 }
 
 std::string StatusLine(const std::string& status, const std::string& meaning)
@@ -58,7 +27,7 @@ std::string RunUsage()
     std::string usage = "usage: trajectories-run";
     for (const TRunOption& row : RunOptionTable()) {
         std::string names = row.Synopsis;
-        if (row.Names.size() > 1 && !row.TakesValue) names = row.Names[0] + "|" + row.Names[1];
+        if (row.Names.size() > 1 && row.Values == TOptionValues::None) names = row.Names[0] + "|" + row.Names[1];
         usage += " [" + names + "]";
     }
     return usage + "   (FILE - = standard output)";

@@ -1,7 +1,6 @@
 #include "cli/run_options.h"
 
 #include <algorithm>
-#include <map>
 
 #include "cli/exit_status.h"
 #include "cli/option_table.h"
@@ -108,8 +107,6 @@ TRunOptionTable AllRows()
     return rows;
 }
 
-std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
-
 // The given texts over those of the set-up or preset, else the defaults.
 FieldTexts GivenOver(const TRunOptions& options, const std::optional<FieldTexts>& kept,
                      const std::string& decimalSeparator)
@@ -125,18 +122,26 @@ FieldTexts GivenOver(const TRunOptions& options, const std::optional<FieldTexts>
 TRunOption ValueOption(std::string synopsis, std::string meaning,
                        std::function<void(TRunOptions&, const std::string&, const std::string&)> take)
 {
-    std::string name = FirstWord(synopsis);
-    return {std::move(synopsis), std::move(meaning), {std::move(name)}, true, std::move(take)};
+    std::string name = OptionName(synopsis);
+    return {std::move(synopsis),
+            std::move(meaning),
+            {std::move(name)},
+            TOptionValues::One,
+            1,
+            [take = std::move(take)](TRunOptions& o, const std::string& n, const std::vector<std::string>& v) {
+                take(o, n, v.front());
+            }};
 }
 
 TRunOption FlagOption(std::string synopsis, std::string meaning, std::function<void(TRunOptions&)> take)
 {
-    std::string name = FirstWord(synopsis);
+    std::string name = OptionName(synopsis);
     return {std::move(synopsis),
             std::move(meaning),
             {std::move(name)},
-            false,
-            [take = std::move(take)](TRunOptions& o, const std::string&, const std::string&) { take(o); }};
+            TOptionValues::None,
+            1,
+            [take = std::move(take)](TRunOptions& o, const std::string&, const std::vector<std::string>&) { take(o); }};
 }
 
 const TRunOptionTable& RunOptionTable()
@@ -147,25 +152,8 @@ const TRunOptionTable& RunOptionTable()
 
 TRunOptions ParseRunOptions(const std::vector<std::string>& args)
 {
-    static const std::map<std::string, const TRunOption*> byName = [] {
-        std::map<std::string, const TRunOption*> names;
-        for (const TRunOption& row : RunOptionTable())
-            for (const std::string& name : row.Names) names[name] = &row;
-        return names;
-    }();
     TRunOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        const auto found = byName.find(option);
-        if (found == byName.end()) throw UsageError("unknown option '" + option + "'");
-        const TRunOption& row = *found->second;
-        if (!row.TakesValue) {
-            row.Take(options, option, "");
-            continue;
-        }
-        if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-        row.Take(options, option, args[++i]);
-    }
+    ReadOptions(RunOptionTable(), args, options);
     CheckKeepOptions(options);
     CheckRunStateOptions(options);
     ShareStandardOutput(options);

@@ -83,6 +83,27 @@ std::string Shown(const TShapeField& f, const TRunShape& s)
 
 std::string ViewText(const TView& v) { return ViewName(v); }
 
+// A snapshot of format 1 holds the periapsis meter, the rows, the pictures
+// and the outputs as this version has them, but not the state of the events
+// as they are now judged, nor what dE is measured by and the summary's
+// largest errors over every pass; and its precession file with
+// --meter-error has the columns of one estimate only.
+std::optional<std::string> Format1Refusal(const TRunShape& now, bool restartOutputs)
+{
+    const std::string written = "it was written before ";
+    const std::string format = " (format 1): ";
+    if (now.FindsEvents)
+        return written + "the escape rule changed" + format +
+               "events (--events, --summary, --stop-on) cannot be resumed exactly";
+    if (!now.Diagnostics.empty())
+        return written + "dE was measured against the size of the energy's terms" + format +
+               "--diagnostics cannot be resumed exactly";
+    if (now.MeterError && !restartOutputs)
+        return written + "the meter's error came from a run at twice the step parameter" + format +
+               "the precession rows of --meter-error cannot go on from it (--restart-outputs starts them afresh)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 void WriteOutputsSection(TStoredLines& out, const TSnapshotOutputs& outputs)
@@ -147,5 +168,10 @@ std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRu
         if (Shown(f, was) != Shown(f, now))
             return std::string(f.Option) + ": " + theirs + Shown(f, was) + ", this one " + Shown(f, now);
     }
+    // The summary's largest errors are followed only while it is asked for,
+    // so --restart-outputs may leave it out or rename it but not add it.
+    if (was.Summary.empty() && !now.Summary.empty())
+        return "--summary: the checkpoint's run has none, and so no largest errors of the passes before it";
+    if (snapshot.Format == 1) return Format1Refusal(now, options.State.RestartOutputs);
     return std::nullopt;
 }

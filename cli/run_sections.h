@@ -37,8 +37,10 @@ TSnapshotOutputs SnapshotOutputsOf(const TRunSnapshot& snapshot);
 void WriteOptionsSection(TStoredLines& out, const TRunOptions& options);
 
 // Why the options cannot resume the snapshot's run (the first difference
-// that would change the run or leave an output without its earlier part),
-// or nothing. Throws TStoredFormatError for a section that cannot be read.
+// that would change the run or leave an output without its earlier part,
+// or an observer that a snapshot of an earlier format does not hold as
+// this version has it), or nothing. Throws TStoredFormatError for a section
+// that cannot be read.
 std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRunOptions& options,
                                          const std::string& decimalSeparator);
 
@@ -49,7 +51,7 @@ void ReadSnapshotSection(const TRunSnapshot& snapshot, const char* name, Read re
 {
     const TSnapshotSection* section = snapshot.Section(name);
     if (!section) throw TStoredFormatError(0, std::string("the snapshot has no section '") + name + "'");
-    TStoredLineReader in(section->Text, section->FirstLine + 0);
+    TStoredLineReader in(section->Text, section->FirstLine, snapshot.Format);
     read(in);
     in.ExpectEnd();
 }

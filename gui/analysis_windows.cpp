@@ -39,7 +39,7 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     ShowNewtonianSwitch(nextRun_, *newtonianAction_);
     connect(&nextRun_, &TNextRun::NewtonianChanged, &form_, &Tf_Form2::ShowNewtonian);
     // The switch the Diagnostics window's check box shows too.
-    meterErrorAction_ = menu_->addAction(tr("Meter's error (Newtonian twin) from the next Draw"));
+    meterErrorAction_ = menu_->addAction(tr("Meter's error (two step parameters) from the next Draw"));
     meterErrorAction_->setCheckable(true);
     meterErrorAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")));
     meterErrorAction_->setShortcutContext(Qt::WindowShortcut);

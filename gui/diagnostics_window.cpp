@@ -8,32 +8,34 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analysis/meter_error.h"
 #include "analysis/records.h"
 #include "gui/meter_twin.h"
 #include "gui/next_run.h"
 #include "gui/number_cells.h"
 #include "gui/record_cells.h"
+#include "inputs/convert.h"
 #include "numeric/quiet_flags.h"
 
 namespace {
 
 // The table's columns: each pair's physics, then what the meter measured
-// in its last radial period; the meter's error at the end while a run has
-// a Newtonian twin.
+// in its last radial period; the meter's error at the end while it is
+// followed.
 const std::vector<const TColumn<TPairRow>*>& PhysicsColumns()
 {
     static const auto columns = ShownColumns(PairColumns());
     return columns;
 }
 
-const std::vector<const TColumn<TPeriodRow>*>& PeriodColumns(bool withTwin)
+const std::vector<const TColumn<TPeriodRow>*>& PeriodColumns(bool withError)
 {
     static const auto without = ShownColumns(PrecessionColumns());
     static const auto with = ShownColumns(PrecessionColumns(), TOptionalColumns::Written);
-    return withTwin ? with : without;
+    return withError ? with : without;
 }
 
-int ColumnCount(bool withTwin) { return static_cast<int>(PhysicsColumns().size() + PeriodColumns(withTwin).size()); }
+int ColumnCount(bool withError) { return static_cast<int>(PhysicsColumns().size() + PeriodColumns(withError).size()); }
 
 // "pass 5   t = …" on a line, then a line for E, P and L each: a count as
 // "label value", a quantity as "label = value", the components of a
@@ -60,6 +62,16 @@ QString ConservedLines(const TDiagnosticsRow& row, const std::string& separator)
     return text + line;
 }
 
+// The count the texts give, or 0.
+int BodyCountOf(const FieldTexts& texts)
+{
+    try {
+        return TextToInt(texts[FieldOf(0, TQuantity::Count).Number - 1]);
+    } catch (const ConversionError&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun)
@@ -79,17 +91,32 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun)
     auto* note = new QLabel(
         tr("rs = 2·max(m_i, m_j)/c² comes from the heavier mass m_h of a pair (c² = 101505625), so the far-field "
            "advance 4π m_h/(c² a(1 − e²)) is (2/3)·m_h/μ of the first-order relativistic 6π μ/(c² a(1 − e²)). "
-           "Δϖ is the advance per radial period; the prediction is exact for an isolated pair."),
+           "Δϖ is the advance per radial period; the prediction is exact for an isolated pair. dE and dL are the "
+           "change against |E0| and |L0|, or against a tenth of the size of their terms at the start when that is "
+           "larger (E0 or L0 near 0)."),
         this);
     note->setWordWrap(true);
     layout->addWidget(note);
-    meterError_ = new QCheckBox(tr("Meter's error (Newtonian twin) from the next Draw"), this);
+    meterError_ = new QCheckBox(tr("Meter's error (two step parameters) from the next Draw"), this);
     meterError_->setToolTip(
-        tr("The same set-up runs with rs = 0 beside the run: its measured Δϖ in the same period is the meter's own "
-           "error, where rs hardly changes the orbit (as for Mercury); where it does, the twin is another orbit."));
+        tr("The same set-up runs beside the run at twice its step parameter: the meter's error falls as the square "
+           "of the step, so 4/3 of the difference in the same period is the error, valid wherever both runs follow "
+           "one orbit (\"—\" where they have parted). With two bodies the Newtonian twin (rs = 0) runs too; its Δϖ "
+           "stands for the error only where rs is at most 1e-4 of a(1 − e²), as for Mercury, and is \"—\" "
+           "elsewhere: near rs the twin is another orbit, and a third body advances a Newtonian pair too."));
     ShowMeterErrorSwitch(nextRun_, *meterError_);
     layout->addWidget(meterError_);
-    newtonianRun_ = new QLabel(tr("The run is Newtonian (rs = 0): its measured Δϖ is the meter's own error."), this);
+    errorNote_ = new QLabel(
+        tr("error, two steps: 4/3 of the measured Δϖ less that of the run at twice the step parameter in the same "
+           "period (the error goes as the step squared), valid wherever both runs follow one orbit, near rs or with "
+           "more bodies too; Δϖ extrapolated: the measured Δϖ less it. Δϖ at rs = 0: the Newtonian twin's, only for "
+           "two bodies whose rs is at most 1e-4 of a(1 − e²); \"—\" where an estimate does not hold."),
+        this);
+    errorNote_->setWordWrap(true);
+    errorNote_->hide();
+    layout->addWidget(errorNote_);
+    newtonianRun_ = new QLabel(
+        tr("The run is Newtonian (rs = 0): for an isolated pair its measured Δϖ is itself the meter's error."), this);
     newtonianRun_->hide();
     layout->addWidget(newtonianRun_);
     resize(1100, 320);
@@ -99,10 +126,15 @@ TDiagnosticsWindow::~TDiagnosticsWindow() = default;
 
 void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
 {
+    doubleStep_.reset();
     twin_.reset();
     const bool meterError = nextRun_.MeterError();
-    if (meterError && !newtonian) twin_ = std::make_unique<TMeterTwin>(texts, decimalSeparator);
-    ShowTwinColumns(twin_ != nullptr);
+    bodyCount_ = BodyCountOf(texts);
+    if (meterError)
+        doubleStep_ = std::make_unique<TMeterTwin>(TCompanion::DoubleStep, texts, decimalSeparator, newtonian);
+    if (meterError && !newtonian && bodyCount_ == 2)
+        twin_ = std::make_unique<TMeterTwin>(TCompanion::NewtonianTwin, texts, decimalSeparator, newtonian);
+    ShowErrorColumns(meterError);
     newtonianRun_->setVisible(meterError && newtonian);
     separator_ = decimalSeparator;
     lastPeriods_.clear();
@@ -112,8 +144,9 @@ void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const Fie
 }
 
 // A header that is already right stays as it is.
-void TDiagnosticsWindow::ShowTwinColumns(bool shown)
+void TDiagnosticsWindow::ShowErrorColumns(bool shown)
 {
+    errorNote_->setVisible(shown);
     const int columns = ColumnCount(shown);
     if (pairs_->columnCount() == columns) return;
     pairs_->setColumnCount(columns);
@@ -126,12 +159,14 @@ void TDiagnosticsWindow::ShowTwinColumns(bool shown)
 
 void TDiagnosticsWindow::RunPassed(std::int64_t pass)
 {
-    if (twin_) twin_->RunReached(pass);
+    for (const auto& companion : {&doubleStep_, &twin_})
+        if (*companion) (*companion)->RunReached(pass);
 }
 
 void TDiagnosticsWindow::RunEnded()
 {
-    if (twin_) twin_->Stop();
+    for (const auto& companion : {&doubleStep_, &twin_})
+        if (*companion) (*companion)->Stop();
 }
 
 QString TDiagnosticsWindow::ConservedText() const { return conserved_->text(); }
@@ -148,21 +183,27 @@ void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
             SetCellText(*pairs_, row, column++, CellText(*c, {s.Pass, s.T, p}, separator_));
         const auto period = lastPeriods_.find({p.I, p.J});
         const bool measured = period != lastPeriods_.end();
-        for (const TColumn<TPeriodRow>* c : PeriodColumns(twin_ != nullptr)) {
-            const QString text = measured ? CellText(*c, {period->second, TwinAdvance(period->second)}, separator_)
-                                          : QStringLiteral("—");
+        for (const TColumn<TPeriodRow>* c : PeriodColumns(doubleStep_ != nullptr)) {
+            const QString text = measured ? CellText(*c, PeriodRow(period->second), separator_) : QStringLiteral("—");
             SetCellText(*pairs_, row, column++, text);
         }
     }
     shownPass_ = s.Pass;
 }
 
-// The twin's advance in the same period of the same pair, once it has got
-// there.
-Extended TDiagnosticsWindow::TwinAdvance(const TRadialPeriod& period) const
+// The period with the meter's error in it, as the runner writes it, once
+// the companions have got there; absent until then and where an estimate
+// does not hold.
+TPeriodRow TDiagnosticsWindow::PeriodRow(const TRadialPeriod& period) const
 {
-    if (!twin_) return Absent;
-    return twin_->Advance(period.I, period.J, period.Measured.N).value_or(Absent);
+    TPeriodRow row{period};
+    if (!doubleStep_) return row;
+    const TMeasuredAdvance& measured = period.Measured;
+    if (const auto doubled = doubleStep_->Advance(period.I, period.J, measured.N))
+        row.Error = TwoStepError(measured, *doubled);
+    if (twin_ && TwinHolds(bodyCount_, period))
+        if (const auto atZero = twin_->Advance(period.I, period.J, measured.N)) row.Newtonian = atZero->Angle;
+    return row;
 }
 
 void TDiagnosticsWindow::AddPeriods(const std::vector<TRadialPeriod>& periods)

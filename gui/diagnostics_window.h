@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/records.h"
 #include "analysis/run_analysis.h"
 #include "analysis/snapshot.h"
 #include "gui/analysis_window.h"
@@ -28,19 +29,21 @@ public:
     ~TDiagnosticsWindow() override;
 
     // The texts and separator the run has read, and whether it runs with
-    // rs = 0: with the meter's error asked for, its Newtonian twin starts
-    // beside it (and a twin of an earlier run stops).
+    // rs = 0: with the meter's error asked for, its companion at twice the
+    // step parameter starts beside it, and for two bodies without rs = 0
+    // its Newtonian twin (companions of an earlier run stop).
     void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
-    // Every pass of the run, which lets its twin go on.
+    // Every pass of the run, which lets its companions go on.
     void RunPassed(std::int64_t pass);
-    // The twin stops; what it measured stays in the table.
+    // The companions stop; what they measured stays in the table.
     void RunEnded();
     void ShowSnapshot(const TAnalysisSnapshot& snapshot);
     void AddPeriods(const std::vector<TRadialPeriod>& periods);
 
     // The next run's switch for the meter's error.
     QCheckBox& MeterErrorBox() const { return *meterError_; }
-    // The twin of the current or last run, if it has one.
+    // The companions of the current or last run, if it has them.
+    const TMeterTwin* DoubleStep() const { return doubleStep_.get(); }
     const TMeterTwin* Twin() const { return twin_.get(); }
 
     const QTableWidget& PairTable() const { return *pairs_; }
@@ -52,16 +55,18 @@ protected:
     void Painted() override { paintedPass_ = shownPass_; }
 
 private:
-    void ShowTwinColumns(bool shown);
-    Extended TwinAdvance(const TRadialPeriod& period) const;
+    void ShowErrorColumns(bool shown);
+    TPeriodRow PeriodRow(const TRadialPeriod& period) const;
 
     TNextRun& nextRun_;
     std::string separator_ = ".";
     QLabel* conserved_;
     QTableWidget* pairs_;
     QCheckBox* meterError_;
+    QLabel* errorNote_;     // which estimates of the meter's error are shown, and where each holds
     QLabel* newtonianRun_;  // says why a Newtonian run has no twin
-    std::unique_ptr<TMeterTwin> twin_;
+    std::unique_ptr<TMeterTwin> doubleStep_, twin_;
+    int bodyCount_ = 0;
     std::map<std::pair<int, int>, TRadialPeriod> lastPeriods_;
     std::int64_t shownPass_ = -1, paintedPass_ = -1;
 };

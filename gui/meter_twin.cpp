@@ -2,13 +2,14 @@
 
 #include "numeric/x87.h"
 
-TMeterTwin::TMeterTwin(const FieldTexts& texts, const std::string& separator)
+TMeterTwin::TMeterTwin(TCompanion companion, const FieldTexts& texts, const std::string& separator, bool newtonian)
+    : passesPerRunPass_(CompanionPassesPerRunPass(companion))
 {
-    thread_ = std::thread([this, texts, separator] {
+    thread_ = std::thread([this, companion, texts, separator, newtonian] {
         // A new thread's x87 unit is the system's default: the twin's own
         // reading of the texts must round as the window's run did.
         UseExtendedRounding();
-        RunNewtonianTwin(texts, separator, *this);
+        RunCompanion(companion, texts, separator, newtonian, *this);
         ended_ = true;
         ++moves_;
         moves_.notify_all();
@@ -32,8 +33,9 @@ void TMeterTwin::Stop()
 // twin waits for this very pass.
 void TMeterTwin::RunReached(std::int64_t pass)
 {
-    runPass_ = pass;
-    if (pass < awaited_) return;
+    const std::int64_t own = pass * passesPerRunPass_;  // the twin's pass for it
+    runPass_ = own;
+    if (own < awaited_) return;
     {
         const std::lock_guard lock(mutex_);
     }
@@ -44,7 +46,7 @@ bool TMeterTwin::AfterPass(std::int64_t pass, const std::vector<TRadialPeriod>& 
 {
     if (!periods.empty()) {
         const std::lock_guard lock(mutex_);
-        for (const TRadialPeriod& p : periods) advances_[{p.I, p.J, p.Measured.N}] = p.Measured.Angle;
+        for (const TRadialPeriod& p : periods) advances_[{p.I, p.J, p.Measured.N}] = p.Measured;
     }
     twinPass_ = pass;
     ++moves_;
@@ -60,7 +62,7 @@ bool TMeterTwin::AfterPass(std::int64_t pass, const std::vector<TRadialPeriod>& 
     return stop_;
 }
 
-std::optional<Extended> TMeterTwin::Advance(int i, int j, std::int64_t n) const
+std::optional<TMeasuredAdvance> TMeterTwin::Advance(int i, int j, std::int64_t n) const
 {
     const std::lock_guard lock(mutex_);
     const auto found = advances_.find({i, j, n});

@@ -1,7 +1,8 @@
-// The Newtonian twin of a window's run, on a thread of its own: the same
-// set-up with rs = +0, whose measured advance in a period is the meter's own
-// error in that period. It keeps at most a lead of passes ahead of the run
-// it shadows, so that a paused or slow run holds it (waiting, without the
+// A companion of a window's run on a thread of its own, for the meter's own
+// error: the same set-up at twice its step parameter, or its Newtonian twin
+// (run/meter_companions.h). It keeps at most a lead of passes ahead of the
+// run it shadows (the doubled step counts two of its passes for one of the
+// run's), so that a paused or slow run holds it (waiting, without the
 // processor), and it stops when told or when it goes.
 #pragma once
 
@@ -14,30 +15,31 @@
 #include <thread>
 
 #include "inputs/fields.h"
-#include "run/newtonian_twin.h"
+#include "run/meter_companions.h"
 
-class TMeterTwin : private TTwinListener {
+class TMeterTwin : private TCompanionListener {
 public:
     static constexpr std::int64_t Lead = 200000;
 
-    // Starts the twin of a run that has read these texts.
-    TMeterTwin(const FieldTexts& texts, const std::string& separator);
+    // Starts the companion of a run that has read these texts, with its
+    // Newtonian switch.
+    TMeterTwin(TCompanion companion, const FieldTexts& texts, const std::string& separator, bool newtonian);
     ~TMeterTwin() override;
     TMeterTwin(const TMeterTwin&) = delete;
     TMeterTwin& operator=(const TMeterTwin&) = delete;
 
     // The shadowed run has ended this pass: the twin may go on to Lead
-    // passes beyond it.
+    // passes beyond its own pass for it.
     void RunReached(std::int64_t pass);
     // Ends the twin at the end of its pass and waits for it; what it
     // measured stays.
     void Stop();
 
-    // The twin's advance (radians) of pair (i, j) in its n-th radial period,
-    // once it has got there.
-    std::optional<Extended> Advance(int i, int j, std::int64_t n) const;
-    // Waits until the twin has ended this pass, or has ended; the passes it
-    // has ended then.
+    // What the twin measured of pair (i, j) in its n-th radial period, once
+    // it has got there.
+    std::optional<TMeasuredAdvance> Advance(int i, int j, std::int64_t n) const;
+    // Waits until the twin has ended this pass of its own, or has ended; the
+    // passes it has ended then.
     std::int64_t WaitForPass(std::int64_t pass) const;
     // Whether the twin's thread has ended and been joined (by Stop): no
     // thread of the twin is left.
@@ -50,7 +52,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable runMoved_;
-    TTwinAdvances advances_;  // under the mutex
+    const std::int64_t passesPerRunPass_;
+    TCompanionAdvances advances_;  // under the mutex
     std::atomic<std::int64_t> runPass_{0};
     // The run's pass the twin waits for; NotWaiting while it goes.
     std::atomic<std::int64_t> awaited_{NotWaiting};

@@ -23,10 +23,8 @@ std::chrono::steady_clock::duration ScreenFrame()
 
 QString EventReason(const TEvent& e)
 {
-    return QStringLiteral("%1 of %2-%3 at pass %4")
-        .arg(QString::fromLatin1(EventTypeName(e.Type)))
-        .arg(e.I)
-        .arg(e.J)
+    return QStringLiteral("%1 of %2 at pass %3")
+        .arg(QString::fromLatin1(EventTypeName(e.Type)), QString::fromStdString(EventBodiesText(e)))
         .arg(e.Pass);
 }
 

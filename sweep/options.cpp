@@ -42,7 +42,18 @@ void QuantityToRuns(TOptions& o, const std::string& name, const std::vector<std:
     PassToRuns(o, name, values);
 }
 
-const std::vector<TSweepOption> Table = {
+// A row as the table below declares it: the name, its value ("" for a
+// switch; "FIELD TEXT..." takes the words up to the next "--"), the commands
+// that take it, one line of meaning, and what it sets.
+struct TSweepRow {
+    const char* Name;
+    const char* Value;
+    unsigned Commands;
+    const char* Meaning;
+    void (*Set)(TOptions& options, const std::string& name, const std::vector<std::string>& values);
+};
+
+const TSweepRow Rows[] = {
     {"--out", "DIR", ForSweep, "the sweep's folder: new, empty, or holding this sweep",
      [](TOptions& o, const std::string& n, const auto& v) { o.Sweep.OutDir = OneLine(n, OnlyValue(v)); }},
     {"--setup", "FILE", ForSweep, "the base set-up, from a file",
@@ -84,32 +95,37 @@ const std::vector<TSweepOption> Table = {
      [](TOptions& o, const std::string&, const auto& v) { o.Runner = OnlyValue(v); }},
 };
 
+std::vector<TSweepOption> EngineRows()
+{
+    std::vector<TSweepOption> rows;
+    for (const TSweepRow& r : Rows) {
+        const std::string value = r.Value;
+        rows.push_back({std::string(r.Name) + (value.empty() ? "" : " " + value),
+                        r.Meaning,
+                        {r.Name},
+                        value.empty()            ? TOptionValues::None
+                        : value.ends_with("...") ? TOptionValues::OneAndFollowing
+                                                 : TOptionValues::One,
+                        r.Commands,
+                        r.Set});
+    }
+    return rows;
+}
+
 TOptions Parse(const std::vector<std::string>& args, TCommands command)
 {
     TOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        const auto option = std::find_if(Table.begin(), Table.end(), [&](const TSweepOption& s) {
-            return name == s.Name && (s.Commands & command) != 0;
-        });
-        if (option == Table.end()) throw OptionError("unknown option '" + name + "'");
-        const std::string value = option->Value;
-        std::vector<std::string> values;
-        if (!value.empty()) {
-            if (i + 1 >= args.size()) throw OptionError(name + " needs a value");
-            values.push_back(args[++i]);
-        }
-        // A field's texts run up to the next option, so that "-0,5" is a text.
-        if (value.ends_with("..."))
-            while (i + 1 < args.size() && !args[i + 1].starts_with("--")) values.push_back(args[++i]);
-        option->Set(o, name, values);
-    }
+    ReadOptions(OptionTable(), args, o, command);
     return o;
 }
 
 }  // namespace
 
-const std::vector<TSweepOption>& OptionTable() { return Table; }
+const std::vector<TSweepOption>& OptionTable()
+{
+    static const std::vector<TSweepOption> table = EngineRows();
+    return table;
+}
 
 TOptions ParseSweepOptions(const std::vector<std::string>& args)
 {
@@ -128,11 +144,10 @@ TOptions ParseGatherOptions(const std::vector<std::string>& args) { return Parse
 std::string OptionHelp()
 {
     std::string help = "options:\n";
-    for (const TSweepOption& s : Table) {
-        std::string left = std::string("  ") + s.Name + (*s.Value ? std::string(" ") + s.Value : "");
-        left.resize(std::max<std::size_t>(left.size() + 1, 26), ' ');
-        help += left + s.Meaning +
-                ((s.Commands & ForGather) ? (s.Commands & ForSweep ? " (also gather)" : " (gather)") : "") + "\n";
-    }
+    for (const TSweepOption& s : OptionTable())
+        help += OptionHelpLines(
+            s.Synopsis,
+            s.Meaning + ((s.Commands & ForGather) ? (s.Commands & ForSweep ? " (also gather)" : " (gather)") : ""), 26,
+            110);
     return help;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sweep/sweep.h"
+#include "text/option_parser.h"
 
 struct TOptions {
     TSweep Sweep;
@@ -24,13 +25,9 @@ struct TOptions {
 // Which commands take an option.
 enum TCommands : unsigned { ForSweep = 1, ForGather = 2 };
 
-struct TSweepOption {
-    const char* Name;     // "--out"
-    const char* Value;    // "DIR"; "" for a switch; "FIELD TEXT..." takes the words up to the next "--"
-    unsigned Commands;    // TCommands
-    const char* Meaning;  // one line for --help
-    void (*Set)(TOptions& options, const std::string& name, const std::vector<std::string>& values);
-};
+// A row of the one option engine (text/option_parser.h) that reads into
+// the sweep's options; its Commands are TCommands.
+using TSweepOption = TOptionRow<TOptions>;
 
 const std::vector<TSweepOption>& OptionTable();
 

@@ -118,6 +118,20 @@ constexpr TStoredField<typename stored_detail::TMemberOf<decltype(Member)>::Reco
             stored_detail::IndexOf<Value>()};
 }
 
+// A field that an earlier version of the format had and this one no
+// longer keeps: its line, a Value, is read in a file of that version and
+// set aside. Only readers' tables hold it; it is never written.
+template <class Record, class Value>
+constexpr TStoredField<Record> SetAside(std::string_view name)
+{
+    return {name, nullptr,
+            [](TStoredLineReader& in, const std::string& n, Record&, int bodies) {
+                Value v{};
+                stored_detail::Load(in, n, v, bodies);
+            },
+            stored_detail::IndexOf<Value>()};
+}
+
 // Every field of the table (any range of TStoredField<Record>), named
 // PREFIX + its name.
 template <class Record, class Table>

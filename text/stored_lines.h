@@ -48,10 +48,18 @@ public:
     std::string Reason;
 };
 
+// The version of the run states' format (docs/run-state.md) that the
+// program writes, which the first line of their files names. Readers read
+// it and every earlier version.
+constexpr int LatestStoredFormat = 2;
+
 class TStoredLineReader {
 public:
-    // `text` is whole lines; its first is line `firstLine` of the file.
-    TStoredLineReader(std::string_view text, std::int64_t firstLine) : text_(text), line_(firstLine) {}
+    // `text` is whole lines; its first is line `firstLine` of the file,
+    // whose format is of version `format`.
+    TStoredLineReader(std::string_view text, std::int64_t firstLine, int format = LatestStoredFormat)
+        : text_(text), line_(firstLine), format_(format)
+    {}
 
     Extended ExtendedValue(std::string_view name);
     double DoubleValue(std::string_view name);
@@ -70,6 +78,9 @@ public:
     void Skip(std::string_view lines);
     // Throws unless every line has been read.
     void ExpectEnd();
+    // The version of the format the lines are in: a record that changed
+    // since an earlier version is read as that version has it.
+    int Format() const { return format_; }
     // The number of the line read last.
     std::int64_t LineNumber() const { return line_ - 1; }
     [[noreturn]] void Fail(const std::string& reason) const { throw TStoredFormatError(LineNumber(), reason); }
@@ -81,4 +92,5 @@ private:
     std::string_view text_;
     std::size_t at_ = 0;
     std::int64_t line_;
+    int format_;
 };

@@ -287,8 +287,11 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
     with ``ended == "error"``, or with `check` raises RunError carrying that
     Run. Ctrl+C ends the run at the end of a pass and raises
     KeyboardInterrupt with what it has as its ``run``. `meter_error` adds
-    the runner's ``--meter-error`` column to `precession` (the set-up runs
-    twice, the Newtonian run first)."""
+    the runner's ``--meter-error`` columns to `precession`: the meter's
+    error from the same set-up at twice the step parameter, the advance
+    extrapolated from it and, for two bodies where rs hardly changes the
+    orbit, the Newtonian twin's advance (the companions run first). The
+    summary's largest errors are over every pass, whatever `every` is."""
     setup = _SetUp(preset, setup, fields, decimal_separator, newtonian)
     passes = _whole("passes", passes)
     kept_passes = _whole("kept_passes", kept_passes)

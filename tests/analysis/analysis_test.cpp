@@ -127,31 +127,57 @@ TEST(PairPhysics, WhatCannotBeFormedIsAbsent)
     }
 }
 
-// dL against |L0|, unless |L0| is no more than the rounding of a start
-// whose angular momentum is 0: then against the sum of m |x| |v|, as dP is
-// against the sum of m |v|.
-TEST(ConservedErrors, AngularMomentumDriftIsMeasuredAgainstItsScale)
+// dE and dL by one rule: the change against |X0|, or against a tenth of
+// the size of X's terms (K + |U|, the sum of m |x| |v|) when |X0| is smaller,
+// so that a start whose E or L nearly cancels reads the change against its
+// terms, and the measure goes on continuously through the threshold. The
+// expected values are worked out by hand from the states.
+TEST(ConservedErrors, EnergyAndAngularMomentumShareOneContinuousRule)
 {
     struct Case {
         const char* name;
         TBodyState start;
         Extended dvy;  // added to body 2's vy
-        double dL;
+        bool energy;   // dE, else dL
+        double expected;
     };
+    const Extended rs = 2 / LightSpeedSquared;
+    const Extended parabolic = std::sqrt(2 / (1 - rs));
     const Case cases[] = {
         // L0 = 1 - 2 = -1, sum of m |x| |v| = 3: a change of 2e-10 in L.
-        {"L0 far from 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {2, 0, 0, 0, -1, 0, 1}}), 1e-10L, 2e-10},
-        // L0 = 1e-12 of a scale of 2: |L - L0| = 1e-10 is 5e-11 of the scale
-        // (it would read 100 against L0).
-        {"L0 a rounding of 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 1 - 1e-12L, 0, 1}}), -1e-10L, 5e-11},
+        {"L0 far from 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {2, 0, 0, 0, -1, 0, 1}}), 1e-10L, false, 2e-10},
+        // L0 = 1e-12 of a scale of 2: |L - L0| = 1e-10 against 0.2 (it would
+        // read 100 against L0).
+        {"L0 a rounding of 0", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 1 - 1e-12L, 0, 1}}), -1e-10L, false,
+         5e-10},
+        // Either side of |L0| = 2e-6 of the sum of m |x| |v|, where the
+        // measure once jumped 8e5-fold: both against 0.2.
+        {"L0 1.4e-6", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 1 - 1.4e-6L, 0, 1}}), -1e-10L, false,
+         1e-10 / (0.1 * (2 - 1.4e-6))},
+        {"L0 2.4e-6", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 1 - 2.4e-6L, 0, 1}}), -1e-10L, false,
+         1e-10 / (0.1 * (2 - 2.4e-6))},
+        // Either side of the threshold itself, |L0| = 0.1 (2 - |L0|):
+        // 1e-10 / 0.182 and 1e-10 / 0.184.
+        {"L0 just below a tenth", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 0.82L, 0, 1}}), -1e-10L, false,
+         1e-10 / 0.182},
+        {"L0 just above a tenth", MakeState({{1, 0, 0, 0, 1, 0, 1}, {-1, 0, 0, 0, 0.816L, 0, 1}}), -1e-10L, false,
+         1e-10 / 0.184},
         // Nothing moves at the start: |L - L0| itself.
-        {"all at rest", MakeState({{1, 0, 0, 0, 0, 0, 1}, {-1, 0, 0, 0, 0, 0, 1}}), -1e-10L, 1e-10},
+        {"all at rest", MakeState({{1, 0, 0, 0, 0, 0, 1}, {-1, 0, 0, 0, 0, 0, 1}}), -1e-10L, false, 1e-10},
+        // E0 = 1/8 - 1/(1 - rs), K + |U| = 1/8 + 1/(1 - rs): against |E0|.
+        {"E0 far from 0", MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0.5L, 0, 1}}), 1e-10L, true,
+         static_cast<double>((0.5e-10L + 0.5e-20L) / ((1 / (1 - rs)) - 0.125L))},
+        // A parabolic pair: E0 is the rounding of 0, K + |U| = 2 / (1 - rs);
+        // the change v dvy + dvy^2 / 2 against a tenth of that.
+        {"parabolic pair", MakeState({{0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, parabolic, 0, 1}}), 1e-10L, true,
+         static_cast<double>(((parabolic * 1e-10L) + 0.5e-20L) / (0.2L / (1 - rs)))},
     };
     for (const Case& c : cases) {
         const TConservedBaseline base = BaselineOf(c.start);
         TBodyState now = c.start;
         now.VY[2] += c.dvy;
-        EXPECT_NEAR(static_cast<double>(SampleConserved(now, base).Errors.dL), c.dL, c.dL * 1e-6) << c.name;
+        const TConservedErrors e = SampleConserved(now, base).Errors;
+        EXPECT_NEAR(static_cast<double>(c.energy ? e.dE : e.dL), c.expected, c.expected * 1e-6) << c.name;
     }
 }
 
@@ -260,8 +286,8 @@ TEST(AnalysedRun, EventsOnSmallFixtures)
     }
 }
 
-// Captures and escapes of whole set-ups: a capture only where a pair falls
-// in, an escape once for each pair that leaves.
+// Captures, escapes and stalls of whole set-ups: a capture only where a
+// pair falls in, an escape once for each body that leaves the others.
 TEST(AnalysedRun, EventsOfBuiltInSetups)
 {
     struct Case {
@@ -270,23 +296,28 @@ TEST(AnalysedRun, EventsOfBuiltInSetups)
         Extended escapeRadius;
         TEventType counted;
         int count;
+        const char* step = nullptr;  // the step parameter in place of the set-up's
     };
     const Case cases[] = {
         // Bodies 1 and 3 pass t = 0.25 at r = 1.98 with almost no angular
         // momentum between them: far outside any barrier, no capture.
         {"default", 70000, 100, TEventType::Capture, 0},
         {"lagrange-triangle", 200000, 100, TEventType::Capture, 0},
-        // Body 1 leaves the binary of bodies 2 and 3 at t = 32.4: one escape
-        // from each of them, however the binary swings.
-        {"pythagorean", 8200000, 10, TEventType::Escape, 2},
-        // The plunge inside 3 rs is a capture.
+        // At step parameter 1 body 1 leaves the binary of bodies 2 and 3 at
+        // t = 32.4: one escape, from the two of them, however the binary
+        // swings (at the set-up's own 16 it stays bound to them).
+        {"pythagorean", 8200000, 10, TEventType::Escape, 1, "1"},
+        // The plunge inside 3 rs is a capture; after it the step falls below
+        // t's rounding at pass 535158: time stalls, once.
         {"isco-inside", 200000, 100, TEventType::Capture, 1},
+        {"isco-inside", 600000, 100, TEventType::Stall, 1},
     };
     for (const Case& c : cases) {
         const TPreset* preset = FindPreset(c.preset);
         ASSERT_NE(preset, nullptr) << c.preset;
         AnalysedRun run(c.passes);
         run.Texts = preset->Setup.Texts;
+        if (c.step) run.Texts[FieldOf(0, TQuantity::StepParameter).Number - 1] = c.step;
         run.Separator = preset->Setup.DecimalSeparator;
         run.Switches.EscapeRadius = c.escapeRadius;
         RunTrajectories(run);

@@ -88,18 +88,21 @@ TEST(PrecessionRecord, EachColumnFromItsQuantityInDegrees)
     const long double degreesPerRadian = 180 / 3.14159265358979323846264338327950288L;
     auto degrees = [&](long double radians) { return radians * degreesPerRadian; };
     TRadialPeriod p{1, 3, {4, 2.5L, 0.001L, 0.625L}, {0.002L, 0.75L}, 0.003L, 0.004L};
-    const TPeriodRow row{p, 0.0005L};
+    const TPeriodRow row{p, {0.0006L, 0.0007L}, 0.0005L};
     EXPECT_EQ(CsvHeader(PrecessionColumns()),
               "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg\n");
     EXPECT_EQ(CsvHeader(PrecessionColumns(), TOptionalColumns::Written),
-              "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,newtonian_deg\n");
+              "i,j,n,t,dpomega_deg,Tr,predicted_deg,predicted_Tr,farfield_deg,gr1pn_deg,error_deg,extrapolated_deg,"
+              "newtonian_deg\n");
     const std::string measured = ExtendedText(degrees(0.001L)), predicted = ExtendedText(degrees(0.002L)),
                       farField = ExtendedText(degrees(0.003L)), firstOrder = ExtendedText(degrees(0.004L)),
+                      error = ExtendedText(degrees(0.0006L)), extrapolated = ExtendedText(degrees(0.0007L)),
                       newtonian = ExtendedText(degrees(0.0005L));
     const std::string common = "1,3,4,2.5," + measured + ",0.625," + predicted + ",0.75," + farField + "," + firstOrder;
     EXPECT_EQ(CsvRow(PrecessionColumns(), row), common + "\n");
-    EXPECT_EQ(CsvRow(PrecessionColumns(), row, TOptionalColumns::Written), common + "," + newtonian + "\n");
-    EXPECT_EQ(CsvRow(PrecessionColumns(), TPeriodRow{p}, TOptionalColumns::Written), common + ",—\n");
+    EXPECT_EQ(CsvRow(PrecessionColumns(), row, TOptionalColumns::Written),
+              common + "," + error + "," + extrapolated + "," + newtonian + "\n");
+    EXPECT_EQ(CsvRow(PrecessionColumns(), TPeriodRow{p}, TOptionalColumns::Written), common + ",—,—,—\n");
 
     const std::map<std::string, std::string> shown = {
         {"Δϖ measured (°)", measured + " "},
@@ -108,17 +111,18 @@ TEST(PrecessionRecord, EachColumnFromItsQuantityInDegrees)
         {"T_r predicted", "0.75 "},
         {"far-field (°)", farField + " "},
         {"1st-order GR (°)", firstOrder + " "},
+        {"error, two steps (°)", error + " "},
+        {"Δϖ extrapolated (°)", extrapolated + " "},
         {"Δϖ at rs = 0 (°)", newtonian + " "},
-        {"Δϖ − error (°)", ExtendedText(degrees(0.001L) - degrees(0.0005L)) + " "},
     };
     EXPECT_EQ(ShownValues(PrecessionColumns(), row, TOptionalColumns::Written), shown);
     // The window shows the measured and predicted values side by side, the
     // meter's error last.
     std::vector<std::string> order;
     for (const auto* c : ShownColumns(PrecessionColumns(), TOptionalColumns::Written)) order.emplace_back(c->Label);
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"Δϖ measured (°)", "Δϖ predicted (°)", "T_r measured", "T_r predicted",
-                                        "far-field (°)", "1st-order GR (°)", "Δϖ at rs = 0 (°)", "Δϖ − error (°)"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"Δϖ measured (°)", "Δϖ predicted (°)", "T_r measured", "T_r predicted",
+                                               "far-field (°)", "1st-order GR (°)", "error, two steps (°)",
+                                               "Δϖ extrapolated (°)", "Δϖ at rs = 0 (°)"}));
 }
 
 TEST(EventRecord, EachMemberFromItsQuantity)
@@ -135,6 +139,14 @@ TEST(EventRecord, EachMemberFromItsQuantity)
         {"t", "0.5 "}, {"pass", "12 "}, {"type", "capture "}, {"pair", "2-3 "}, {"r", "0.25 "}, {"r / rs", "4 "},
     };
     EXPECT_EQ(ShownValues(EventColumns(), e), shown);
+    // A body's escape from the others: no second body, r from their centre
+    // of mass, no r / rs.
+    const TEvent fromOthers{TEventType::Escape, 7, 2.5L, 3, 0, 150, Absent};
+    EXPECT_EQ(JsonObject(EventColumns(), fromOthers),
+              "{\"t\":2.5,\"pass\":7,\"type\":\"escape\",\"i\":3,\"j\":0,\"r\":150,\"r_over_rs\":null}");
+    EXPECT_EQ(ShownValues(EventColumns(), fromOthers).at("pair"), "3-others ");
+    const TEvent stall{TEventType::Stall, 9, 0.75L, 1, 2, 0.5L, 1.0005L};
+    EXPECT_EQ(ShownValues(EventColumns(), stall).at("type"), "stall ");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The run's snapshot and its files: numbers stored as their exact bits (the
 // documented formula evaluated here), checksums as zlib computes them, a
 // snapshot read back bit for bit, files refused with their reasons, an
-// archive whose last append was cut short, and the files this version
-// wrote, read and resumed to their known last row.
+// archive whose last append was cut short, and the files that this version
+// and the earlier ones wrote, read and resumed to their known last row.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -174,7 +174,7 @@ TEST(Snapshot, IsReadBackBitForBit)
 {
     const TRunSnapshot s = SnapshotOfPass(1234);
     const std::string bytes = CheckpointBytes(s);
-    EXPECT_TRUE(bytes.starts_with("trajectories run state 1\nsnapshot 1234 " + ExtendedBits(s.Run.SimTime) + " "));
+    EXPECT_TRUE(bytes.starts_with("trajectories run state 2\nsnapshot 1234 " + ExtendedBits(s.Run.SimTime) + " "));
     const TRunSnapshot back = SnapshotFromCheckpointBytes(bytes, "memory");
     EXPECT_EQ(back.Pass, 1234);
     EXPECT_EQ(back.Origin.Texts, s.Origin.Texts);
@@ -262,8 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
                 [](std::string) { return std::string("{\n  \"format\": \"trajectories-setup\"\n}\n"); },
                 "not a run state (a checkpoint or archive of trajectories-run): its first line is '{'"},
         TDamage{"a_newer_version",
-                [](std::string b) { return Replaced(b, "trajectories run state 1\n", "trajectories run state 2\n"); },
-                "written by a newer version of the program (format 2; this one reads format 1)"},
+                [](std::string b) { return Replaced(b, "trajectories run state 2\n", "trajectories run state 3\n"); },
+                "written by a newer version of the program (format 3; this one reads format 2)"},
+        TDamage{"a_version_before_the_first",
+                [](std::string b) { return Replaced(b, "trajectories run state 2\n", "trajectories run state 0\n"); },
+                "line 1: not a version of the format this program knows: 'trajectories run state 0'"},
         TDamage{"digits_that_do_not_match_the_bits",
                 [](std::string b) { return Resealed(Replaced(b, " 0.5\n", " 0.50\n")); },
                 "line 38: origin.view.zoom.CentreX: the digits '0.50' do not match the bits 3ffe:8000000000000000"},
@@ -334,15 +337,18 @@ TEST(Archive, ADamagedEarlierSnapshotIsRefusedWhereItIs)
     }
 }
 
-// The files of this version, kept in the suite: a later version that cannot
-// read them, or resumes them to another state, fails here.
-TEST(Fixtures, OfThisVersionAreReadAndResumedToTheirKnownRows)
+// The files of every version, kept in the suite: a later version that
+// cannot read them, or resumes them to another state, fails here (and the
+// runner's tests resume those with analysis sections).
+TEST(Fixtures, OfEveryVersionAreReadAndResumedToTheirKnownRows)
 {
     const std::string folder = TRAJECTORIES_ARCHIVE_FIXTURES;
     for (const std::string name : {"default-pass-5000.checkpoint", "default-to-5000.archive"}) {
         const std::string path = folder + "/" + name;
         const TStateFileIndex index = IndexStateFile(path);
+        EXPECT_EQ(index.Format, 1) << name;
         const TRunSnapshot s = ReadSnapshot(path, index, index.Snapshots.back());
+        EXPECT_EQ(s.Format, 1) << name;
         EXPECT_EQ(s.Pass, 5000) << name;
         TScriptedFrontEnd rest(8000, 3000);
         rest.Record.Readouts = TScriptedFrontEnd::TReadouts::Last;
@@ -363,16 +369,67 @@ TEST(Fixtures, OfThisVersionAreReadAndResumedToTheirKnownRows)
     ASSERT_EQ(archive.Snapshots.size(), 4u);
     EXPECT_EQ(archive.Snapshots[0].Pass, 0);
     EXPECT_EQ(archive.Snapshots[1].Pass, 2000);
+    const TStateFileIndex latest = IndexStateFile(folder + "/circumbinary-escaped-pass-2460000.checkpoint");
+    EXPECT_EQ(latest.Format, 2);
+    EXPECT_EQ(latest.Snapshots.front().Pass, 2460000);
+}
+
+// The analysis section of a fixture, read into an analysis with these
+// switches as the file's format has it.
+void ReadFixtureAnalysis(const std::string& name, const TAnalysisSwitches& switches)
+{
+    const std::string path = std::string(TRAJECTORIES_ARCHIVE_FIXTURES) + "/" + name;
+    const TStateFileIndex index = IndexStateFile(path);
+    const TRunSnapshot s = ReadSnapshot(path, index, index.Snapshots.back());
+    const TSnapshotSection* section = s.Section(AnalysisSectionName);
+    ASSERT_TRUE(section) << name;
+    TRunAnalysis analysis(switches);
+    TStoredLineReader in(section->Text, section->FirstLine, s.Format);
+    ReadAnalysisSection(in, analysis, s.Run.State.BodyCount);
+    in.ExpectEnd();
+}
+
+// Format 1 held the periapsis meter as it is now, but neither the escape
+// of a body from the others nor the stall: its events cannot go on.
+TEST(Fixtures, AnAnalysisOfFormatOneIsReadWithoutItsEvents)
+{
+    EXPECT_NO_THROW(ReadFixtureAnalysis("rosette-pass-200000.format1.checkpoint", {false, true, 100}));
+    try {
+        ReadFixtureAnalysis("lagrange-events-pass-3000.format1.checkpoint", {true, false, 100});
+        ADD_FAILURE() << "read";
+    } catch (const TStoredFormatError& e) {
+        EXPECT_EQ(e.Reason, "written before the escape rule changed (format 1): events cannot be resumed exactly");
+    }
+    EXPECT_NO_THROW(ReadFixtureAnalysis("circumbinary-escaped-pass-2460000.checkpoint", {true, true, 10}));
+}
+
+// Snapshots of this version cannot go into an archive whose first line
+// names an earlier one.
+TEST(Fixtures, AnArchiveOfFormatOneIsNotAppendedTo)
+{
+    TempDir dir;
+    const std::string path = dir / "ar";
+    const std::string kept = Bytes(std::string(TRAJECTORIES_ARCHIVE_FIXTURES) + "/default-to-5000.archive");
+    Write(path, kept);
+    try {
+        TArchiveWriter(path, true).Append(SnapshotOfPass(6000));
+        ADD_FAILURE() << "appended";
+    } catch (const TStateFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "'" + path + "': an archive of format 1, to which snapshots of format 2 cannot be appended");
+    }
+    EXPECT_EQ(Bytes(path), kept);
 }
 
 // The format's page names every field that a snapshot holds.
 TEST(Fixtures, ThePageDocumentsEveryField)
 {
     const std::string page = Bytes(TRAJECTORIES_RUN_STATE_PAGE);
-    const std::string checkpoint = Bytes(std::string(TRAJECTORIES_ARCHIVE_FIXTURES) + "/default-pass-5000.checkpoint");
     std::vector<std::string> names = AnalysisSectionFieldNames();
-    std::istringstream lines(checkpoint);
-    for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(' ')));
+    for (const char* fixture : {"default-pass-5000.checkpoint", "circumbinary-escaped-pass-2460000.checkpoint"}) {
+        std::istringstream lines(Bytes(std::string(TRAJECTORIES_ARCHIVE_FIXTURES) + "/" + fixture));
+        for (std::string line; std::getline(lines, line);) names.push_back(line.substr(0, line.find(' ')));
+    }
     for (std::string name : names) {
         // Indices as the page writes them.
         name = std::regex_replace(name, std::regex("^pair\\.(\\w+)\\.[0-9]+\\.[0-9]+$"), "pair.$1.LO.HI");

@@ -301,31 +301,63 @@ TEST(AnalysisOptions, StandardOutputForOneOutputOnly)
               "trajectories-run: --pairs '/nonexistent/dir/pairs.csv': there is no folder '/nonexistent/dir'");
 }
 
-// Mercury at step parameter 1: the meter reads 14 % low, and the Newtonian
-// run's reading in the same period is that error, so that the two together
-// give 1.91330e-5 degrees per orbit, the value for this force from an
-// independent quadrature.
-TEST(MeterErrorOption, TheNewtonianRunsAdvanceIsTheMetersError)
+// The meter's own error: the two-step estimate, and the Newtonian twin only
+// for two bodies where rs hardly changes the orbit. The exact advances are
+// those of an independent quadrature (tests/physics/check_physics.py):
+// Mercury 1.91330306868e-5 degrees per orbit, the rosette 97.8459731754.
+TEST(MeterErrorOption, TheErrorColumnsHoldWhereTheySay)
 {
-    const TProcessResult r =
-        RunCli({"--preset", "mercury", "--step", "1", "--passes", "300000", "--precession", "-", "--meter-error"});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    const std::string header = r.Out.substr(0, r.Out.find('\n') + 1);
-    EXPECT_EQ(header, CsvHeader(PrecessionColumns(), TOptionalColumns::Written));
-    EXPECT_TRUE(header.ends_with(",newtonian_deg\n")) << header;
-    const auto rows = CsvRows(r.Out);
-    ASSERT_GE(rows.size(), 2u);
-    for (const auto& row : rows) {
-        const double measured = static_cast<double>(ReadNumber(row.at("dpomega_deg")));
-        const double newtonian = static_cast<double>(ReadNumber(row.at("newtonian_deg")));
-        EXPECT_LT(measured, 1.91330e-5 * 0.9) << row.at("n");
-        EXPECT_NEAR(measured - newtonian, 1.91330e-5, 1.91330e-9) << row.at("n");
+    struct Case {
+        std::vector<std::string> options;
+        int i, j;
+        double exact;        // the advance for this force; 0: not known here
+        double measuredFar;  // at least this far from it: the error to take away
+        bool twin;
+    };
+    const Case cases[] = {
+        // At step parameter 1 the meter reads 14 % low; both estimates hold.
+        {{"--preset", "mercury", "--step", "1", "--passes", "300000"}, 1, 2, 1.91330306868e-5, 2.5e-6, true},
+        // rs changes the orbit itself: the twin is another orbit.
+        {{"--preset", "pseudo-newtonian-rosette", "--passes", "200000"}, 1, 2, 97.8459731754, 4.9e-6, false},
+        // A third body: no twin; the inner pair's own advance (-2.91 degrees)
+        // is physics, its error a millionth of it.
+        {{"--preset", "kozai-lidov", "--passes", "400000"}, 1, 2, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--precession", "-", "--meter-error"});
+        const TProcessResult r = RunCli(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const std::string header = r.Out.substr(0, r.Out.find('\n') + 1);
+        EXPECT_EQ(header, CsvHeader(PrecessionColumns(), TOptionalColumns::Written));
+        EXPECT_TRUE(header.ends_with(",error_deg,extrapolated_deg,newtonian_deg\n")) << header;
+        int checked = 0;
+        for (const auto& row : CsvRows(r.Out)) {
+            if (row.at("i") != std::to_string(c.i) || row.at("j") != std::to_string(c.j)) continue;
+            ++checked;
+            const double measured = static_cast<double>(ReadNumber(row.at("dpomega_deg")));
+            const double error = static_cast<double>(ReadNumber(row.at("error_deg")));
+            const double extrapolated = static_cast<double>(ReadNumber(row.at("extrapolated_deg")));
+            EXPECT_NEAR(extrapolated, measured - error, std::fabs(measured) * 1e-15) << args[1];
+            EXPECT_EQ(row.at("newtonian_deg") != "—", c.twin) << args[1];
+            if (c.exact == 0) {
+                EXPECT_LT(std::fabs(error), std::fabs(measured) * 1e-5) << args[1];
+                continue;
+            }
+            EXPECT_GT(std::fabs(measured - c.exact), c.measuredFar) << args[1];
+            EXPECT_NEAR(extrapolated, c.exact, c.measuredFar / 1000) << args[1];
+            if (c.twin)
+                EXPECT_NEAR(measured - static_cast<double>(ReadNumber(row.at("newtonian_deg"))), c.exact,
+                            c.measuredFar / 1000);
+        }
+        EXPECT_GE(checked, 1) << args[1];
     }
 }
 
-// The Newtonian run comes first and may take minutes; Ctrl+C during it (or
-// before it) ends the runner then, as a stop signal, with no row written.
-TEST(MeterErrorOption, AStopSignalDuringTheNewtonianRunEndsTheRunner)
+// The companion runs come first and may take minutes; Ctrl+C during them
+// (or before them) ends the runner then, as a stop signal, with no row
+// written.
+TEST(MeterErrorOption, AStopSignalDuringTheCompanionRunsEndsTheRunner)
 {
     TChildProcess child(TRAJECTORIES_RUN, {"--quiet", "--preset", "mercury", "--passes", "1000000000000",
                                            "--precession", "-", "--meter-error"});

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -44,8 +45,10 @@ struct TResumeCase {
 
 void PrintTo(const TResumeCase& c, std::ostream* os) { *os << c.Name; }
 
-// What the runs write, and how they are compared.
-enum class TOutputs { RowsAndFiles, Pixels, Readout };
+// What the runs write, and how they are compared: AnalysisFiles are the
+// analysis files and the summary without pictures, at the case's own
+// --every, for runs too long for a film.
+enum class TOutputs { RowsAndFiles, Pixels, Readout, AnalysisFiles };
 
 class TempDir {
 public:
@@ -72,11 +75,15 @@ Args OutputArgs(TOutputs outputs, const TempDir& dir)
                 dir / "a.svg", "--frames",     dir / "film",    "--frame-every", "2500"};
     case TOutputs::Pixels: return {"--pixels", "--view", "centre-of-mass", "--png", dir / "a.png"};
     case TOutputs::Readout: return {"--readout", "--every", "999"};
+    case TOutputs::AnalysisFiles:
+        return {"--diagnostics", dir / "d.csv", "--pairs",       dir / "p.csv", "--precession",
+                dir / "pc.csv",  "--events",    dir / "e.jsonl", "--summary",   dir / "s.json"};
     }
     return {};
 }
 
-const char* const kFiles[] = {"d.csv", "p.csv", "pc.csv", "e.jsonl", "a.png", "a.svg"};
+const char* const kAnalysisFiles[] = {"d.csv", "p.csv", "pc.csv", "e.jsonl"};
+const char* const kPictures[] = {"a.png", "a.svg"};
 
 // The bytes of standard output that the checkpoint counts as written.
 std::size_t StandardOutputAt(const std::string& checkpoint)
@@ -96,11 +103,13 @@ std::string WithoutWallTime(const std::string& summary)
 void ExpectSameFiles(const TempDir& full, const TempDir& part, TOutputs outputs, const std::string& where)
 {
     if (outputs == TOutputs::Readout) return;
-    std::vector<std::string> names(std::begin(kFiles), std::end(kFiles));
+    std::vector<std::string> names(std::begin(kAnalysisFiles), std::end(kAnalysisFiles));
+    if (outputs == TOutputs::RowsAndFiles) names.insert(names.end(), std::begin(kPictures), std::end(kPictures));
     if (outputs == TOutputs::Pixels) names = {"a.png"};
     for (const std::string& name : names) EXPECT_EQ(FileText(full / name), FileText(part / name)) << where << name;
-    if (outputs != TOutputs::RowsAndFiles) return;
+    if (outputs == TOutputs::Pixels) return;
     EXPECT_EQ(WithoutWallTime(FileText(full / "s.json")), WithoutWallTime(FileText(part / "s.json"))) << where;
+    if (outputs != TOutputs::RowsAndFiles) return;
     std::vector<std::string> frames;
     for (const auto& entry : fs::directory_iterator(full.Path() / "film")) frames.push_back(entry.path().filename());
     EXPECT_FALSE(frames.empty());
@@ -119,7 +128,7 @@ TEST_P(ResumedRun, ContinuesTheEarlierOutputsByteForByte)
     TempDir full;
     const Args passes = {"--passes", std::to_string(c.Passes)};
     const TProcessResult whole = RunCli(With(With(With(c.Setup, c.Run), passes), OutputArgs(outputs, full)));
-    ASSERT_TRUE(whole.Status == 0 || whole.Status == 1) << whole.Err;
+    ASSERT_TRUE(whole.Status == 0 || whole.Status == 1 || whole.Status == 3) << whole.Err;
     for (const std::int64_t after : c.ResumeAfter) {
         const std::string where = "resumed after pass " + std::to_string(after) + ": ";
         TempDir part;
@@ -156,15 +165,71 @@ std::vector<TResumeCase> Cases()
     return cases;
 }
 
+// Runs in which the state of the analysis decides what comes after the
+// resumed pass, each resumed before and after the moment that sets it.
+std::vector<TResumeCase> AnalysisCases()
+{
+    return {
+        // The planet leaves the binary at pass 2458414: one escape, from
+        // the others' centre of mass, found after a resume before it and
+        // not found again after one after it, while the planet recedes.
+        {"escape_from_the_others",
+         {"--preset", "circumbinary-unstable"},
+         {"--every", "100000", "--escape-radius", "10"},
+         2470000,
+         {1500000, 2458414, 2460000}},
+        // Plunge at pass 256804, stall at pass 535158, which ends the run:
+        // resumed before the plunge, between them and right before the
+        // stall.
+        {"plunge_then_stall_stops",
+         {"--preset", "isco-inside"},
+         {"--every", "50000", "--stop-on", "stall"},
+         600000,
+         {100000, 300000, 535157}},
+        // Resumed after the stall, which is not reported again while t
+        // stands still.
+        {"stalled", {"--preset", "isco-inside"}, {"--every", "50000"}, 560000, {535158, 540000}},
+        // Three radial periods; the error columns from the run at twice the
+        // step parameter and the Newtonian twin, both made again from pass
+        // 0 by the resumed run.
+        {"meter_error_two_bodies",
+         {"--preset", "mercury", "--step", "1"},
+         {"--every", "50000", "--meter-error"},
+         300000,
+         {1, 150000, 299999}},
+        // Three bodies: the doubled step alone.
+        {"meter_error_three_bodies",
+         {"--preset", "kozai-lidov"},
+         {"--every", "50000", "--meter-error"},
+         300000,
+         {170000}},
+        // A parabolic pair: E0 = -2.2e-19, the rounding of 0, so that dE is
+        // measured against a tenth of the size of the energy's terms.
+        {"parabolic_pair",
+         {"--count", "2", "--m1", "1", "--x1", "0", "--vy1", "0", "--m2", "1", "--x2", "1", "--vx2", "0", "--vy2",
+          "2.0000000197033418546"},
+         {"--every", "1000"},
+         20000,
+         {5000}},
+        // Rows only after the set-up and at the end: the summary's largest
+        // errors are those of every pass, before the resume as after it.
+        {"largest_errors_between_rows", {"--preset", "pythagorean"}, {"--every", "1000000"}, 200000, {70000, 150001}},
+    };
+}
+
 std::string ResumeCaseName(const testing::TestParamInfo<std::tuple<TResumeCase, TOutputs>>& info)
 {
-    const char* outputs[] = {"rows_and_files", "pixels", "readout"};
+    const char* outputs[] = {"rows_and_files", "pixels", "readout", "analysis_files"};
     return std::get<0>(info.param).Name + "_" + outputs[static_cast<int>(std::get<1>(info.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ResumedRun,
                          testing::Combine(testing::ValuesIn(Cases()),
                                           testing::Values(TOutputs::RowsAndFiles, TOutputs::Pixels, TOutputs::Readout)),
+                         ResumeCaseName);
+
+INSTANTIATE_TEST_SUITE_P(Analysis, ResumedRun,
+                         testing::Combine(testing::ValuesIn(AnalysisCases()), testing::Values(TOutputs::AnalysisFiles)),
                          ResumeCaseName);
 
 TEST(ResumedRun, OneTableHoldsEveryPreset)
@@ -296,6 +361,163 @@ TEST(RefusedResume, AnOutputWithoutItsEarlierBytes)
     ASSERT_EQ(rows.size(), 11u);  // the header, passes 1100 to 2000
     EXPECT_EQ(rows[0], Lines(kept)[0]);
     EXPECT_EQ(rows[1].substr(0, 5), "1100,");
+}
+
+std::string Fixture(const std::string& name) { return std::string(TRAJECTORIES_ARCHIVE_FIXTURES) + "/" + name; }
+
+// The header of an analysis file and its records of passes after `pass`
+// (CSV rows by their first column, JSON lines by "pass"): what a run
+// resumed at that pass with --restart-outputs writes.
+std::string RecordsAfterPass(const std::string& text, std::int64_t pass)
+{
+    std::string kept;
+    static const std::regex jsonPass("\"pass\":([0-9]+)");
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        const bool json = std::regex_search(line, m, jsonPass);
+        const bool header = !json && (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])));
+        if (header || (json ? ReadWhole(m[1]) : ReadWhole(SplitAt(line, ',')[0])) > pass) kept += line + "\n";
+    }
+    return kept;
+}
+
+// The header of a precession file and its rows of periods that ended after
+// the checkpoint's time.
+std::vector<std::string> PrecessionAfter(const std::string& text, const std::string& checkpoint)
+{
+    std::smatch m;
+    const std::string state = FileText(checkpoint);
+    static const std::regex simTime("\nrun\\.SimTime [0-9a-f]{4}:[0-9a-f]{16} ([^\n]+)\n");
+    if (!std::regex_search(state, m, simTime)) return {};
+    const long double t = ReadNumber(m[1]);
+    std::vector<std::string> rows;
+    for (const std::string& row : Lines(text))
+        if (rows.empty() || ReadNumber(SplitAt(row, ',')[3]) > t) rows.push_back(row);
+    return rows;
+}
+
+// The checkpoint of this version kept in the suite: the planet of the
+// unstable circumbinary set-up has escaped at pass 2458414, the snapshot
+// stands at pass 2460000 with every analysis output on. Resumed with its
+// outputs afresh it goes on as the uninterrupted run: no second escape, the
+// summary's counts and largest errors of every pass.
+TEST(ResumedFixture, OfThisVersionGoesOnAsTheUninterruptedRun)
+{
+    TempDir full, part;
+    auto outputs = [](const TempDir& dir) {
+        return Args{"--passes", "2470000",       "--every",      "100000",       "--escape-radius", "10",
+                    "--events", dir / "e.jsonl", "--summary",    dir / "s.json", "--diagnostics",   dir / "d.csv",
+                    "--pairs",  dir / "p.csv",   "--precession", dir / "pc.csv"};
+    };
+    const std::string checkpoint = Fixture("circumbinary-escaped-pass-2460000.checkpoint");
+    const TProcessResult whole = RunCli(With({"--preset", "circumbinary-unstable"}, outputs(full)));
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    const TProcessResult resumed = RunCli(With(outputs(part), {"--resume", checkpoint, "--restart-outputs"}));
+    ASSERT_EQ(resumed.Status, 0) << resumed.Err;
+    EXPECT_EQ(whole.Out.substr(StandardOutputAt(checkpoint)), resumed.Out);
+    for (const char* name : {"d.csv", "p.csv", "e.jsonl"})
+        EXPECT_EQ(RecordsAfterPass(FileText(full / name), 2460000), FileText(part / name)) << name;
+    EXPECT_EQ(PrecessionAfter(FileText(full / "pc.csv"), checkpoint), Lines(FileText(part / "pc.csv")));
+    EXPECT_GT(Lines(FileText(part / "pc.csv")).size(), 1u);
+    EXPECT_NE(FileText(full / "e.jsonl").find("\"type\":\"escape\""), std::string::npos);
+    EXPECT_EQ(WithoutWallTime(FileText(full / "s.json")), WithoutWallTime(FileText(part / "s.json")));
+}
+
+// Checkpoints of format 1, written before the escape rule, the stall and the
+// two-step meter error: what they hold as this version has it is resumed
+// exactly, what they do not is refused with its reason.
+TEST(ResumedFixture, OfFormatOneResumesWhatItHoldsExactly)
+{
+    // The rosette at pass 200000 with --precession, --pairs and
+    // --meter-error: one radial period done.
+    TempDir full, part;
+    auto outputs = [](const TempDir& dir) {
+        return Args{"--passes",     "400000",  "--every",     "50000",        "--precession",
+                    dir / "pc.csv", "--pairs", dir / "p.csv", "--meter-error"};
+    };
+    const std::string checkpoint = Fixture("rosette-pass-200000.format1.checkpoint");
+    const TProcessResult whole = RunCli(With({"--preset", "pseudo-newtonian-rosette"}, outputs(full)));
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    // Refused before any output is opened: the output names of the
+    // checkpoint's run, as it gave them.
+    const TProcessResult refused = RunCli({"--passes", "400000", "--every", "50000", "--precession", "pc.csv",
+                                           "--pairs", "p.csv", "--meter-error", "--resume", checkpoint});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("it was written before the meter's error came from a run at twice the step parameter "
+                               "(format 1): the precession rows of --meter-error cannot go on from it"),
+              std::string::npos)
+        << refused.Err;
+    const TProcessResult resumed =
+        RunCli(With(outputs(part), {"--resume", checkpoint, "--restart-outputs", "--checkpoint", part / "again"}));
+    ASSERT_EQ(resumed.Status, 0) << resumed.Err;
+    EXPECT_EQ(whole.Out.substr(StandardOutputAt(checkpoint)), resumed.Out);
+    EXPECT_EQ(RecordsAfterPass(FileText(full / "p.csv"), 200000), FileText(part / "p.csv"));
+    // Its own checkpoint, of format 2, still lacks the energy's scale.
+    const TProcessResult diagnostics =
+        RunCli(With(outputs(part), {"--passes", "500000", "--resume", part / "again", "--restart-outputs",
+                                    "--diagnostics", part / "d.csv"}));
+    EXPECT_EQ(diagnostics.Status, 2);
+    EXPECT_NE(diagnostics.Err.find("the run was resumed from a file of format 1, which has no scale of the energy's "
+                                   "terms: --diagnostics cannot be resumed exactly"),
+              std::string::npos)
+        << diagnostics.Err;
+    // The precession rows of periods 2 and on, with the error columns of
+    // companions made again from pass 0.
+    const std::vector<std::string> rows = PrecessionAfter(FileText(full / "pc.csv"), checkpoint);
+    EXPECT_EQ(rows, Lines(FileText(part / "pc.csv")));
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(SplitAt(rows[1], ',')[2], "2");
+    EXPECT_NE(SplitAt(rows[1], ',')[10], "—");
+}
+
+TEST(ResumedFixture, OfFormatOneRefusesWhatItDoesNotHold)
+{
+    TempDir dir;
+    const struct {
+        const char* Fixture;
+        Args Resume;
+        const char* Message;
+    } cases[] = {
+        {"lagrange-events-pass-3000.format1.checkpoint",
+         {"--every", "1000", "--events", "e.jsonl", "--summary", "s.json"},
+         "it was written before the escape rule changed (format 1): events (--events, --summary, --stop-on) cannot "
+         "be resumed exactly"},
+        {"default-diagnostics-pass-3000.format1.checkpoint",
+         {"--every", "1000", "--diagnostics", dir / "d.csv", "--restart-outputs"},
+         "it was written before dE was measured against the size of the energy's terms (format 1): --diagnostics "
+         "cannot be resumed exactly"},
+        // An archive of format 1 is read but not appended to.
+        {"default-to-5000.archive",
+         {"--hold-after", "3000", "--every", "1000", "--archive", dir / "ar", "--archive-every", "1000"},
+         "an archive of format 1, to which snapshots of format 2 cannot be appended"},
+    };
+    std::ofstream(dir / "ar", std::ios::binary) << FileText(Fixture("default-to-5000.archive"));
+    for (const auto& c : cases) {
+        const std::string resumed =
+            std::string(c.Fixture) == "default-to-5000.archive" ? dir / "ar" : Fixture(c.Fixture);
+        const TProcessResult r = RunCli(With(With({"--passes", "6000"}, c.Resume), {"--resume", resumed}));
+        EXPECT_EQ(r.Status, 2) << c.Fixture;
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+        EXPECT_TRUE(r.Out.empty()) << c.Fixture;
+    }
+    EXPECT_EQ(FileText(dir / "ar"), FileText(Fixture("default-to-5000.archive")));
+}
+
+// --restart-outputs starts the analysis files afresh, but the summary's
+// largest errors of the passes before the checkpoint are kept only when the
+// summary was asked for.
+TEST(RefusedResume, ASummaryAddedAfterTheCheckpoint)
+{
+    TempDir dir;
+    const Args run = {"--every", "100", "--events", dir / "e.jsonl"};
+    ASSERT_EQ(RunCli(With(run, {"--passes", "1000", "--checkpoint", dir / "cp"})).Status, 0);
+    const TProcessResult r = RunCli(
+        With(run, {"--passes", "2000", "--resume", dir / "cp", "--restart-outputs", "--summary", dir / "s.json"}));
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("--summary: the checkpoint's run has none, and so no largest errors of the passes before it"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_FALSE(fs::exists(dir / "s.json"));
 }
 
 // A state file that cannot be read is refused with its reason, and one that

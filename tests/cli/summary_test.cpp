@@ -21,7 +21,7 @@ TRunSummary FilledSummary()
     s.SmallestStep = 0.125L, s.LargestStep = 0.25L;
     s.E0 = -1.5L, s.FinalE = -1.25L;
     s.LargestDE = 0.0009765625L, s.LargestDP = 0.001953125L, s.LargestDL = 0.00390625L;
-    s.Events = {1, 2, 3, 4, 5};
+    s.Events = {1, 2, 3, 4, 5, 6};
     s.WallSeconds = 1.25;
     return s;
 }
@@ -47,7 +47,7 @@ TEST(SummaryRecord, EachEntryFromItsValueOnItsLine)
             " \"passes\":300,\"passes_asked\":400,\"final_t\":0.5,\"smallest_step\":0.125,\"largest_step\":0.25,\n"
             " \"E0\":-1.5,\"final_E\":-1.25,\"largest_abs_dE\":0.0009765625,\"largest_abs_dP\":0.001953125,"
             "\"largest_abs_dL\":0.00390625,\n"
-            " \"events\":{\"close_approach\":1,\"isco\":2,\"capture\":3,\"plunge\":4,\"escape\":5},\n"
+            " \"events\":{\"close_approach\":1,\"isco\":2,\"capture\":3,\"plunge\":4,\"escape\":5,\"stall\":6},\n"
             " \"ended\":{\"by\":\"normally\"},\n"
             " \"wall_seconds\":1.250000}\n");
 }

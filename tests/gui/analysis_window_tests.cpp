@@ -723,11 +723,11 @@ private slots:
         QCOMPARE(Cell(fixture_.Analysis().Events().Table(), 0, "pass")->text(), QStringLiteral("83637"));
     }
 
-    // The twin's column is the runner's newtonian_deg of the period the
-    // window shows (15 digits of it), and the last column the measurement
-    // less it; the run ends only when the twin has caught up with it, and
-    // the twin's thread has been joined when the run has ended.
-    void meterErrorIsTheRunnersNewtonianColumn()
+    // The error columns are the runner's error_deg, extrapolated_deg and
+    // newtonian_deg of the period the window shows (15 digits of them); the
+    // run ends only when both companions have caught up with it, and both
+    // companions' threads have been joined when the run has ended.
+    void meterErrorIsTheRunnersErrorColumns()
     {
         constexpr std::int64_t Passes = 300000;  // three radial periods
         MercuryAtStepOne();
@@ -739,10 +739,12 @@ private slots:
         keys_->Script = [&](TKey key) {
             if (key == TKey::Space) return true;
             if (key != TKey::Escape || keys_->Passes < Passes) return false;
+            diagnostics.DoubleStep()->WaitForPass(2 * Passes);
             diagnostics.Twin()->WaitForPass(Passes);
             return true;
         };
         fixture_.Draw();
+        QVERIFY(diagnostics.DoubleStep()->Joined());
         QVERIFY(diagnostics.Twin()->Joined());
 
         const TProcessResult runner =
@@ -756,20 +758,27 @@ private slots:
 
         const QTableWidget& pairs = diagnostics.PairTable();
         QCOMPARE(Headers(pairs), PairTableHeaders(TOptionalColumns::Written));
-        QCOMPARE(Headers(pairs).mid(pairs.columnCount() - 2),
-                 QStringList({QStringLiteral("Δϖ at rs = 0 (°)"), QStringLiteral("Δϖ − error (°)")}));
+        const char* const errorHeaders[] = {"error, two steps (°)", "Δϖ extrapolated (°)", "Δϖ at rs = 0 (°)"};
+        QCOMPARE(Headers(pairs).mid(pairs.columnCount() - 3),
+                 QStringList({QString::fromUtf8(errorHeaders[0]), QString::fromUtf8(errorHeaders[1]),
+                              QString::fromUtf8(errorHeaders[2])}));
         const QString separator = f_Form2->DecimalSeparator();
         const long double measured = NumberIn(periods.Cell(last, "dpomega_deg"));
-        const long double error = NumberIn(periods.Cell(last, "newtonian_deg"));
         QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ measured (°)")->text(), separator), Shown(measured));
-        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ at rs = 0 (°)")->text(), separator), Shown(error));
-        QCOMPARE(NumberIn(Cell(pairs, 0, "Δϖ − error (°)")->text(), separator), Shown(measured - error));
-        QVERIFY(std::fabs((measured - error) - 1.91330e-5L) < 1e-9L);  // the advance for this force
+        const char* const errorColumns[] = {"error_deg", "extrapolated_deg", "newtonian_deg"};
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(NumberIn(Cell(pairs, 0, errorHeaders[n])->text(), separator),
+                     Shown(NumberIn(periods.Cell(last, errorColumns[n]))));
+        // Both estimates of the error hold for Mercury: the advance less
+        // either is the advance for this force, 1.91330e-5 degrees.
+        for (const char* column : {"error_deg", "newtonian_deg"})
+            QVERIFY(std::fabs((measured - NumberIn(periods.Cell(last, column))) - 1.91330e-5L) < 1e-9L);
     }
 
-    // Without the switch, or on a run that is itself Newtonian, the table
-    // keeps its columns and no twin runs; the latter says why.
-    void meterErrorColumnsOnlyWhenATwinRuns_data()
+    // Without the switch the table keeps its columns and no companion runs;
+    // on a run that is itself Newtonian only the doubled step runs, and a
+    // note says why there is no twin.
+    void meterErrorColumnsOnlyWhenAsked_data()
     {
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("newtonian");
@@ -777,7 +786,7 @@ private slots:
         QTest::newRow("not asked, Newtonian") << false << true;
         QTest::newRow("asked, Newtonian") << true << true;
     }
-    void meterErrorColumnsOnlyWhenATwinRuns()
+    void meterErrorColumnsOnlyWhenAsked()
     {
         QFETCH(bool, asked);
         QFETCH(bool, newtonian);
@@ -787,8 +796,10 @@ private slots:
         fixture_.Analysis().NewtonianAction()->setChecked(newtonian);
         Rosette();
         RunPasses(10);
-        QCOMPARE(Headers(diagnostics.PairTable()), PairTableHeaders(TOptionalColumns::Left));
-        QCOMPARE(Headers(diagnostics.PairTable()).back(), QStringLiteral("1st-order GR (°)"));
+        QCOMPARE(Headers(diagnostics.PairTable()),
+                 PairTableHeaders(asked ? TOptionalColumns::Written : TOptionalColumns::Left));
+        if (!asked) QCOMPARE(Headers(diagnostics.PairTable()).back(), QStringLiteral("1st-order GR (°)"));
+        QCOMPARE(diagnostics.DoubleStep() != nullptr, asked);
         QVERIFY(!diagnostics.Twin());
         const auto notes = diagnostics.findChildren<QLabel*>();
         const bool said = std::any_of(notes.begin(), notes.end(), [](const QLabel* l) {
@@ -797,30 +808,36 @@ private slots:
         QCOMPARE(said, asked && newtonian);
     }
 
-    // A paused run holds its twin a lead of passes ahead, where it waits;
-    // ending the run ends the waiting twin, and a new Draw starts afresh.
+    // A paused run holds its companions a lead of passes ahead, where they
+    // wait (the doubled step at two of its passes for one of the run's);
+    // ending the run ends the waiting companions, and a new Draw starts
+    // afresh.
     void twinWaitsAtItsLeadAndStopsWithTheRun()
     {
         TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
         Rosette();
         diagnostics.MeterErrorBox().setChecked(true);
-        std::int64_t twinInPause = -1;
+        std::int64_t twinInPause = -1, doubleStepInPause = -1;
         keys_->Passes = 0;
         keys_->Script = [&](TKey key) {
             if (key == TKey::Backspace) return keys_->Passes == 10;
             if (key == TKey::Space && keys_->Passes == 10) {
                 twinInPause = diagnostics.Twin()->WaitForPass(10 + TMeterTwin::Lead + 1);
+                doubleStepInPause = diagnostics.DoubleStep()->WaitForPass(20 + TMeterTwin::Lead + 1);
                 return true;
             }
             return key == TKey::Escape && keys_->Passes >= 20;
         };
         fixture_.Draw();
         QCOMPARE(twinInPause, 10 + TMeterTwin::Lead + 1);
+        QCOMPARE(doubleStepInPause, 20 + TMeterTwin::Lead + 1);
+        QVERIFY(diagnostics.DoubleStep()->Joined());
         QVERIFY(diagnostics.Twin()->Joined());
         QVERIFY(diagnostics.Twin()->WaitForPass(0) <= 20 + TMeterTwin::Lead + 1);  // on with the run, no further
 
         RunPasses(5);
         QVERIFY(diagnostics.Twin()->WaitForPass(0) <= 5 + TMeterTwin::Lead + 1);
+        QVERIFY(diagnostics.DoubleStep()->Joined());
         QVERIFY(diagnostics.Twin()->Joined());
     }
 

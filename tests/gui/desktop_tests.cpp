@@ -168,7 +168,7 @@ private slots:
                                   << QStringList{"Diagnostics Ctrl+Shift+D", "Events Ctrl+Shift+E",
                                                  "Time series Ctrl+Shift+T",
                                                  "Newtonian (rs = 0) from the next Draw Ctrl+Shift+N",
-                                                 "Meter's error (Newtonian twin) from the next Draw Ctrl+Shift+M"};
+                                                 "Meter's error (two step parameters) from the next Draw Ctrl+Shift+M"};
         QTest::newRow("Help") << "Help"
                               << QStringList{"Keys of a run ", "Units and t ", "Where rs comes from ",
                                              "Why a circular pair ends the run ", "About "};

@@ -15,7 +15,8 @@ SETUPS = {
     "window defaults": ({}, [], 400, 100),
     "rosette, whose periapsis turns": ({"preset": "pseudo-newtonian-rosette"}, ["--preset", "pseudo-newtonian-rosette"],
                                        300000, 100000),
-    "pythagorean, with encounters": ({"preset": "pythagorean"}, ["--preset", "pythagorean"], 130000, 50000),
+    "pythagorean, with encounters": ({"preset": "pythagorean", "fields": {"step": "1"}},
+                                     ["--preset", "pythagorean", "--step", "1"], 130000, 50000),
     "newtonian four bodies": ({"fields": {"count": "4", "y4": "3", "vx4": "-0.6", "m4": "0.01"}, "newtonian": True},
                               ["--count", "4", "--y4", "3", "--vx4", "-0.6", "--m4", "0.01", "--newtonian"], 500, 7),
 }
@@ -59,7 +60,8 @@ def test_the_rosette_has_periods_and_the_pythagorean_events():
     # The cases above compare something, not only empty files.
     assert len(trajectories.run(preset="pseudo-newtonian-rosette", passes=300000, every=300000,
                                 precession=True).precession) >= 2
-    assert len(trajectories.run(preset="pythagorean", passes=130000, every=130000, events=True).events) >= 2
+    assert len(trajectories.run(preset="pythagorean", fields={"step": "1"}, passes=130000, every=130000,
+                                events=True).events) >= 2
 
 
 def test_the_meter_error_column_is_the_runners(tmp_path):
@@ -68,10 +70,23 @@ def test_the_meter_error_column_is_the_runners(tmp_path):
     run_runner(*options, "--precession", str(path), "--meter-error")
     run = trajectories.run(preset="pseudo-newtonian-rosette", passes=300000, every=300000, precession=True,
                            meter_error=True)
-    assert run.precession.dtype.names[-1] == "newtonian_deg"
+    assert run.precession.dtype.names[-3:] == ("error_deg", "extrapolated_deg", "newtonian_deg")
     assert_same_table(run.precession, path.read_text())
     with pytest.raises(ValueError, match="meter_error needs precession"):
         trajectories.run(passes=10, meter_error=True)
+
+
+def test_the_summarys_largest_errors_are_over_every_pass():
+    # A row every 130000 passes would see only pass 0 and the last, after the
+    # first close encounters of the Pythagorean problem; the summary's largest
+    # errors are those of the rows of every pass.
+    setup = {"preset": "pythagorean", "fields": {"step": "1"}, "passes": 130000}
+    sparse = trajectories.run(**setup, every=130000)
+    dense = trajectories.run(**setup, every=1, diagnostics=True)
+    for name in ("dE", "dP", "dL"):
+        largest = np.max(np.abs(dense.diagnostics[name]))
+        assert sparse.summary["largest_abs_" + name] == largest, name
+        assert largest > np.max(np.abs(dense.diagnostics[name][[0, -1]])), name
 
 
 def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
@@ -98,14 +113,14 @@ def test_a_failing_run_keeps_its_last_completed_pass(tmp_path):
 
 
 def test_a_stop_event_ends_the_run_as_in_the_runner(tmp_path):
-    options = ["--preset", "pythagorean", "--stop-on", "close_approach,escape"]
+    options = ["--preset", "pythagorean", "--step", "1", "--stop-on", "close_approach,escape"]
     out, err, status, texts, _ = runner_files(tmp_path, options, 200000, 200000)
     assert status == 3
-    run = trajectories.run(preset="pythagorean", stop_on=("close_approach", "escape"), passes=200000, every=200000,
-                           events=True)
+    run = trajectories.run(preset="pythagorean", fields={"step": "1"}, stop_on=("close_approach", "escape"),
+                           passes=200000, every=200000, events=True)
     assert run.ended == "stop_event"
     assert "trajectories-run: " + run.message == err.strip()
     assert_same_table(after_set_up(run.states), out)
     assert run.events == json_lines(texts["events"])
-    assert trajectories.run(preset="pythagorean", stop_on="close_approach", passes=200000, check=True,
-                            every=200000).ended == "stop_event"
+    assert trajectories.run(preset="pythagorean", fields={"step": "1"}, stop_on="close_approach", passes=200000,
+                            check=True, every=200000).ended == "stop_event"

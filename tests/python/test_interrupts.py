@@ -22,9 +22,9 @@ def interrupt_when(started):
     threading.Thread(target=interrupt, daemon=True).start()
 
 
-def test_ctrl_c_during_the_newtonian_run_of_meter_error_ends_the_run():
-    # The Newtonian run would go on for all the passes asked for before the
-    # first pass of the run itself.
+def test_ctrl_c_during_the_companion_runs_of_meter_error_ends_the_run():
+    # The companion runs (the doubled step, then the Newtonian twin) would go
+    # on for all the passes asked for before the first pass of the run itself.
     interrupted = None
     while interrupted is None:
         started = threading.Event()

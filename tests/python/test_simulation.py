@@ -64,11 +64,13 @@ def test_analysis_now_is_the_runners_at_that_pass():
 
 def test_events_so_far_are_the_runners():
     assert trajectories.Simulation(preset="pythagorean").events is None
-    simulation = trajectories.Simulation(preset="pythagorean", events=True)
+    # At step parameter 1 the first encounters come within these passes.
+    simulation = trajectories.Simulation(preset="pythagorean", fields={"step": "1"}, events=True)
     simulation.advance(60000)
     first = simulation.events
     simulation.advance(70000)
-    out, _, _ = run_runner("--preset", "pythagorean", "--passes", "130000", "--every", "130000", "--events", "-")
+    out, _, _ = run_runner("--preset", "pythagorean", "--step", "1", "--passes", "130000", "--every", "130000",
+                           "--events", "-")
     expected = json_lines(out)
     assert first == [e for e in expected if e["pass"] <= 60000]
     assert len(first) < len(expected)

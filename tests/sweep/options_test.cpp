@@ -111,7 +111,9 @@ TEST(SweepOptions, TheReadmeListsExactlyTheseOptions)
         const std::string with = s.Commands == (ForSweep | ForGather) ? "sweep, gather"
                                  : s.Commands == ForSweep             ? "sweep"
                                                                       : "gather";
-        expected.emplace(s.Name, std::pair{*s.Value ? std::string(s.Value) : "", with});
+        const std::size_t blank = s.Synopsis.find(' ');
+        const std::string value = blank == std::string::npos ? "" : s.Synopsis.substr(blank + 1);
+        expected.emplace(s.Names.front(), std::pair{value, with});
     }
     EXPECT_EQ(ReadmeTable(), expected);
 }

@@ -43,7 +43,7 @@ std::string WithOwnFigures(const std::string& summary)
     lines.resize(9);
     lines[4] = R"( "passes":7,"passes_asked":9,"final_t":0.5,"smallest_step":0.25,"largest_step":0.75,)";
     lines[5] = R"( "E0":-1.5,"final_E":null,"largest_abs_dE":1e-3,"largest_abs_dP":2e-3,"largest_abs_dL":3e-3,)";
-    lines[6] = R"( "events":{"close_approach":1,"isco":2,"capture":3,"plunge":4,"escape":5},)";
+    lines[6] = R"( "events":{"close_approach":1,"isco":2,"capture":3,"plunge":4,"escape":5,"stall":6},)";
     lines[7] = R"( "ended":{"by":"error","message":"a message, with a comma"},)";
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -88,8 +88,8 @@ TEST_F(SweepResults, EachColumnFromItsPlaceInTheSummary)
     const auto [header, row] = Gathered();
     EXPECT_EQ(header,
               "job,step,passes,final_t,largest_abs_dE,largest_abs_dP,largest_abs_dL,events_close_approach,events_isco,"
-              "events_capture,events_plunge,events_escape,ended,message");
-    EXPECT_EQ(row, "0001,1,7,0.5,1e-3,2e-3,3e-3,1,2,3,4,5,error,\"a message, with a comma\"");
+              "events_capture,events_plunge,events_escape,events_stall,ended,message");
+    EXPECT_EQ(row, "0001,1,7,0.5,1e-3,2e-3,3e-3,1,2,3,4,5,6,error,\"a message, with a comma\"");
 }
 
 // Each figure names an entry of the runner's summary, of the kind it says.
@@ -109,7 +109,7 @@ TEST_F(SweepResults, AJobWithoutASummarySaysHowItStands)
     const fs::path job = out_ / "jobs" / "0001";
     fs::remove(job / "summary.json");
     Write(job / "stderr.txt", "the first line\nthe second\n");
-    EXPECT_EQ(Gathered({"--partial"}).second, "0001,1,,,,,,,,,,,unfinished,the first line");
+    EXPECT_EQ(Gathered({"--partial"}).second, "0001,1,,,,,,,,,,,,unfinished,the first line");
 }
 
 }  // namespace

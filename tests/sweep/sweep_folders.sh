@@ -114,9 +114,9 @@ done
 grep -q '^0001,1,300,.*,normally,$' damaged/results.csv || fail "the finished job's row: $(cat damaged/results.csv)"
 grep -v '^0001,1,300,.*,normally,$' damaged/results.csv | tail -n +2 >rows
 diff - rows <<'ROWS' || fail "partial table: $(cat damaged/results.csv)"
-0003,3,,,,,,,,,,,damaged,"summary.json is not whole: line 2, column 83: the text ends inside a string"
-0004,4,,,,,,,,,,,damaged,summary.json is the summary of another set-up
-0005,5,,,,,,,,,,,unfinished,
+0003,3,,,,,,,,,,,,damaged,"summary.json is not whole: line 2, column 83: the text ends inside a string"
+0004,4,,,,,,,,,,,,damaged,summary.json is the summary of another set-up
+0005,5,,,,,,,,,,,,unfinished,
 ROWS
 [ -s damaged/figure.png ] || fail "no picture of the partial table"
 

@@ -84,7 +84,7 @@ while IFS='|' read -r base step failed rows; do
   [ "$status" -eq 3 ] || fail "$base: status $status: $(cat "$out.log")"
   said="trajectories-sweep: $failed of 2 jobs ended with an input error before their first pass;"
   grep -qxF "$said their messages are in $out/results.csv" "$out.log" || fail "$base: the count: $(cat "$out.log")"
-  [ "$(tail -n +2 "$out/results.csv" | cut -d, -f1,2,13- | paste -sd' ')" = "$rows" ] ||
+  [ "$(tail -n +2 "$out/results.csv" | cut -d, -f1,2,14- | paste -sd' ')" = "$rows" ] ||
     fail "$base: the rows: $(cat "$out/results.csv")"
 done <<CASES
 --preset default|0 1|1|0001,0,error,Floating point division by zero 0002,1,normally,
