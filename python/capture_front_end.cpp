@@ -244,11 +244,20 @@ void TCaptureFrontEnd::ReadSection(TStoredLineReader& in, const TRunSnapshot& sn
         for (std::int64_t n = 0; n < count; ++n) eventLines_.push_back(in.Text(EventLineName));
     }
     ReadAnalysisSection(in, analysis_, snapshot.Run.State.BodyCount);
+    // Format 1 lacks the energy's scale that dE is measured by; without
+    // events, the set-up's values are all there is to follow, made again.
+    if (in.Format() == 1 && !options_.FollowsEvents) BeginAfterSetUp(snapshot);
 }
 
 void TCaptureFrontEnd::StartFrom(const TRunSnapshot& snapshot)
 {
     RestoreFrame(snapshot);
+    BeginAfterSetUp(snapshot);
+}
+
+// The analysis as it began after the set-up of the snapshot's texts.
+void TCaptureFrontEnd::BeginAfterSetUp(const TRunSnapshot& snapshot)
+{
     UseExtendedRounding();
     TQuietFlags quiet;
     TBodyState setUp{};

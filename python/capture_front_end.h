@@ -142,6 +142,7 @@ private:
     void Breathe();
     void ReserveRows();
     void RestoreFrame(const TRunSnapshot& snapshot);
+    void BeginAfterSetUp(const TRunSnapshot& snapshot);
 
     TCaptureOptions options_;
     TTypedRecords<TBodyRow> rows_{StateColumns(), StateLayout};

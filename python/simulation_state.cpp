@@ -100,7 +100,7 @@ TResumedSimulation ResumeSimulation(const TRunSnapshot& snapshot, const std::str
         }
         return resumed;
     }
-    TStoredLineReader in(section->Text, section->FirstLine);
+    TStoredLineReader in(section->Text, section->FirstLine, snapshot.Format);
     TSimulationFacts& facts = resumed.Facts;
     facts.Label = in.Text(LabelName);
     facts.View = in.Text(ViewTextName);

@@ -14,8 +14,8 @@
 
 // What an option takes after its name.
 enum class TOptionValues {
-    None,          // a flag
-    One,           // the next argument, verbatim, so that "-0,5", "" or "-x" pass through
+    None,             // a flag
+    One,              // the next argument, verbatim, so that "-0,5", "" or "-x" pass through
     OneAndFollowing,  // the next argument and every one after it up to the next "--" word
 };
 
@@ -44,8 +44,8 @@ std::string OptionName(const std::string& synopsis);
 // given. Throws OptionError "unknown option 'ARG'" or "NAME needs a value",
 // or what a row's Take throws.
 template <class TOptions>
-void ReadOptions(const std::vector<TOptionRow<TOptions>>& rows, const std::vector<std::string>& args,
-                 TOptions& options, unsigned command = 1)
+void ReadOptions(const std::vector<TOptionRow<TOptions>>& rows, const std::vector<std::string>& args, TOptions& options,
+                 unsigned command = 1)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];

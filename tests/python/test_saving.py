@@ -20,8 +20,8 @@ import pytest
 import trajectories
 from PIL import Image
 
-from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, assert_same_table, bits, json_lines, run_runner,
-                      table_of)
+from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, assert_same_table, bits, field_options, json_lines,
+                      run_runner, table_of)
 
 # Set-ups as Simulation keywords and the runner's options for the same run.
 SETUPS = {
@@ -186,6 +186,13 @@ def with_checksum(checkpoint, change):
     return kind + b"\n" + header + lines + b"crc32 %08x\n" % zlib.crc32(header + lines)
 
 
+def newer(checkpoint):
+    """The checkpoint as the next version of the format would name it."""
+    kind, rest = checkpoint.split(b"\n", 1)
+    name, version = kind.rsplit(b" ", 1)
+    return name + b" %d\n" % (int(version) + 1) + rest
+
+
 def payload_of(simulation):
     return simulation._checkpoint()
 
@@ -195,7 +202,7 @@ DAMAGE = {
     "cut short": (lambda b: b[:len(b) // 2], "cut short"),
     "empty": (lambda b: b"", "empty"),
     "foreign": (lambda b: b"GIF89a\n", "not a run state"),
-    "a newer format": (lambda b: b.replace(b"run state 1", b"run state 2", 1), "newer version"),
+    "a newer format": (lambda b: newer(b), "newer version"),
     "a damaged section": (lambda b: with_checksum(b, lambda lines: lines.replace(
         b"python.simulation.events 0", b"python.simulation.events 7")), r"line \d+: python.simulation.events"),
     "not bytes": (lambda b: b.decode(), "checkpoint's bytes, not str"),
@@ -401,9 +408,10 @@ def test_advance_to_refuses_what_is_not_a_time(t, error, message):
     assert simulation.passes == 0
 
 
-# A simulation saved by this version, with events and a view: a later
-# version that cannot read it, or reads it otherwise, fails here.
-FIXTURE = pathlib.Path(__file__).parent / "fixtures" / "trojan-events-view-pass-40000.state"
+# Simulations saved by this version and by the one of format 1: a later
+# version that cannot read them, or reads them otherwise, fails here.
+FIXTURES = pathlib.Path(__file__).parent / "fixtures"
+FIXTURE = FIXTURES / "trojan-events-view-pass-40000.state"
 PAGE = pathlib.Path(__file__).resolve().parents[2] / "docs" / "run-state.md"
 
 
@@ -418,6 +426,33 @@ def test_the_saved_fixture_of_this_version_goes_on_as_the_runner(tmp_path):
     assert simulation.events == json_lines(out)
     assert np.array_equal(simulation.picture(), np.asarray(Image.open(png).convert("RGB")))
     assert_state_is(simulation, runner_rows_at(["--preset", "trojan"], 160000))
+
+
+# Two bodies whose energy is nearly 0, which this version's dE is measured
+# against the size of the energy's terms for, where format 1 took the energy.
+PARABOLIC = {"count": "2", "x1": "-1", "y1": "0", "z1": "0", "vx1": "0", "vy1": "-0.7071067811865475", "vz1": "0",
+             "m1": "1", "x2": "1", "y2": "0", "z2": "0", "vx2": "0", "vy2": "0.7071067811865475", "vz2": "0", "m2": "1"}
+
+
+def test_a_simulation_of_format_1_goes_on_with_this_versions_diagnostics(tmp_path):
+    simulation = trajectories.load(FIXTURES / "parabolic-newtonian-view-pass-3000.format1.state")
+    assert repr(simulation).startswith("<trajectories.Simulation of 15 fields: 2 bodies, pass 3000, ")
+    simulation.advance(1000)
+    options = [*field_options(PARABOLIC), "--newtonian"]
+    assert_state_is(simulation, runner_rows_at(options, 4000))
+    diagnostics, _, _ = run_runner(*options, "--passes", "4000", "--every", "4000", "--diagnostics", "-", *SEPARATOR)
+    header, *rows = diagnostics.splitlines()
+    assert_same_table(simulation.diagnostics(), "\n".join([header, rows[-1]]))
+    png = tmp_path / "view.png"
+    run_runner(*options, "--passes", "4000", "--every", "4000", "--view", "centre-of-mass", "--png", str(png),
+               *SEPARATOR)
+    assert np.array_equal(simulation.picture("centre-of-mass"), np.asarray(Image.open(png).convert("RGB")))
+
+
+def test_a_simulation_of_format_1_that_looked_for_events_is_refused():
+    # Events were found by another escape rule then, as the runner says.
+    with pytest.raises(ValueError, match="format 1.*events cannot be resumed exactly"):
+        trajectories.load(FIXTURES / "trojan-events-view-pass-40000.format1.state")
 
 
 def test_the_format_page_names_every_field_of_the_simulations_section():

@@ -58,22 +58,28 @@ TEST_P(OptionParser, ReadsWhatItsRowsTake)
     EXPECT_EQ(seen.Calls, c.Calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, OptionParser,
-    testing::Values(
-        TCase{"flag_and_alias", {"--flag", "-f"}, 1, {"--flag=", "-f="}, nullptr},
-        // A value is the next argument as it stands, whatever it looks like.
-        TCase{"value_verbatim", {"--one", "-0,5", "--one", "", "--one", "--flag"}, 1, {"--one=-0,5", "--one=", "--one=--flag"},
-              nullptr},
-        // Words run up to the next "--" word, so that "-0,5" is a word.
-        TCase{"words_to_next_option", {"--words", "x1", "-0,5", "2", "--flag"}, 1, {"--words=x1|-0,5|2", "--flag="}, nullptr},
-        TCase{"words_to_the_end", {"--words", "x1", "y"}, 1, {"--words=x1|y"}, nullptr},
-        TCase{"command_bit", {"--other"}, 2, {"--other="}, nullptr},
-        TCase{"other_command_refused", {"--other"}, 1, {}, "unknown option '--other'"},
-        TCase{"unknown", {"--flag", "--nosuch"}, 1, {}, "unknown option '--nosuch'"},
-        TCase{"missing_value", {"--one"}, 1, {}, "--one needs a value"},
-        TCase{"missing_words", {"--words"}, 1, {}, "--words needs a value"}),
-    [](const testing::TestParamInfo<TCase>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Table, OptionParser,
+                         testing::Values(TCase{"flag_and_alias", {"--flag", "-f"}, 1, {"--flag=", "-f="}, nullptr},
+                                         // A value is the next argument as it stands, whatever it looks like.
+                                         TCase{"value_verbatim",
+                                               {"--one", "-0,5", "--one", "", "--one", "--flag"},
+                                               1,
+                                               {"--one=-0,5", "--one=", "--one=--flag"},
+                                               nullptr},
+                                         // Words run up to the next "--" word, so that "-0,5" is a word.
+                                         TCase{"words_to_next_option",
+                                               {"--words", "x1", "-0,5", "2", "--flag"},
+                                               1,
+                                               {"--words=x1|-0,5|2", "--flag="},
+                                               nullptr},
+                                         TCase{
+                                             "words_to_the_end", {"--words", "x1", "y"}, 1, {"--words=x1|y"}, nullptr},
+                                         TCase{"command_bit", {"--other"}, 2, {"--other="}, nullptr},
+                                         TCase{"other_command_refused", {"--other"}, 1, {}, "unknown option '--other'"},
+                                         TCase{"unknown", {"--flag", "--nosuch"}, 1, {}, "unknown option '--nosuch'"},
+                                         TCase{"missing_value", {"--one"}, 1, {}, "--one needs a value"},
+                                         TCase{"missing_words", {"--words"}, 1, {}, "--words needs a value"}),
+                         [](const testing::TestParamInfo<TCase>& info) { return info.param.Name; });
 
 TEST(OptionHelpLines, BreaksTheMeaningAtBlanksUnderItsColumn)
 {
