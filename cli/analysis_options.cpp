@@ -4,6 +4,7 @@
 #include "cli/exit_status.h"
 #include "cli/option_table.h"
 #include "cli/run_options.h"
+#include "text/abridged.h"
 
 bool TAnalysisOptions::Any() const
 {
@@ -20,7 +21,7 @@ std::vector<TEventType> EventTypeList(const std::string& option, const std::stri
         const std::size_t comma = text.find(',', from);
         const std::string name = text.substr(from, comma - from);
         const auto type = EventTypeNamed(name);
-        if (!type) throw UsageError(option + " knows no event type '" + name + "'");
+        if (!type) throw UsageError(option + " knows no event type '" + Abridged(name) + "'");
         types.push_back(*type);
         if (comma == std::string::npos) return types;
         from = comma + 1;

@@ -71,7 +71,7 @@ bool TCheckpointFrontEnd::Gather(TRunSnapshot& snapshot)
 {
     TCheckedOutput& out = sources_.Out;
     out.Flush();
-    if (out.Lost() || (sources_.Pictures && sources_.Pictures->FrameLost())) return false;
+    if (out.Lost() || (sources_.Pictures && sources_.Pictures->Lost())) return false;
     TStoredLines options, rows, pictures, analysis, summary, outputs;
     WriteOptionsSection(options, options_);
     sources_.Rows.WriteSection(rows);

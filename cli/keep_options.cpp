@@ -12,6 +12,7 @@
 #include "display/plot.h"
 #include "setups/presets.h"
 #include "setups/setup_file.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 
 namespace {
@@ -26,7 +27,7 @@ TView ParseView(const std::string& text)
         body <= MaxBodies)
         return {TView::TKind::Body, body};
     throw UsageError("--view needs centre-of-mass or body:K with K from 1 to " + std::to_string(MaxBodies) + ", not '" +
-                     text + "'");
+                     Abridged(text) + "'");
 }
 
 // "X,Y": two numbers written with a full stop, separated by a comma.
@@ -38,7 +39,8 @@ std::pair<Extended, Extended> ParseCentre(const std::string& text)
     const std::optional<Extended> y =
         comma == std::string::npos ? std::nullopt : ParseExtended(std::string_view(text).substr(comma + 1));
     if (!x || !y)
-        throw UsageError("--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '" + text + "'");
+        throw UsageError("--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not '" + Abridged(text) +
+                         "'");
     return {*x, *y};
 }
 
@@ -55,7 +57,7 @@ TSetup KeptSetup(const TKeepOptions& keep)
 {
     if (keep.SetupFile) return ReadSetupFile(*keep.SetupFile);
     const TPreset* preset = FindPreset(*keep.Preset);
-    if (!preset) throw SetupError("no built-in set-up '" + *keep.Preset + "' (--list-presets lists them)");
+    if (!preset) throw SetupError("no built-in set-up '" + Abridged(*keep.Preset) + "' (--list-presets lists them)");
     return preset->Setup;
 }
 

@@ -24,7 +24,7 @@ void TPictureFrontEnd::PaintPlotArea(const TPixelRect& black)
 bool TPictureFrontEnd::KeyPressed(TKey key)
 {
     const bool pressed = inner_.KeyPressed(key);
-    return pressed || (key == TKey::Escape && !frameError_.empty());
+    return pressed || (key == TKey::Escape && Lost());
 }
 
 void TPictureFrontEnd::Draw(const TTrailPixel& pixel)

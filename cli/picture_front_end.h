@@ -26,8 +26,9 @@ public:
     // when a picture or a film frame could not be written, with the
     // messages on `errors`.
     bool WritePictures(std::FILE* errors);
-    // A film frame could not be written: the run ends (status 4).
-    bool FrameLost() const { return !frameError_.empty(); }
+    // A film frame or the SVG's points could not be written: the run ends
+    // at the end of that pass (status 4).
+    bool Lost() const { return !frameError_.empty() || svg_.Failed(); }
 
     // What a snapshot keeps of the pictures (section "runner.pictures"):
     // the plot's pixels as a PNG, the view's screen points, the SVG's
@@ -39,7 +40,7 @@ public:
     std::int32_t ClientWidth() override { return width_ = inner_.ClientWidth(); }
     std::int32_t ClientHeight() override { return height_ = inner_.ClientHeight(); }
     void PaintPlotArea(const TPixelRect& black) override;
-    // A film frame that cannot be written ends the run as Escape does.
+    // A lost picture ends the run as Escape does.
     bool KeyPressed(TKey key) override;
     void PlotPixel(const TTrailPixel& pixel) override;
     void ShowReadout(const TReadout& readout) override;

@@ -5,23 +5,25 @@
 #include "cli/exit_status.h"
 #include "cli/option_table.h"
 #include "inputs/convert.h"
+#include "text/abridged.h"
 
 namespace {
 
 std::string DecimalSeparatorOption(const std::string& text)
 {
     if (!IsDecimalSeparator(text))
-        throw UsageError("--decimal-separator needs one character that cannot be part of a number, not '" + text + "'");
+        throw UsageError("--decimal-separator needs one character that cannot be part of a number, not '" +
+                         Abridged(text) + "'");
     return text;
 }
 
 void ParseSize(const std::string& text, TRunOptions& options)
 {
     const auto x = text.find('x');
-    if (x == std::string::npos) throw UsageError("--size needs WxH, not '" + text + "'");
+    if (x == std::string::npos) throw UsageError("--size needs WxH, not '" + Abridged(text) + "'");
     const std::int64_t width = PositiveWholeNumber("--size", text.substr(0, x));
     const std::int64_t height = PositiveWholeNumber("--size", text.substr(x + 1));
-    if (width > INT32_MAX || height > INT32_MAX) throw UsageError("--size is too large: '" + text + "'");
+    if (width > INT32_MAX || height > INT32_MAX) throw UsageError("--size is too large: '" + Abridged(text) + "'");
     options.Width = static_cast<std::int32_t>(width);
     options.Height = static_cast<std::int32_t>(height);
 }
@@ -55,7 +57,8 @@ TRunOptionTable RunRows()
             "--decimal-separator C",
             "the separator the texts use and the read-out writes: one UTF-8 character (no surrogate, no "
             "overlong form) that cannot be part of a number (not a digit, sign, blank, `e`/`E`, `$`, "
-            "`x`/`X`, hexadecimal letter or control character), else status " +
+            "`x`/`X`, hexadecimal letter, control character (U+0085 too), Unicode space, line or paragraph "
+            "separator or invisible format character such as U+200B), else status " +
                 std::to_string(ExitUsage) +
                 "; set-up files take the same "
                 "rule; default: that of the locale named by `LC_ALL`, else `LC_NUMERIC`, else `LANG`, as in the "

@@ -4,6 +4,7 @@
 
 #include "cli/option_table.h"
 #include "cli/run_options.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 
 namespace {
@@ -13,7 +14,8 @@ Extended TimeOption(const std::string& option, const std::string& text)
 {
     const std::optional<Extended> t = ParseExtended(text);
     if (!t || *t == 0 || !std::isfinite(*t))
-        throw UsageError(option + " needs a time other than 0, such as 6.28 (a full stop), not '" + text + "'");
+        throw UsageError(option + " needs a time other than 0, such as 6.28 (a full stop), not '" + Abridged(text) +
+                         "'");
     return *t;
 }
 

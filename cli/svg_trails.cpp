@@ -19,24 +19,35 @@ void TSvgTrails::Add(int body, const TModelPoint& point)
     if (!trail.Points) trail.Points = std::make_unique<TScratchFile>();
     trail.Points->Write(TrailSvgPoint(point, trail.Count == 0));
     if (trail.Points->Failed()) {
-        error_ = trail.Points->Error();
+        Lose(trail.Points->Error());
         return;
     }
     ++trail.Count;
 }
 
+void TSvgTrails::Lose(int error)
+{
+    error_ = error;
+    folder_ = ScratchFolder();
+}
+
+std::string TSvgTrails::Reason() const
+{
+    return "its points' temporary file in '" + folder_ + "': " + std::strerror(error_);
+}
+
 void TSvgTrails::Write(const TPlotFrame& frame, const std::string& path) const
 {
-    if (error_ != 0) throw FileError(path, std::strerror(error_), error_);
+    if (Failed()) throw FileError(path, Reason(), error_);
     const std::unique_ptr<TStreamedFile> out = OpenPicture(path);
     out->Write(TrailSvgHead(frame));
     for (int body = 0; body < static_cast<int>(trails_.size()); ++body) {
         const TTrail& trail = trails_[body];
         if (trail.Count == 0) continue;
-        out->Write(TrailSvgPolylineHead(body, trail.Colour));
-        if (const int error = trail.Points->ReadBack([&](std::string_view points) { out->Write(points); }))
+        TTrailSvgPolylines polylines(body, trail.Colour, [&](std::string_view text) { out->Write(text); });
+        if (const int error = trail.Points->ReadBack([&](std::string_view points) { polylines.Take(points); }))
             throw FileError(path, std::strerror(error), error);
-        out->Write(TrailSvgPolylineTail);
+        polylines.End();
     }
     out->Write(TrailSvgTail);
     if (!out->Finish()) throw FileError(path, out->Reason(), out->Error());
@@ -69,6 +80,6 @@ void TSvgTrails::ReadSection(TStoredLineReader& in)
         if (points.empty()) continue;
         trail.Points = std::make_unique<TScratchFile>();
         trail.Points->Write(points);
-        if (trail.Points->Failed() && error_ == 0) error_ = trail.Points->Error();
+        if (trail.Points->Failed() && !Failed()) Lose(trail.Points->Error());
     }
 }

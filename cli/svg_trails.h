@@ -1,7 +1,7 @@
 // The trails that --svg draws, kept on disk while the run goes on: a long
 // run leaves a vertex at every pixel change, far more than memory should
 // hold. Each body's points go, already written as the SVG's text, to a
-// scratch file, which becomes its polyline at the end.
+// scratch file, which becomes its polylines at the end.
 #pragma once
 
 #include <array>
@@ -26,8 +26,14 @@ public:
     void WriteSection(TStoredLines& out) const;
     void ReadSection(TStoredLineReader& in);
 
+    // A point could not be kept: the picture is lost, and the run should end
+    // at the end of this pass rather than go on for a picture it cannot
+    // have. Reason() names the temporary folder and says why.
+    bool Failed() const { return error_ != 0; }
+    std::string Reason() const;
+
     // The document to `path` ("-" is standard output), each body that left
-    // a pixel as a polyline; throws FileError.
+    // a pixel as its polylines; throws FileError, with Reason() once Failed().
     void Write(const TPlotFrame& frame, const std::string& path) const;
 
 private:
@@ -36,7 +42,10 @@ private:
         std::int64_t Count = 0;
         TColour Colour = 0;
     };
+    void Lose(int error);
+
     // By body number, 1 to 4.
     std::array<TTrail, 5> trails_{};
-    int error_ = 0;  // the first failed write to a scratch file
+    int error_ = 0;       // the first failed write to a scratch file
+    std::string folder_;  // the folder it was made in
 };

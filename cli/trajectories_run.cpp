@@ -26,6 +26,7 @@
 #include "cli/stop_signals.h"
 #include "files/atomic_file.h"
 #include "files/retried_stream.h"
+#include "run/run.h"
 #include "system/decimal_separator.h"
 
 namespace {
@@ -134,8 +135,8 @@ int Run(TRunOptions& options)
     try {
         if (resumed) ContinueTrajectories(outer, ContinuationOf(*resumed));
         else RunTrajectories(outer);
-    } catch (const std::exception& e) {
-        failure = e.what();
+    } catch (const std::exception&) {
+        failure = RunErrorMessage(std::current_exception());
     }
     frontEnd.EndProgress();
     // After a failure the panel stays as the failed run left it, as it does

@@ -7,19 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-std::string TemporaryFolder()
+std::string ScratchFolder()
 {
     const char* folder = std::getenv("TMPDIR");
     return folder && *folder ? folder : "/tmp";
 }
 
+namespace {
+
 // A file with no name from the start where the file system allows it, else
 // one whose name goes at once.
 int OpenUnnamed()
 {
-    const std::string folder = TemporaryFolder();
+    const std::string folder = ScratchFolder();
     const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
     std::string name = folder + "/trajectories-scratch-XXXXXX";

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// The folder scratch files are made in: $TMPDIR, else /tmp.
+std::string ScratchFolder();
+
 class TScratchFile {
 public:
     // Failed() says when it cannot be made.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "text/abridged.h"
 #include "text/number_format.h"
 #include "text/utf8.h"
 
@@ -38,23 +39,46 @@ std::size_t SkipSpaces(const std::string& text, std::size_t i)
     return i;
 }
 
+// Characters that a reader of a number or a message cannot tell apart from
+// the text around them: Unicode's controls (C0, DEL and C1, such as U+0085
+// NEXT LINE, which breaks lines), its spaces and its line and paragraph
+// separators (classes Zs, Zl and Zp), and its invisible format characters
+// (class Cf: soft hyphen, zero widths, direction marks, the byte order
+// mark, tags).
+struct TCodeRange {
+    char32_t First, Last;
+};
+constexpr TCodeRange kUnseenCharacters[] = {
+    {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00A0, 0x00A0},   {0x00AD, 0x00AD},   {0x0600, 0x0605},
+    {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
+    {0x1680, 0x1680},   {0x180E, 0x180E},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x2064},
+    {0x2066, 0x206F},   {0x3000, 0x3000},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
 // Digits, signs, blanks, exponent letters, hexadecimal digits and marks can
-// all stand in a number or a count; control characters would break lines.
-bool IsUnfitAsSeparator(char c)
+// all stand in a number or a count; unseen characters would hide or break
+// the texts they stand in.
+bool IsUnfitAsSeparator(char32_t c)
 {
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    return control || std::string_view("0123456789+- eE$xXabcdefABCDEF").find(c) != std::string_view::npos;
+    for (const TCodeRange& range : kUnseenCharacters)
+        if (c >= range.First && c <= range.Last) return true;
+    return c < 0x80 &&
+           std::string_view("0123456789+- eE$xXabcdefABCDEF").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 }  // namespace
 
 ConversionError::ConversionError(TKind kind, const std::string& text)
-    : std::runtime_error("'" + text + Complaint(kind)), kind_(kind)
+    : std::runtime_error("'" + text + Complaint(kind)), kind_(kind), text_(text)
 {}
+
+std::string ConversionError::Abridged() const { return "'" + ::Abridged(text_) + Complaint(kind_); }
 
 bool IsDecimalSeparator(std::string_view text)
 {
-    return !text.empty() && Utf8CharLength(text) == text.size() && !(text.size() == 1 && IsUnfitAsSeparator(text[0]));
+    return !text.empty() && Utf8CharLength(text) == text.size() && !IsUnfitAsSeparator(Utf8CodePoint(text));
 }
 
 std::int32_t TextToInt(const std::string& text)

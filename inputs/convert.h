@@ -8,7 +8,8 @@
 
 #include "numeric/extended.h"
 
-// A field text that does not convert; the message names the whole text.
+// A field text that does not convert; the message names the whole text, as
+// the window shows it.
 class ConversionError : public std::runtime_error {
 public:
     enum class TKind { Integer, FloatingPoint };
@@ -17,15 +18,21 @@ public:
     // The same refusal naming another text: the field's text as the user
     // wrote it, where the run read it with the decimal separator exchanged.
     ConversionError Naming(const std::string& text) const { return {kind_, text}; }
+    // The message with the text abridged, as the runner, the sweep and the
+    // Python module quote a refused value.
+    std::string Abridged() const;
 
 private:
     TKind kind_;
+    std::string text_;
 };
 
 // Whether `text` can separate the decimals of the number fields: one
 // character (UTF-8) that no number or count can contain, so that every field
 // text reads as it is written whatever the separator: not a digit, sign,
-// blank, exponent letter, hexadecimal digit or mark, nor a control character.
+// blank, exponent letter, hexadecimal digit or mark, nor a character that
+// cannot be seen: a control (U+0085 too), a space, a line or paragraph
+// separator, or an invisible format character.
 bool IsDecimalSeparator(std::string_view text);
 
 // Leading spaces, an optional sign, then decimal digits or a hexadecimal

@@ -26,6 +26,7 @@
 #include "setups/presets.h"
 #include "setups/setup_file.h"
 #include "sim/setup.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 
 namespace py = pybind11;
@@ -64,7 +65,7 @@ int FieldIndex(const std::string& name)
 {
     for (const TField& f : Fields)
         if (name == f.Option + 2) return f.Number - 1;
-    throw py::value_error("no field named '" + name + "'");
+    throw py::value_error("no field named '" + Abridged(name) + "'");
 }
 
 py::dict SetupDict(const TSetup& setup)
@@ -91,7 +92,7 @@ py::tuple ResolveTexts(const std::optional<std::string>& preset, const std::opti
 {
     if (!IsDecimalSeparator(separator))
         throw py::value_error("decimal_separator needs one character that cannot be part of a number, not '" +
-                              separator + "'");
+                              Abridged(separator) + "'");
     FieldTexts texts = DefaultFieldTexts(separator);
     FieldTexts written = texts;
     bool newtonian = false;
@@ -101,7 +102,7 @@ py::tuple ResolveTexts(const std::optional<std::string>& preset, const std::opti
             setup = ReadSetupFile(*setupFile);
         } else {
             const TPreset* found = FindPreset(*preset);
-            if (!found) throw SetupError("no built-in set-up '" + *preset + "'");
+            if (!found) throw SetupError("no built-in set-up '" + Abridged(*preset) + "'");
             setup = found->Setup;
         }
         texts = TextsForSeparator(setup, separator);
@@ -269,7 +270,7 @@ void CheckTexts(const std::vector<std::string>& texts, const std::string& separa
         Extended divisor = 0;
         PlaceInputs(ReadRunInputs(TextsOf(texts), separator), scratch, divisor);
     } catch (const ConversionError& e) {
-        throw SetupError(e.what());
+        throw SetupError(e.Abridged());
     } catch (const BodyCountError& e) {
         throw SetupError(e.what());
     }
@@ -311,7 +312,7 @@ Extended ElementValue(const std::string& text, const std::string& name)
     try {
         return TextToExtended(text, ".");
     } catch (const ConversionError& e) {
-        throw py::value_error(name + ": " + e.what());
+        throw py::value_error(name + ": " + e.Abridged());
     }
 }
 
@@ -431,7 +432,7 @@ PYBIND11_MODULE(_trajectories, m)
     m.def("presets", [](const std::string& separator) {
         if (!IsDecimalSeparator(separator))
             throw py::value_error("decimal_separator needs one character that cannot be part of a number, not '" +
-                                  separator + "'");
+                                  Abridged(separator) + "'");
         py::list list;
         for (const TPreset& p : Presets()) {
             TSetup setup = p.Setup;
@@ -461,6 +462,7 @@ PYBIND11_MODULE(_trajectories, m)
         return d;
     });
     m.def("check_texts", &CheckTexts);
+    m.def("abridged", [](const std::string& text) { return Abridged(text); });
     m.def("body_count", &BodyCount);
     m.def("fault_context", [](const std::string& message) { return FaultContext(message); });
     m.def("png_of_rgb", &PngOfRgb);

@@ -1,5 +1,7 @@
 #include "render/trail_svg.h"
 
+#include <utility>
+
 #include "text/number_format.h"
 
 namespace {
@@ -12,6 +14,17 @@ std::string CssColour(TColour colour)
     auto channel = [&](int shift) { return HexDigits((colour >> shift) & 0xFF, 2, TLetterCase::Lower); };
     return "#" + channel(0) + channel(8) + channel(16);
 }
+
+// The first polyline of a trail is "body1", as a trail of one polyline has
+// it; the ones that go on from it are "body1-2", "body1-3", ...
+std::string PolylineHead(int body, int part, TColour colour)
+{
+    const std::string id = "body" + Whole(body) + (part == 1 ? "" : "-" + Whole(part));
+    return "    <polyline id=\"" + id + "\" stroke=\"" + CssColour(colour) +
+           "\" vector-effect=\"non-scaling-stroke\" points=\"";
+}
+
+const char* const PolylineTail = "\"/>\n";
 
 }  // namespace
 
@@ -31,16 +44,45 @@ std::string TrailSvgHead(const TPlotFrame& frame)
     return svg;
 }
 
-std::string TrailSvgPolylineHead(int body, TColour colour)
-{
-    return "    <polyline id=\"body" + Whole(body) + "\" stroke=\"" + CssColour(colour) +
-           "\" vector-effect=\"non-scaling-stroke\" points=\"";
-}
-
 std::string TrailSvgPoint(const TModelPoint& point, bool first)
 {
     return (first ? "" : " ") + ExtendedText(point.X, 12) + ',' + ExtendedText(point.Y, 12);
 }
 
-const char* const TrailSvgPolylineTail = "\"/>\n";
 const char* const TrailSvgTail = "  </g>\n</svg>\n";
+
+TTrailSvgPolylines::TTrailSvgPolylines(int body, TColour colour, TSink sink)
+    : body_(body), colour_(colour), sink_(std::move(sink))
+{
+    sink_(PolylineHead(body_, part_, colour_));
+}
+
+// Points are separated by one space; none has a space inside.
+void TTrailSvgPolylines::Take(std::string_view points)
+{
+    std::size_t unwritten = 0, pointStart = 0;
+    bool begunHere = false;
+    for (std::size_t space = points.find(' '); space != std::string_view::npos; space = points.find(' ', space + 1)) {
+        if (++pointsEnded_ == TrailSvgPolylinePoints) {
+            sink_(points.substr(unwritten, space - unwritten));
+            Split(begunHere ? std::string(points.substr(pointStart, space - pointStart))
+                            : pointBegun_ + std::string(points.substr(0, space)));
+            unwritten = space;  // the separator goes on after the joint
+        }
+        pointStart = space + 1;
+        begunHere = true;
+    }
+    sink_(points.substr(unwritten));
+    pointBegun_ = begunHere ? std::string(points.substr(pointStart)) : pointBegun_ + std::string(points);
+}
+
+// The next polyline begins with the vertex the last one ended with.
+void TTrailSvgPolylines::Split(std::string_view joint)
+{
+    sink_(PolylineTail);
+    sink_(PolylineHead(body_, ++part_, colour_));
+    sink_(joint);
+    pointsEnded_ = 1;
+}
+
+void TTrailSvgPolylines::End() { sink_(PolylineTail); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "inputs/convert.h"
 #include "inputs/run_inputs.h"
 #include "numeric/guarded.h"
 #include "sim/kernel.h"
@@ -220,6 +221,8 @@ std::string RunErrorMessage(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const ConversionError& e) {
+        return e.Abridged();
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

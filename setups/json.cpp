@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "text/abridged.h"
 #include "text/number_format.h"
 #include "text/utf8.h"
 
@@ -111,7 +112,7 @@ private:
             std::string key = String().Text;
             if (!keys.insert(key).second) {
                 pos_ = keyAt;
-                Fail("the key " + JsonQuoted(key) + " appears twice");
+                Fail("the key " + JsonQuoted(Abridged(key)) + " appears twice");
             }
             Expect(':', "':' after the key");
             object.Members.push_back({std::move(key), Value(depth)});

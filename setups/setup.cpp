@@ -5,6 +5,7 @@
 
 #include "inputs/convert.h"
 #include "setups/json.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 #include "text/utf8.h"
 
@@ -49,9 +50,9 @@ void CheckSeparator(std::string_view separator)
 {
     const std::size_t n = Utf8CharLength(separator);
     if (n == 0 || n != separator.size())
-        throw SetupError("the decimal separator must be one character, not " + JsonQuoted(separator));
+        throw SetupError("the decimal separator must be one character, not " + JsonQuoted(Abridged(separator)));
     if (!IsDecimalSeparator(separator))
-        throw SetupError("the decimal separator " + JsonQuoted(separator) + " could be part of a number");
+        throw SetupError("the decimal separator " + JsonQuoted(Abridged(separator)) + " could be part of a number");
 }
 
 // Reading: each member checked for its kind, with a message naming it.
@@ -80,7 +81,7 @@ void CheckKeys(const TJsonValue& object, std::initializer_list<std::string_view>
     for (const TJsonMember& m : object.Members) {
         bool isKnown = false;
         for (std::string_view k : known) isKnown = isKnown || m.Key == k;
-        if (!isKnown) throw SetupError(where + "unknown key " + JsonQuoted(m.Key));
+        if (!isKnown) throw SetupError(where + "unknown key " + JsonQuoted(Abridged(m.Key)));
     }
 }
 
@@ -88,7 +89,7 @@ void CheckVersion(const TJsonValue& root)
 {
     const std::string& format = Required(root, "format", TJsonValue::TKind::String).Text;
     if (format != FormatName)
-        throw SetupError("not a Trajectories set-up: \"format\" is " + JsonQuoted(format) + ", not " +
+        throw SetupError("not a Trajectories set-up: \"format\" is " + JsonQuoted(Abridged(format)) + ", not " +
                          JsonQuoted(FormatName));
     const std::string& version = Required(root, "version", TJsonValue::TKind::Number).Text;
     if (version != std::to_string(SetupFormatVersion))
@@ -101,7 +102,7 @@ FieldTexts ReadFields(const TJsonValue& fields)
     for (const TJsonMember& m : fields.Members) {
         bool known = false;
         for (const TField& f : Fields) known = known || m.Key == FieldName(f);
-        if (!known) throw SetupError("\"fields\" has an unknown key " + JsonQuoted(m.Key));
+        if (!known) throw SetupError("\"fields\" has an unknown key " + JsonQuoted(Abridged(m.Key)));
     }
     FieldTexts texts;
     for (const TField& f : Fields) {

@@ -16,7 +16,9 @@ public:
 };
 
 // Refuses what is not a regular file, is larger than MaxSetupBytes, cannot
-// be read, or does not hold a sound set-up (ParseSetup).
+// be read, does not hold a sound set-up (ParseSetup), or keeps changing
+// while it is read (the set-up is then one version of the file, never a
+// mix of two).
 TSetup ReadSetupFile(const std::string& path);
 
 // Writes the set-up to a temporary file in the same folder, flushes it to

@@ -20,6 +20,7 @@
 #include "sweep/options.h"
 #include "sweep/plan.h"
 #include "sweep/sweep.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 #include "text/option_value.h"
 
@@ -83,7 +84,7 @@ std::size_t PositiveCount(const std::string& option, const std::string& text)
 std::size_t TaskIndex(const std::string& text)
 {
     const std::optional<std::int64_t> index = ParseInteger(text);
-    if (!index || *index < 0) UsageFailure("run-chunk needs a task index, not '" + text + "'");
+    if (!index || *index < 0) UsageFailure("run-chunk needs a task index, not '" + Abridged(text) + "'");
     return static_cast<std::size_t>(*index);
 }
 

@@ -5,6 +5,7 @@
 
 #include "sweep/chart.h"
 #include "sweep/plan.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 
 namespace {
@@ -16,7 +17,8 @@ std::optional<double> Number(const std::string& text) { return ParseDouble(text)
 void WriteFigurePicture(const TResults& results, const std::string& figure, const std::string& path)
 {
     const auto figureColumn = std::find(results.Columns.begin(), results.Columns.end(), figure);
-    if (figureColumn == results.Columns.end()) throw SweepError("no figure named '" + figure + "' in the results");
+    if (figureColumn == results.Columns.end())
+        throw SweepError("no figure named '" + Abridged(figure) + "' in the results");
     const std::size_t f = static_cast<std::size_t>(figureColumn - results.Columns.begin());
     for (const auto& row : results.Rows)
         if (row.size() != results.Columns.size())

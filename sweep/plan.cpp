@@ -4,6 +4,7 @@
 
 #include "inputs/convert.h"
 #include "inputs/run_inputs.h"
+#include "text/abridged.h"
 #include "text/number_format.h"
 
 namespace {
@@ -11,7 +12,8 @@ namespace {
 std::size_t Count(const std::string& text)
 {
     const std::optional<std::int64_t> n = ParseInteger(text);
-    if (!n || *n < 1 || *n > 100000) throw SweepError("a range needs a count from 1 to 100000, not '" + text + "'");
+    if (!n || *n < 1 || *n > 100000)
+        throw SweepError("a range needs a count from 1 to 100000, not '" + Abridged(text) + "'");
     return static_cast<std::size_t>(*n);
 }
 
@@ -27,7 +29,7 @@ std::string Text(long double v, const std::string& separator)
 // A conversion's refusal, with the separator it read with.
 SweepError Refusal(const ConversionError& e, const std::string& separator)
 {
-    return SweepError(std::string(e.what()) + " (with the decimal separator '" + separator + "')");
+    return SweepError(e.Abridged() + " (with the decimal separator '" + separator + "')");
 }
 
 std::vector<std::string> Range(const std::string& kind, const std::vector<std::string>& words,
@@ -59,7 +61,7 @@ const TField& FieldByName(const std::string& name)
 {
     for (const TField& f : Fields)
         if (name == "Edit" + std::to_string(f.Number) || "--" + name == f.Option) return f;
-    throw SweepError("no field named '" + name + "' (Edit1..Edit30, or count, step, x1, vy2, m3, ...)");
+    throw SweepError("no field named '" + Abridged(name) + "' (Edit1..Edit30, or count, step, x1, vy2, m3, ...)");
 }
 
 std::string VariedFieldName(const TField& field)

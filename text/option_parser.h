@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "text/abridged.h"
 #include "text/option_value.h"
 
 // What an option takes after its name.
@@ -41,7 +42,7 @@ struct TOptionRow {
 std::string OptionName(const std::string& synopsis);
 
 // Reads `args` into `options` by the rows that `command` takes, in the order
-// given. Throws OptionError "unknown option 'ARG'" or "NAME needs a value",
+// given. Throws OptionError "unknown option 'ARG'" (a long ARG abridged) or "NAME needs a value",
 // or what a row's Take throws.
 template <class TOptions>
 void ReadOptions(const std::vector<TOptionRow<TOptions>>& rows, const std::vector<std::string>& args, TOptions& options,
@@ -53,7 +54,7 @@ void ReadOptions(const std::vector<TOptionRow<TOptions>>& rows, const std::vecto
         for (const TOptionRow<TOptions>& r : rows)
             for (const std::string& n : r.Names)
                 if (n == name && (r.Commands & command) != 0) row = &r;
-        if (!row) throw OptionError("unknown option '" + name + "'");
+        if (!row) throw OptionError("unknown option '" + Abridged(name) + "'");
         std::vector<std::string> values;
         if (row->Values != TOptionValues::None) {
             if (i + 1 >= args.size()) throw OptionError(name + " needs a value");

@@ -11,5 +11,8 @@
 // a stray continuation byte or cut short.
 std::size_t Utf8CharLength(std::string_view text);
 
+// The code point of that character, for a text where Utf8CharLength is not 0.
+char32_t Utf8CodePoint(std::string_view text);
+
 // Whether the whole text is UTF-8 (the empty text is).
 bool IsUtf8(std::string_view text);

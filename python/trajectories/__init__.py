@@ -94,7 +94,7 @@ def _field_texts(fields, separator):
         if not isinstance(name, str):
             raise TypeError(f"fields are named by str, not {type(name).__name__}")
         if name not in FIELD_NAMES:
-            raise ValueError(f"no field named '{name}'; the fields are {', '.join(FIELD_NAMES)}")
+            raise ValueError(f"no field named '{_engine.abridged(name)}'; the fields are {', '.join(FIELD_NAMES)}")
         texts[name] = number_text(f"field '{name}'", value, separator)
     return texts
 

@@ -167,6 +167,86 @@ TEST_P(BadSeparator, IsAUsageError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSeparator,
                          testing::Values("", "5", "ab", "e", "-", "x", "$", "\xed\xa0\x80" /* a surrogate */,
-                                         "\xe0\x80\xae" /* "." overlong */));
+                                         "\xe0\x80\xae" /* "." overlong */, "\xc2\x85" /* NEXT LINE */,
+                                         "\xe2\x80\xa8" /* LINE SEPARATOR */, "\xc2\xa0" /* NO-BREAK SPACE */));
+
+}  // namespace
+
+namespace {
+
+// A refused value is quoted as its first 60 characters and "…", so that one
+// value of 100 000 characters does not make a message of 100 000 characters;
+// a value of 60 characters is quoted whole, and no UTF-8 character is cut.
+struct LongValueCase {
+    const char* Name;
+    Args Arguments;    // "LONG" stands for the value
+    std::string Line;  // the first line of standard error, "Q" for the abridged value
+    int Status;
+};
+
+void PrintTo(const LongValueCase& c, std::ostream* os) { PrintArguments(c.Arguments, os); }
+
+const std::string kLong(100000, 'q');
+const std::string kQuoted = std::string(60, 'q') + "\xe2\x80\xa6";
+
+class LongValue : public testing::TestWithParam<LongValueCase> {};
+
+TEST_P(LongValue, IsQuotedAbridged)
+{
+    const LongValueCase& c = GetParam();
+    Args args = {"--quiet"};
+    for (std::string a : c.Arguments) {
+        if (const std::size_t at = a.find("LONG"); at != std::string::npos) a.replace(at, 4, kLong);
+        args.push_back(a);
+    }
+    const TProcessResult r = RunProgram(TRAJECTORIES_RUN, args);
+    EXPECT_EQ(r.Status, c.Status);
+    std::string line = c.Line;
+    if (const std::size_t q = line.find('Q'); q != std::string::npos) line.replace(q, 1, kQuoted);
+    EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), line);
+    EXPECT_LT(r.Err.size(), 2000u);
+}
+
+const std::string kNeeds = "trajectories-run: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongValue,
+    testing::Values(
+        LongValueCase{"Passes", {"--passes", "LONG"}, kNeeds + "--passes needs a positive whole number, not 'Q'", 2},
+        LongValueCase{"Every", {"--every", "LONG"}, kNeeds + "--every needs a positive whole number, not 'Q'", 2},
+        LongValueCase{"EscapeRadius",
+                      {"--escape-radius", "LONG", "--events", "/dev/null"},
+                      kNeeds + "--escape-radius needs a positive number such as 2 or 0.25, not 'Q'",
+                      2},
+        LongValueCase{"Separator",
+                      {"--decimal-separator", "LONG"},
+                      kNeeds + "--decimal-separator needs one character that cannot be part of a number, not 'Q'",
+                      2},
+        LongValueCase{"Size", {"--size", "LONG"}, kNeeds + "--size needs WxH, not 'Q'", 2},
+        LongValueCase{"Centre",
+                      {"--centre", "LONG", "--pixels"},
+                      kNeeds + "--centre needs X,Y such as 0.5,-1 (a full stop in the numbers), not 'Q'",
+                      2},
+        LongValueCase{
+            "StopOn", {"--stop-on", "LONG", "--events", "/dev/null"}, kNeeds + "--stop-on knows no event type 'Q'", 2},
+        LongValueCase{
+            "UnknownOption", {"--LONG"}, kNeeds + "unknown option '--" + std::string(58, 'q') + "\xe2\x80\xa6'", 2},
+        LongValueCase{"Preset", {"--preset", "LONG"}, kNeeds + "no built-in set-up 'Q' (--list-presets lists them)", 2},
+        LongValueCase{"FieldText", {"--x1", "LONG", "--passes", "1"}, "'Q' is not a valid floating point value.", 1},
+        LongValueCase{"SixtyCharacters",
+                      {"--passes", std::string(60, 'q')},
+                      kNeeds + "--passes needs a positive whole number, not '" + std::string(60, 'q') + "'",
+                      2},
+        LongValueCase{
+            "TwoByteCharacters",
+            {"--passes", std::string(59, 'q') + "\xc3\xa9\xc3\xa9\xc3\xa9"},
+            kNeeds + "--passes needs a positive whole number, not '" + std::string(59, 'q') + "\xc3\xa9\xe2\x80\xa6'",
+            2},
+        LongValueCase{
+            "StrayBytes",
+            {"--passes", std::string(59, 'q') + "\xff\xff\xff"},
+            kNeeds + "--passes needs a positive whole number, not '" + std::string(59, 'q') + "\xff\xe2\x80\xa6'",
+            2}),
+    CaseName<LongValueCase>);
 
 }  // namespace

@@ -77,4 +77,39 @@ const FullFilesystemCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullFilesystem, testing::ValuesIn(kCases), CaseName<FullFilesystemCase>);
 
+// The SVG's vertices in a temporary folder on the full file system: the
+// first write that does not fit loses the picture, and the run ends at the
+// end of that pass, long before the passes asked for.
+class FullTemporaryFolder : public FullFilesystem {};
+
+TEST_P(FullTemporaryFolder, LosesTheSvgAndEndsTheRunEarly)
+{
+    disk_.Fill(GetParam().Fill);
+    const std::string svg = testing::TempDir() + "full_filesystem_test.svg";
+    TProcessSetup setup;
+    setup.Environment = {"TMPDIR=" + Path("").string()};
+    // A light body on a wide circle around a heavy one, with steps so
+    // coarse that it leaves a vertex in every pass.
+    const TProcessResult r =
+        RunCli({"--passes", "200000", "--every", "1000", "--svg", svg,      "--count", "2",       "--step", "0.01",
+                "--x1",     "0",      "--y1",    "0",    "--vx1", "0",      "--vy1",   "0",       "--m1",   "1",
+                "--x2",     "1.5",    "--vx2",   "0",    "--vy2", "0.8165", "--m2",    "0.000001"},
+               ".", setup);
+    EXPECT_EQ(r.Status, 4);
+    EXPECT_EQ(r.Err, "trajectories-run: cannot write '" + svg + "': its points' temporary file in '" +
+                         Path("").string() + "': No space left on device\n");
+    const std::vector<std::string> rows = Lines(r.Out);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_LT(ReadWhole(rows.back().substr(0, rows.back().find(','))), 1000) << "the run went on";
+    EXPECT_FALSE(fs::exists(svg));
+    EXPECT_EQ(disk_.OutputNames(), std::vector<std::string>{});
+}
+
+const FullFilesystemCase kTemporaryCases[] = {
+    {"NoBlocks", TFill::Blocks, {}, ""},
+    {"NoInodes", TFill::Inodes, {}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullTemporaryFolder, testing::ValuesIn(kTemporaryCases), CaseName<FullFilesystemCase>);
+
 }  // namespace

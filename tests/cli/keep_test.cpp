@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QXmlStreamReader>
 
+#include "read_number.h"
 #include "run_process.h"
 
 namespace {
@@ -452,6 +453,48 @@ TEST_F(KeepRun, APictureThatCannotBeWrittenEndsWithStatusFour)
     // The first frame was due at the end of pass 2000: the run ends there.
     EXPECT_NE(frames.Out.find("\n2000,"), std::string::npos);
     EXPECT_EQ(frames.Out.find("\n3000,"), std::string::npos);
+}
+
+// A light body on a wide circle around a heavy one, with steps so coarse
+// that it leaves a pixel, and the SVG a vertex, in every pass.
+const Args kCirclingOptions = {"--count", "2", "--step", "0.01",   "--x1", "0",       "--y1", "0",
+                               "--vx1",   "0", "--vy1",  "0",      "--m1", "1",       "--x2", "1.5",
+                               "--vx2",   "0", "--vy2",  "0.8165", "--m2", "0.000001"};
+
+// The pass of a CSV's last row.
+long long LastRowPass(const std::string& csv)
+{
+    const std::size_t start = csv.rfind('\n', csv.size() - 2) + 1;
+    return ReadWhole(csv.substr(start, csv.find(',', start) - start));
+}
+
+// The SVG's vertices wait in the temporary folder: where none can be made
+// there, the picture is lost at the first vertex, and the run ends at the
+// end of that pass instead of going on for a picture it cannot have.
+TEST_F(KeepRun, SvgPointsThatCannotBeKeptEndTheRunAtTheirPass)
+{
+    struct TCase {
+        const char* Name;
+        std::string Folder, Reason;
+    };
+    const TCase cases[] = {
+        {"missing", Path("missing"), "No such file or directory"},
+        {"a file", Written("file", "not a folder"), "Not a directory"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProcessSetup setup;
+        setup.Environment = {"TMPDIR=" + c.Folder};
+        const TProcessResult r = RunProgram(
+            TRAJECTORIES_RUN,
+            Joined({"--quiet", "--passes", "20000", "--every", "1000", "--svg", Path("plot.svg")}, kCirclingOptions),
+            setup);
+        EXPECT_EQ(r.Status, 4);
+        EXPECT_EQ(r.Err, "trajectories-run: cannot write '" + Path("plot.svg") + "': its points' temporary file in '" +
+                             c.Folder + "': " + c.Reason + "\n");
+        EXPECT_EQ(LastRowPass(r.Out), 1) << r.Out;
+        EXPECT_FALSE(fs::exists(Path("plot.svg")));
+    }
 }
 
 // A picture or film whose folder is not there is refused before the run,

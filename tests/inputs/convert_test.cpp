@@ -120,40 +120,23 @@ TEST(TextToExtended, RefusesEverythingElseNamingTheWholeText)
 TEST(IsDecimalSeparator, OneCharacterThatNoNumberCanContain)
 {
     for (const char* accepted : {",", ".", ";", "/", "'", "g", "_", "\xd9\xab" /* Arabic ٫ */, "\xc2\xb7" /* · */,
-                                 "\xe2\x80\xa4", "\xf0\x9f\x99\x82"})
+                                 "\xe2\x80\xa4", "\xf0\x9f\x99\x82",
+                                 // beside the characters that cannot be seen
+                                 "\xc2\xa1" /* ¡ U+00A1 */, "\xe2\x80\xa7" /* ‧ U+2027 */,
+                                 "\xe2\x81\x9e" /* ⁞ U+205E */, "\xe3\x80\x81" /* 、 U+3001 */})
         EXPECT_TRUE(IsDecimalSeparator(accepted)) << accepted;
-    for (const char* refused : {"",
-                                "5",
-                                "0",
-                                "9",
-                                "ab",
-                                "..",
-                                ",,",
-                                "e",
-                                "E",
-                                "-",
-                                "+",
-                                " ",
-                                "$",
-                                "x",
-                                "X",
-                                "a",
-                                "f",
-                                "A",
-                                "F",
-                                "\t",
-                                "\n",
-                                "\x7f",
-                                "\xff",
-                                "\x80",
-                                "\xd9",
-                                "\xd9\xab\xd9\xab",
-                                "\xc0\xae",
-                                "\xf5\x80\x80\x80",
-                                "\xe2\x80",
-                                "\xed\xa0\x80" /* a surrogate */,
-                                "\xe0\x80\xae" /* "." overlong */,
-                                "\xf4\x90\x80\x80" /* beyond U+10FFFF */})
+    for (const char* refused :
+         {"", "5", "0", "9", "ab", "..", ",,", "e", "E", "-", "+", " ", "$", "x", "X", "a", "f", "A", "F", "\t", "\n",
+          "\x7f", "\xff", "\x80", "\xd9", "\xd9\xab\xd9\xab", "\xc0\xae", "\xf5\x80\x80\x80", "\xe2\x80",
+          "\xed\xa0\x80" /* a surrogate */, "\xe0\x80\xae" /* "." overlong */, "\xf4\x90\x80\x80" /* beyond U+10FFFF */,
+          // controls, spaces, line breaks and invisible format characters
+          "\xc2\x85" /* NEXT LINE */, "\xc2\x80" /* the first C1 control */, "\xc2\x9f" /* the last */,
+          "\xc2\xa0" /* NO-BREAK SPACE */, "\xc2\xad" /* SOFT HYPHEN */, "\xe1\x9a\x80" /* OGHAM SPACE MARK */,
+          "\xe2\x80\x80" /* EN QUAD */, "\xe2\x80\x8b" /* ZERO WIDTH SPACE */, "\xe2\x80\x8f" /* RIGHT-TO-LEFT MARK */,
+          "\xe2\x80\xa8" /* LINE SEPARATOR */, "\xe2\x80\xa9" /* PARAGRAPH SEPARATOR */,
+          "\xe2\x80\xaf" /* NARROW NO-BREAK SPACE */, "\xe2\x81\x9f" /* MEDIUM MATHEMATICAL SPACE */,
+          "\xe2\x81\xa0" /* WORD JOINER */, "\xe3\x80\x80" /* IDEOGRAPHIC SPACE */,
+          "\xef\xbb\xbf" /* BYTE ORDER MARK */, "\xf3\xa0\x80\x81" /* LANGUAGE TAG */})
         EXPECT_FALSE(IsDecimalSeparator(refused)) << refused;
 }
 

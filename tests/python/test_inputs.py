@@ -103,6 +103,8 @@ WRONG_VALUES = {
     "a field that does not exist": ({"passes": 1, "fields": {"x5": 1}}, "x5"),
     "a field that is not finite": ({"passes": 1, "fields": {"x1": np.inf}}, "x1"),
     "a separator that is part of numbers": ({"passes": 1, "decimal_separator": "e"}, "decimal_separator"),
+    "a separator that breaks lines": ({"passes": 1, "decimal_separator": "\u0085"}, "decimal_separator"),
+    "a separator that cannot be seen": ({"passes": 1, "decimal_separator": "\u200b"}, "decimal_separator"),
     "both a preset and a file": ({"passes": 1, "preset": "figure-eight", "setup": "a.json"}, "preset and setup"),
     "an unknown event type": ({"passes": 1, "stop_on": ["nothing"]}, "stop_on"),
     "a negative escape radius": ({"passes": 1, "escape_radius": -1}, "escape_radius"),
@@ -259,3 +261,25 @@ def test_dt_is_the_time_step_and_step_its_old_name():
     with pytest.deprecated_call(match="Simulation.dt"):
         old = simulation.step
     assert bits(np.array([old])) == bits(np.array([simulation.dt])) == bits(simulation.state["dt"][:1])
+
+
+LONG = "q" * 100000
+QUOTED = "q" * 60 + "\u2026"
+
+# A refused value of 100 000 characters is quoted as its first 60 and "…".
+LONG_VALUES = {
+    "a field text": ({"fields": {"x1": LONG}}, trajectories.InputError,
+                     f"'{QUOTED}' is not a valid floating point value"),
+    "a separator": ({"decimal_separator": LONG}, ValueError,
+                    f"decimal_separator needs one character that cannot be part of a number, not '{QUOTED}'"),
+    "a preset": ({"preset": LONG}, trajectories.InputError, f"no built-in set-up '{QUOTED}'"),
+    "a field name": ({"fields": {LONG: "1"}}, ValueError, f"no field named '{QUOTED}'"),
+}
+
+
+@pytest.mark.parametrize("keywords, error, message", LONG_VALUES.values(), ids=LONG_VALUES.keys())
+def test_long_values_are_quoted_abridged(keywords, error, message):
+    with pytest.raises(error) as raised:
+        trajectories.run(passes=1, **keywords)
+    assert str(raised.value).startswith(message), str(raised.value)[:200]
+    assert len(str(raised.value)) < 1000

@@ -102,8 +102,13 @@ TEST(SetupText, OptionalMembersMayBeLeftOut)
 struct BadSetup {
     const char* Name;
     std::string Json;
-    const char* Message;
+    std::string Message;
 };
+
+// A name or text of 100 000 characters, and as a refusal quotes it: its
+// first 60 characters and "…".
+const std::string kLong(100000, 'k');
+const std::string kQuotedLong = std::string(60, 'k') + "\xe2\x80\xa6";
 
 void PrintTo(const BadSetup& c, std::ostream* os) { *os << c.Name; }
 
@@ -151,6 +156,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "the decimal separator \"$\" could be part of a number"},
         BadSetup{"HexDigitSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"F\""),
                  "the decimal separator \"F\" could be part of a number"},
+        // A separator that cannot be seen, or that breaks a line
+        BadSetup{"NextLineSeparator", DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"\\u0085\""),
+                 "the decimal separator \"\xc2\x85\" could be part of a number"},
+        BadSetup{"NoBreakSpaceSeparator",
+                 DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"\\u00a0\""),
+                 "the decimal separator \"\xc2\xa0\" could be part of a number"},
+        BadSetup{"LongUnknownKey", DefaultWith("\"note\"", "\"" + kLong + "\""), "unknown key \"" + kQuotedLong + "\""},
+        BadSetup{"LongUnknownField", DefaultWith("\"Edit30\"", "\"" + kLong + "\""),
+                 "\"fields\" has an unknown key \"" + kQuotedLong + "\""},
+        BadSetup{"LongKeyTwice", DefaultWith("\"note\"", "\"" + kLong + "\": 1, \"" + kLong + "\""),
+                 "not valid JSON: line 7, column 100010: the key \"" + kQuotedLong + "\" appears twice"},
+        BadSetup{"LongFormat", DefaultWith("\"trajectories-setup\"", "\"" + kLong + "\""),
+                 "not a Trajectories set-up: \"format\" is \"" + kQuotedLong + "\", not \"trajectories-setup\""},
+        BadSetup{"LongSeparator",
+                 DefaultWith("\"decimal_separator\": \",\"", "\"decimal_separator\": \"" + kLong + "\""),
+                 "the decimal separator must be one character, not \"" + kQuotedLong + "\""},
         BadSetup{"FieldMissing",
                  DefaultWith("\"Edit7\":  {\"meaning\": \"Body 1 vy\",        \"text\": \"-0,5\"},", ""),
                  "field Edit7 (Body 1 vy) is missing"},

@@ -99,6 +99,44 @@ TEST(SweepPlan, TextsAreReadAsTheRunsWillReadThem)
     }
 }
 
+// A refused text of 100 000 characters is quoted as its first 60 and "…".
+TEST(SweepPlan, LongTextsAreQuotedAbridged)
+{
+    const std::string text(100000, 'w'), quoted = std::string(60, 'w') + "\xe2\x80\xa6";
+    struct Case {
+        const char* name;
+        std::string field;
+        Texts words;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a field text",
+         "x1",
+         {text},
+         "the field x1 (Edit3): '" + quoted + "' is not a valid floating point value (with the decimal separator '.')"},
+        {"a field name",
+         text,
+         {"1"},
+         "no field named '" + quoted + "' (Edit1..Edit30, or count, step, x1, vy2, m3, ...)"},
+        {"a range's count",
+         "x1",
+         {"lin", "0", "1", text},
+         "a range needs a count from 1 to 100000, not '" + quoted + "'"},
+        {"a range's end",
+         "x1",
+         {"lin", text, "1", "3"},
+         "'" + quoted + "' is not a valid floating point value (with the decimal separator '.')"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseVariation(c.field, c.words, ".");
+            ADD_FAILURE() << c.name << ": taken";
+        } catch (const SweepError& e) {
+            EXPECT_EQ(e.what(), c.refusal) << c.name;
+        }
+    }
+}
+
 TEST(SweepPlan, FieldsByWindowNameOrOption)
 {
     EXPECT_EQ(FieldByName("Edit29").Number, 29);
