@@ -220,6 +220,8 @@ private slots:
                                              "Save window picture… Ctrl+Shift+P",
                                              "Copy picture Ctrl+Shift+C",
                                              "Export… ",
+                                             "Save run state… ",
+                                             "Continue run from state… ",
                                              "Close Ctrl+W"};
         QTest::newRow("View") << "View"
                               << QStringList{"As designed Ctrl+0",    "Centre of mass Ctrl+M", "Body 1 Ctrl+1",
