@@ -14,8 +14,10 @@
 #include "setups/json.h"
 #include "setups/setup_file.h"
 #include "sweep/files.h"
+#include "sweep/held_signals.h"
 #include "sweep/lock.h"
 #include "sweep/plan.h"
+#include "sweep/resume.h"
 
 namespace {
 
@@ -41,14 +43,15 @@ std::vector<std::string> ReadArguments(const std::string& jobDir)
 }
 
 // Runs the runner in the job's folder, its standard output and error in
-// files there. A runner that cannot be started leaves the reason in the
-// job's error file, as a runner's own message would be.
-int Spawn(const std::string& runner, const std::vector<std::string>& arguments, const std::string& jobDir)
+// files there (the output going on after what it holds for a resumed run).
+// A runner that cannot be started leaves the reason in the job's error
+// file, as a runner's own message would be.
+int Spawn(const std::string& runner, const std::vector<std::string>& arguments, const std::string& jobDir, bool resumed)
 {
     std::vector<std::string> command = {runner};
     command.insert(command.end(), arguments.begin(), arguments.end());
     try {
-        return RunChild(command, {jobDir, JobStateFile, JobErrorFile, false});
+        return RunChild(command, {jobDir, JobStateFile, JobErrorFile, false, resumed});
     } catch (const ProcessError& e) {
         WriteAtomically(In(jobDir, JobErrorFile), std::string("trajectories-sweep: ") + e.what() + "\n");
         return CannotStart;
@@ -123,6 +126,8 @@ void WriteJobCommand(const std::string& jobDir, const std::string& runner, const
 int RunJob(const std::string& jobDir, const std::string& runner)
 {
     if (JobFinished(jobDir)) return 0;
+    // Asked to stop during an earlier job: no further one starts.
+    if (const int signal = THeldStopSignals::Caught(); signal != 0) return 128 + signal;
     // The runner keeps the job's lock for as long as it runs, even if this
     // process is killed first, so that no second run of the job starts
     // beside it.
@@ -132,17 +137,31 @@ int RunJob(const std::string& jobDir, const std::string& runner)
         return 1;
     }
     if (JobFinished(jobDir)) return 0;  // finished by the run that held the lock
-    const std::vector<std::string> arguments = ReadArguments(jobDir);
+    std::vector<std::string> arguments = ReadArguments(jobDir);
     // The command file says what runs, with the runner that runs it.
     const std::string line = JobCommandLine(jobDir, runner, arguments);
     if (ReadWhole(In(jobDir, JobCommandFile)) != line) WriteAtomically(In(jobDir, JobCommandFile), line);
-    const int status = Spawn(runner, arguments, jobDir);
+    const std::string checkpoint = In(jobDir, JobCheckpointFile);
+    const bool resumed = Exists(checkpoint);
+    if (resumed) {
+        try {
+            KeepRowsUpToCheckpoint(jobDir, JobStateFile);
+        } catch (const SweepError& e) {
+            WriteAtomically(In(jobDir, JobErrorFile), std::string("trajectories-sweep: ") + e.what() + "\n");
+            return 2;
+        }
+        arguments = ResumeArguments(arguments);
+    }
+    const THeldStopSignals held;
+    const int status = Spawn(runner, arguments, jobDir, resumed);
     // A run that ended for good (its passes, its message, a stop event)
     // is kept; one interrupted, killed or with an output lost runs again.
     const std::string partial = In(jobDir, JobPartialSummaryFile);
     if (ExitStatusIsFinal(status) && Exists(partial)) {
         if (std::rename(partial.c_str(), In(jobDir, JobSummaryFile).c_str()) != 0)
             throw SweepError("cannot keep the summary of " + jobDir + ": " + std::strerror(errno));
+        // A finished job needs its checkpoint no more.
+        std::remove(checkpoint.c_str());
         return 0;
     }
     std::remove(partial.c_str());

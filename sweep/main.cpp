@@ -19,6 +19,9 @@
 #include "sweep/lock.h"
 #include "sweep/options.h"
 #include "sweep/plan.h"
+#include "sweep/retry.h"
+#include "sweep/slurm_cluster.h"
+#include "sweep/status.h"
 #include "sweep/sweep.h"
 #include "text/abridged.h"
 #include "text/number_format.h"
@@ -31,11 +34,14 @@ namespace {
 const char* const Usage =
     "usage: trajectories-sweep --out DIR (--setup FILE | --preset NAME) --vary FIELD TEXT... [--vary ...] [--zip]\n"
     "                          [--passes N] [--stop-on TYPES] [--escape-radius R] [--newtonian] [--every K] [--csv]\n"
-    "                          [--jobs N | --slurm [--chunk K] [--sbatch-option OPT]... [--submit [--wait]]]\n"
+    "                          [--checkpoint-every N] [--jobs N [--progress] | --slurm [--chunk K] [--sbatch-option "
+    "OPT]...\n"
+    "                          [--max-array-size N] [--requeue-before S] [--submit [--wait]]]\n"
     "                          [--figure NAME] [--partial] [--runner PATH]\n"
     "       trajectories-sweep gather DIR [--figure NAME] [--png FILE] [--partial]\n"
+    "       trajectories-sweep status DIR [--retry-failed [--jobs N] [--runner PATH]]\n"
     "       trajectories-sweep run-job [--runner PATH] JOB_FOLDER...\n"
-    "       trajectories-sweep run-chunk [--runner PATH] DIR TASK CHUNK\n"
+    "       trajectories-sweep run-chunk [--runner PATH] [--requeue-on-warning] DIR TASK CHUNK\n"
     "       trajectories-sweep --help | --version\n"
     "FIELD: Edit1..Edit30 or count, step, x1, vy2, m3, ...; TEXT...: texts as typed, or lin|log FROM TO COUNT";
 
@@ -69,6 +75,12 @@ const char* const ExitStatuses =
 {
     std::fprintf(stderr, "trajectories-sweep: %s\n", message.c_str());
     std::exit(SweepRefused);
+}
+
+int JobsAtATime(const TOptions& o)
+{
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return o.Jobs > 0 ? o.Jobs : static_cast<int>(cores > 0 ? cores : 1);
 }
 
 std::size_t PositiveCount(const std::string& option, const std::string& text)
@@ -193,14 +205,23 @@ int Sweep(const TOptions& o)
     const std::string png = (fs::path(sweep.OutDir) / "figure.png").string();
 
     if (o.Slurm) {
-        const std::string script = WriteSlurmScript(sweep.OutDir, jobs.size(), o.Chunk, tools, o.SbatchOptions);
-        std::fprintf(stderr, "Slurm job array: %s\n", script.c_str());
+        TSlurmLimits limits;
+        limits.MaxArraySize = o.MaxArraySize > 0 ? o.MaxArraySize : ClusterMaxArraySize();
+        limits.RequeueBefore = sweep.CheckpointEvery > 0 ? o.RequeueBefore : 0;
+        const std::vector<std::string> scripts =
+            WriteSlurmScripts(sweep.OutDir, jobs.size(), o.Chunk, tools, o.SbatchOptions, limits);
+        NoteSlurmArrays(sweep.OutDir, scripts, limits.MaxArraySize, o.Chunk);
+        if (scripts.size() == 1) {
+            std::fprintf(stderr, "Slurm job array: %s\n", scripts.front().c_str());
+        } else {
+            std::fprintf(stderr, "Slurm job arrays: %zu of at most %zu tasks (MaxArraySize), %s to %s\n",
+                         scripts.size(), limits.MaxArraySize, scripts.front().c_str(), scripts.back().c_str());
+        }
         if (!o.Submit) return SweepDone;
-        if (const int status = SubmitSlurm(script, o.Wait); status != 0) return SweepFailed;
+        if (!SubmitSlurmArrays(sweep.OutDir, o.Wait)) return SweepFailed;
         if (!o.Wait) return SweepDone;
     } else {
-        const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-        RunLocally(sweep.OutDir, pending, o.Jobs > 0 ? o.Jobs : static_cast<int>(cores > 0 ? cores : 1), tools);
+        RunLocally(sweep.OutDir, pending, JobsAtATime(o), tools, o.Progress);
         if (const int signal = StopSignal(); signal != 0) {
             std::fprintf(stderr,
                          "trajectories-sweep: stopped by signal %d, its running jobs ended; run the same "
@@ -215,6 +236,24 @@ int Sweep(const TOptions& o)
     return left > 0 ? SweepFailed : gathered;
 }
 
+// How the sweep's jobs stand: a line at a glance on standard error and a
+// row per job on standard output; with --retry-failed, the failed ones run
+// again, their Slurm tasks resubmitted or here.
+int Status(const std::string& outDir, const TOptions& o)
+{
+    const std::vector<TJobProgress> jobs = SweepProgress(outDir);
+    std::fputs(ProgressTable(jobs).c_str(), stdout);
+    std::fflush(stdout);
+    std::fputs(ProgressLine(outDir, jobs).c_str(), stderr);
+    const std::size_t failed =
+        std::count_if(jobs.begin(), jobs.end(), [](const TJobProgress& j) { return j.State == "failed"; });
+    if (!o.RetryFailed || failed == 0) return failed == 0 ? SweepDone : SweepFailed;
+    const TLock lock = LockSweepFolder(outDir, false);
+    const TTools tools{fs::canonical("/proc/self/exe").string(),
+                       Absolute(o.Runner.empty() ? DefaultRunner() : o.Runner)};
+    return RetryFailed(outDir, jobs, JobsAtATime(o), tools) ? SweepDone : SweepFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -223,9 +262,11 @@ int main(int argc, char** argv)
     try {
         if (!args.empty() && (args[0] == "run-job" || args[0] == "run-chunk")) {
             std::string runner;
+            bool requeueOnWarning = false;
             std::vector<std::string> rest;
             for (std::size_t i = 1; i < args.size(); ++i) {
                 if (args[i] == "--runner" && i + 1 < args.size()) runner = args[++i];
+                else if (args[i] == "--requeue-on-warning") requeueOnWarning = true;
                 else rest.push_back(args[i]);
             }
             runner = Absolute(runner.empty() ? DefaultRunner() : runner);
@@ -236,7 +277,14 @@ int main(int argc, char** argv)
                 return unfinished == 0 ? 0 : 1;
             }
             if (rest.size() != 3) UsageFailure("run-chunk takes DIR TASK CHUNK");
-            return RunChunk(rest[0], TaskIndex(rest[1]), PositiveCount("CHUNK", rest[2]), runner) == 0 ? 0 : 1;
+            return RunChunk(rest[0], TaskIndex(rest[1]), PositiveCount("CHUNK", rest[2]), runner, requeueOnWarning) == 0
+                       ? 0
+                       : 1;
+        }
+        if (!args.empty() && args[0] == "status") {
+            if (args.size() < 2) UsageFailure("status takes the sweep's folder");
+            return Status(args[1],
+                          ParseOrFail(std::vector<std::string>(args.begin() + 2, args.end()), ParseStatusOptions));
         }
         if (!args.empty() && args[0] == "gather") {
             if (args.size() < 2) UsageFailure("gather takes the sweep's folder");

@@ -9,6 +9,7 @@
 #include "setups/setup_file.h"
 #include "sweep/files.h"
 #include "sweep/job.h"
+#include "sweep/resume.h"
 #include "text/number_format.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,10 @@ std::vector<std::string> JobArguments(const TSweep& sweep)
         const auto passes = std::find(sweep.RunOptions.begin(), sweep.RunOptions.end(), "--passes");
         if (passes != sweep.RunOptions.end() && passes + 1 != sweep.RunOptions.end())
             a.insert(a.end(), {"--every", *(passes + 1)});
+    }
+    if (sweep.CheckpointEvery > 0) {
+        const std::vector<std::string> keep = CheckpointArguments(sweep.CheckpointEvery);
+        a.insert(a.end(), keep.begin(), keep.end());
     }
     return a;
 }

@@ -18,6 +18,9 @@ struct TSweep {
     // Passed to every run as given: --passes, --stop-on, --newtonian, ...
     std::vector<std::string> RunOptions;
     bool KeepCsv = false;  // each job's state rows, diagnostics, pairs and events
+    // Each job keeps a checkpoint every this many passes and on a stop
+    // signal, and goes on from it when run again; 0 for none.
+    std::size_t CheckpointEvery = 0;
     std::string OutDir;
 };
 

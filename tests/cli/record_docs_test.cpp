@@ -18,6 +18,7 @@
 #include "cli_support.h"
 #include "run/state_rows.h"
 #include "sweep/gather.h"
+#include "sweep/status.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +46,10 @@ TNames Split(std::string list)
 
 std::vector<TKnownList> KnownLists()
 {
-    TNames eventTypes, results;
+    TNames eventTypes, results, status;
     for (TEventType type : EventTypes) eventTypes.emplace_back(EventTypeName(type));
     for (const TResultColumn& c : ResultColumns()) results.emplace_back(c.Name);
+    for (const TStatusColumn& c : StatusColumns()) status.emplace_back(c.Name);
     return {
         {"the state rows", Split(ColumnList(StateColumns())), true},
         {"--diagnostics", Split(ColumnList(DiagnosticsColumns())), true},
@@ -56,6 +58,7 @@ std::vector<TKnownList> KnownLists()
         {"--precession --meter-error", Split(ColumnList(PrecessionColumns(), TOptionalColumns::Written)), false},
         {"the event types", eventTypes, true},
         {"the sweep's results", results, true},
+        {"the sweep's status", status, true},
     };
 }
 

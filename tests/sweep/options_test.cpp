@@ -108,9 +108,9 @@ TEST(SweepOptions, TheReadmeListsExactlyTheseOptions)
 {
     std::map<std::string, std::pair<std::string, std::string>> expected;
     for (const TSweepOption& s : OptionTable()) {
-        const std::string with = s.Commands == (ForSweep | ForGather) ? "sweep, gather"
-                                 : s.Commands == ForSweep             ? "sweep"
-                                                                      : "gather";
+        std::string with;
+        for (const auto& [command, name] : {std::pair{ForSweep, "sweep"}, {ForGather, "gather"}, {ForStatus, "status"}})
+            if (s.Commands & command) with += (with.empty() ? "" : ", ") + std::string(name);
         const std::size_t blank = s.Synopsis.find(' ');
         const std::string value = blank == std::string::npos ? "" : s.Synopsis.substr(blank + 1);
         expected.emplace(s.Names.front(), std::pair{value, with});
