@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "cli/run_state_options.h"
 #include "inputs/convert.h"
 #include "inputs/fields.h"
 #include "numeric/quiet_flags.h"
@@ -65,6 +66,10 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
     }
 }
 
+TSession::TSession(TCaptureOptions capture, TRunContinuation from)
+    : endsAtTarget_(false), continuation_(std::move(from)), capture_(std::move(capture), turns_)
+{}
+
 TSession::~TSession()
 {
     End();
@@ -95,7 +100,8 @@ void TSession::Start()
     turns_.Start([this, top] {
         std::exception_ptr error;
         try {
-            RunTrajectories(*top);
+            if (continuation_) ContinueTrajectories(*top, *continuation_);
+            else RunTrajectories(*top);
         } catch (...) {
             error = std::current_exception();
         }
@@ -103,9 +109,13 @@ void TSession::Start()
     });
 }
 
-bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted)
+bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted, std::optional<Extended> untilTime)
 {
     if (ended_) throw std::invalid_argument("advance on a closed Simulation");
+    if (untilTime) {
+        if (TimeReached(capture_.Time(), *untilTime)) return false;
+        capture_.SetTargetTime(*untilTime);
+    }
     // The summary's passes asked for, as the runner's --passes; set before
     // the run may see the target.
     if (endsAtTarget_) runOptions_.Passes = target;

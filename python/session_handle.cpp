@@ -91,19 +91,22 @@ TSession& TSessionHandle::Still()
     return *session_;
 }
 
-void TSessionHandle::Advance(std::int64_t target)
+void TSessionHandle::Advance(std::int64_t target, std::optional<Extended> untilTime)
 {
     TSession& session = Still();
     bool interrupted = false;
     const TRaised advancing(advancing_);
     try {
         WithoutGil([&](PyThreadState* state) {
-            interrupted = session.Advance(target, [state] {
-                PyEval_RestoreThread(state);
-                const bool raised = PyErr_CheckSignals() != 0;
-                PyEval_SaveThread();
-                return raised;
-            });
+            interrupted = session.Advance(
+                target,
+                [state] {
+                    PyEval_RestoreThread(state);
+                    const bool raised = PyErr_CheckSignals() != 0;
+                    PyEval_SaveThread();
+                    return raised;
+                },
+                untilTime);
         });
     } catch (abi::__forced_unwind&) {
         // The finalizing interpreter ends this thread. Nobody can ask the

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "python/session.h"
 
@@ -21,7 +22,7 @@ public:
     TSession& Still();
     // The session's advance without the GIL; Ctrl+C stops it at the end of
     // a pass and raises KeyboardInterrupt.
-    void Advance(std::int64_t target);
+    void Advance(std::int64_t target, std::optional<Extended> untilTime = std::nullopt);
     // Ends the run and its thread. In a child of a fork it lets go of the
     // parent's run, which this process cannot end.
     void End();

@@ -72,6 +72,7 @@ def test_every_public_name_and_member_has_its_heading():
     assert {h for h in headings if "." not in h} == set(trajectories.__all__)
     members = {
         "Simulation": public(vars(trajectories.Simulation)),
+        "Archive": public(vars(trajectories.Archive)),
         "Run": public(vars(trajectories.Run)) | public(vars(a_run())),
         "RunError": public(vars(trajectories.RunError)) | public(vars(trajectories.RunError("m"))),
     }
