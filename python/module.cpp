@@ -14,6 +14,7 @@
 #include "files/file_error.h"
 #include "inputs/convert.h"
 #include "inputs/run_inputs.h"
+#include "python/cancellation.h"
 #include "python/session.h"
 #include "python/session_handle.h"
 #include "python/typed_rows.h"
@@ -430,6 +431,12 @@ PYBIND11_MODULE(_trajectories, m)
     m.def("fault_context", [](const std::string& message) { return FaultContext(message); });
     m.def("png_of_rgb", &PngOfRgb);
     m.def("fields_from_elements", &FieldsFromElements);
+
+    py::class_<TCancellation, std::shared_ptr<TCancellation>>(m, "Cancellation")
+        .def(py::init<>())
+        .def("ask", &TCancellation::Ask)
+        .def_property_readonly("asked", &TCancellation::Asked);
+    m.def("follow_cancellation", &FollowCancellation, py::arg("cancellation").none(true));
 
     // Every reader takes the session as it stands still between advances.
     const auto still = [](auto read) {

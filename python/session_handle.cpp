@@ -3,6 +3,8 @@
 
 #include "python/session_handle.h"
 
+#include "python/cancellation.h"
+
 #include <cxxabi.h>
 #include <pthread.h>
 
@@ -100,7 +102,11 @@ void TSessionHandle::Advance(std::int64_t target)
         WithoutGil([&](PyThreadState* state) {
             interrupted = session.Advance(target, [state] {
                 PyEval_RestoreThread(state);
-                const bool raised = PyErr_CheckSignals() != 0;
+                bool raised = PyErr_CheckSignals() != 0;
+                if (!raised && CancellationAsked()) {
+                    PyErr_SetNone(PyExc_KeyboardInterrupt);
+                    raised = true;
+                }
                 PyEval_SaveThread();
                 return raised;
             });
