@@ -8,7 +8,7 @@ import pathlib
 import shutil
 import subprocess
 from collections.abc import Mapping
-from numbers import Real
+from numbers import Integral, Real
 
 # Run from the build tree, the sweep tool is the build's; installed, the
 # one on PATH.
@@ -43,13 +43,17 @@ def _program(program):
 
 
 def _word(name, value):
+    """One word of the command line. A fraction is a text, as typed with the
+    base set-up's decimal separator, which the sweep tool reads it with."""
     if isinstance(value, bool):
-        raise TypeError(f"{name} takes a text or a number, not bool")
+        raise TypeError(f"{name} takes a text or a whole number, not bool")
     if isinstance(value, (str, os.PathLike)):
         return os.fspath(value)
+    if isinstance(value, Integral):
+        return str(int(value))
     if isinstance(value, Real):
-        return str(value)
-    raise TypeError(f"{name} takes a text or a number, not {type(value).__name__}")
+        raise TypeError(f"{name} takes a fraction as a text, with the base set-up's decimal separator, not {value!r}")
+    raise TypeError(f"{name} takes a text or a whole number, not {type(value).__name__}")
 
 
 def _vary_words(vary):

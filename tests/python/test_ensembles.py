@@ -249,6 +249,7 @@ def test_a_sweep_from_python_is_the_command_lines_folder(options, keywords, tmp_
     ({"preset": "default", "vary": {"nofield": ["1"]}, "passes": 5}, ValueError),
     ({"preset": "default", "vary": {"step": "1"}, "passes": 5}, TypeError),
     ({"preset": "default", "vary": {"step": ["1"]}, "passes": 5, "zip": "yes"}, TypeError),
+    ({"preset": "default", "vary": {"step": ("log", 0.5, 8, 5)}, "passes": 5}, TypeError),
 ])
 def test_a_sweep_the_tool_refuses_says_why(keywords, error, tmp_path):
     with pytest.raises(error) as refused:
