@@ -3,9 +3,12 @@ by default, as a run lets go of the GIL while it advances) and gathers the
 runs in the order of their set-ups, with a table of their summaries."""
 
 import concurrent.futures
+import contextlib
 import inspect
 import os
+import signal
 import sys
+import threading
 from collections.abc import Mapping
 
 import numpy as np
@@ -195,7 +198,8 @@ def run_many(setups, executor=None, *, workers=None, progress=False, **common):
     futures = {}
     try:
         for k, keywords in enumerate(work):
-            futures[executor.submit(_one, keywords, cancellation) if own else executor.submit(_one, keywords)] = k
+            with _ctrl_c_held():
+                futures[executor.submit(_one, keywords, cancellation) if own else executor.submit(_one, keywords)] = k
         for future in concurrent.futures.as_completed(futures):
             runs[futures[future]] = _outcome(future)
             if shown:
@@ -217,6 +221,21 @@ def run_many(setups, executor=None, *, workers=None, progress=False, **common):
         if own:
             executor.shutdown(wait=True)
     return Ensemble(runs)
+
+
+@contextlib.contextmanager
+def _ctrl_c_held():
+    """Holds Ctrl+C back from the main thread until the block ends, so that
+    it cannot come between a submit and the record of its future, which
+    would lose the future of a run that goes on."""
+    if threading.current_thread() is not threading.main_thread():
+        yield  # Ctrl+C raises in the main thread only
+        return
+    held = signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT})
+    try:
+        yield
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, held)
 
 
 def _outcome(future):

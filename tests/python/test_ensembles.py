@@ -133,27 +133,27 @@ def test_what_run_many_refuses_before_any_run(call, error):
 
 
 # run_many in an interpreter of its own, whose workers say once they have
-# all entered their runs, so that the test signals it as a terminal would
+# all begun their runs, so that the test signals it as a terminal would
 # when they are running.
 INTERRUPTED = """
-import sys
+import functools
 import threading
 import trajectories
-from trajectories import _ensembles
 
 entered, lock = [0], threading.Lock()
-one = _ensembles._one
+run = trajectories.run
 
 
-def announcing(keywords, cancellation=None):
+@functools.wraps(run)
+def announcing(**keywords):
     with lock:
         entered[0] += 1
         if entered[0] == 4:
             print("running", flush=True)
-    return one(keywords, cancellation)
+    return run(**keywords)
 
 
-_ensembles._one = announcing
+trajectories.run = announcing
 try:
     trajectories.run_many([{"preset": "default"}] * 8, workers=4, passes=10**12, kept_passes=1)
     print("finished")
