@@ -90,9 +90,10 @@ void TAnalysisWindows::PaintNow()
     timeSeries_->PaintNow();
 }
 
-void TAnalysisWindows::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
+void TAnalysisWindows::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian,
+                                bool fromSetUp)
 {
-    diagnostics_->RunBegan(decimalSeparator, texts, newtonian);
+    diagnostics_->RunBegan(decimalSeparator, texts, newtonian, fromSetUp);
     events_->RunBegan(decimalSeparator);
     timeSeries_->RunBegan();
 }

@@ -52,6 +52,8 @@ public:
     // The switches of the next run, which the menu's entries and the
     // Diagnostics window's box show.
     TNextRun& NextRun() { return nextRun_; }
+    // The trajectory window whose runs they follow.
+    Tf_Form2& Form() const { return form_; }
     // Read by a run when it starts.
     bool Newtonian() const { return nextRun_.Newtonian(); }
     // Whether some window is open.
@@ -67,8 +69,9 @@ public:
     void PaintNow();
 
     // What a run tells them: the texts and separator it read, and whether
-    // it runs with rs = 0.
-    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
+    // it runs with rs = 0; `fromSetUp` false for a run that goes on from a
+    // checkpoint.
+    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian, bool fromSetUp = true);
     // Every pass, followed or not.
     void RunPassed(std::int64_t pass);
     void RunEnded();

@@ -124,17 +124,21 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun)
 
 TDiagnosticsWindow::~TDiagnosticsWindow() = default;
 
-void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
+void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian,
+                                  bool fromSetUp)
 {
     doubleStep_.reset();
     twin_.reset();
     const bool meterError = nextRun_.MeterError();
+    // A continued run's meter counts its radial periods from the checkpoint,
+    // the companions' from the set-up: it has none.
+    const bool companions = meterError && fromSetUp;
     bodyCount_ = BodyCountOf(texts);
-    if (meterError)
+    if (companions)
         doubleStep_ = std::make_unique<TMeterTwin>(TCompanion::DoubleStep, texts, decimalSeparator, newtonian);
-    if (meterError && !newtonian && bodyCount_ == 2)
+    if (companions && !newtonian && bodyCount_ == 2)
         twin_ = std::make_unique<TMeterTwin>(TCompanion::NewtonianTwin, texts, decimalSeparator, newtonian);
-    ShowErrorColumns(meterError);
+    ShowErrorColumns(companions);
     newtonianRun_->setVisible(meterError && newtonian);
     separator_ = decimalSeparator;
     lastPeriods_.clear();

@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "analysis/analysis_section.h"
 #include "analysis/events.h"
+#include "gui/unit2.h"
 
 namespace {
 
@@ -52,6 +54,48 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
     if (!following_) return;
     Sample(0, report.Run, false);
     Publish(0, report.Run);
+}
+
+void TWatchedFrontEnd::GoOnFrom(const TRunSnapshot& snapshot)
+{
+    texts_ = snapshot.Origin.Texts;
+    separator_ = snapshot.Origin.DecimalSeparator;
+    resumedFrom_ = &snapshot;
+}
+
+void TWatchedFrontEnd::RunResumed(const TPassReport& report)
+{
+    inner_.RunResumed(report);
+    newtonian_ = report.Run.State.Newtonian;
+    if (!TakeAnalysis(report.Run.State.BodyCount)) analysis_.Begin(report.Run.State);
+    analysis_.Resume(report.Run.State, report.Run.SimTime);
+    plunges_.Begin(report.Run.State);
+    windows_.RunBegan(separator_, texts_, newtonian_, false);
+    following_ = windows_.Following();
+    if (!following_) return;
+    Sample(report.Pass, report.Run, false);
+    Publish(report.Pass, report.Run);
+}
+
+bool TWatchedFrontEnd::TakeAnalysis(int bodies)
+{
+    const TSnapshotSection* section = resumedFrom_ ? resumedFrom_->Section(AnalysisSectionName) : nullptr;
+    if (!section) return false;
+    try {
+        TStoredLineReader in(section->Text, section->FirstLine, resumedFrom_->Format);
+        ReadAnalysisSection(in, analysis_, bodies);
+        in.ExpectEnd();
+        return true;
+    } catch (const TStoredFormatError&) {
+        return false;  // another analysis than the windows': its values are not theirs
+    }
+}
+
+void TWatchedFrontEnd::KeepAnalysis(int bodies)
+{
+    TStoredLines lines;
+    WriteAnalysisSection(lines, analysis_, bodies);
+    windows_.Form().KeepWithLastStop({AnalysisSectionName, lines.Take()});
 }
 
 void TWatchedFrontEnd::PassEnded(const TPassReport& report)
@@ -109,11 +153,13 @@ void TWatchedFrontEnd::PauseEnded(const TPassReport& report)
 {
     windows_.ShowPauseReason(QString());
     inner_.PauseEnded(report);
+    KeepAnalysis(report.Run.State.BodyCount);
 }
 
 void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 {
     inner_.RunEnded(ending);
+    if (!ending.Error) KeepAnalysis(ending.Run.State.BodyCount);
     if (!ending.Error && windows_.Following()) Publish(ending.PassesCompleted, ending.Run);
     windows_.RunEnded();
 }
@@ -144,4 +190,15 @@ void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows)
     }
     TWatchedFrontEnd watched(frontEnd, *windows);
     RunTrajectories(watched);
+}
+
+void ContinueWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows, const TRunSnapshot& snapshot)
+{
+    if (!windows) {
+        ContinueTrajectories(frontEnd, ContinuationOf(snapshot));
+        return;
+    }
+    TWatchedFrontEnd watched(frontEnd, *windows);
+    watched.GoOnFrom(snapshot);
+    ContinueTrajectories(watched, ContinuationOf(snapshot));
 }

@@ -11,6 +11,7 @@
 #include "analysis/plunge_watch.h"
 #include "analysis/run_analysis.h"
 #include "analysis/sample_clock.h"
+#include "archive/snapshot.h"
 #include "gui/analysis_windows.h"
 #include "run/forwarding_front_end.h"
 
@@ -23,6 +24,12 @@ public:
     bool Newtonian() override { return newtonian_ = windows_.Newtonian(); }
     bool KeyPressed(TKey key) override;
     void RunBegan(const TPassReport& report) override;
+    // A run that goes on from a checkpoint: the windows begin there, with
+    // the conserved quantities' values after the set-up that its analysis
+    // kept (else those at the checkpoint), and events and the periapsis
+    // meter afresh, as when a window opens during a run.
+    void RunResumed(const TPassReport& report) override;
+    void GoOnFrom(const TRunSnapshot& snapshot);
     void PassEnded(const TPassReport& report) override;
     void PauseBegan(const TPassReport& report) override;
     void PauseEnded(const TPassReport& report) override;
@@ -32,6 +39,10 @@ private:
     void Follow(const TPassReport& report);
     void Sample(std::int64_t pass, const TRunState& run, bool afterGap);
     void Publish(std::int64_t pass, const TRunState& run);
+    // The analysis, where the run stood still, goes with what the window keeps of it.
+    void KeepAnalysis(int bodies);
+    // The analysis a checkpoint kept: false when it has none this window reads.
+    bool TakeAnalysis(int bodies);
 
     TAnalysisWindows& windows_;
     // What the run read, for the Newtonian twin.
@@ -41,6 +52,7 @@ private:
     TRunAnalysis analysis_{{true, true, 100}};
     TSampleClock sampleClock_;
     TPlungeWatch plunges_;  // while the events are not followed
+    const TRunSnapshot* resumedFrom_ = nullptr;
     bool following_ = false;
     bool pauseDue_ = false;
     std::chrono::steady_clock::duration interval_;
@@ -53,3 +65,5 @@ private:
 
 // Runs with the analysis windows following, where there are any.
 void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows);
+// Goes on with a run from a checkpoint likewise.
+void ContinueWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows, const TRunSnapshot& snapshot);
