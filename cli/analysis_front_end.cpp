@@ -10,7 +10,6 @@
 #include "analysis/records.h"
 #include "cli/output.h"
 #include "cli/run_sections.h"
-#include "cli/stop_signals.h"
 #include "numeric/quiet_flags.h"
 
 namespace {
@@ -248,7 +247,6 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     if (!ending.Error && ending.PassesCompleted != lastSampledPass_) Sample(ending.PassesCompleted, ending.Run);
     summary_.Passes = ending.PassesCompleted;
     summary_.PassesAsked = options_.Passes;
-    summary_.StopSignal = StopSignalName(CaughtStopSignal());
     if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
     if (began_) {
@@ -260,22 +258,39 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
         summary_.FinalE = Absent;
     }
     summary_.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    if (summaryOut_) summaryOut_->Write(SummaryText(summary_));
 }
 
-TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
+TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors, const TOutsideEnding& outside)
 {
     TFinish finish;
     if (summary_.StopEvent) {
         std::fprintf(errors, "trajectories-run: stopped after pass %lld: %s\n",
                      static_cast<long long>(summary_.StopEvent->Pass), EventDescription(*summary_.StopEvent).c_str());
-        finish.Stopped = true;
     }
-    for (const auto& [name, o] : Outputs()) {
-        if (!*o || (*o)->Finish()) continue;
-        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite((*o)->Path(), (*o)->Reason()).c_str());
+    std::optional<std::string> lostFile = outside.LostFile;
+    const auto complete = [&](TOutput& o) {
+        if (!o || o->Finish()) return;
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(o->Path(), o->Reason()).c_str());
         finish.Lost = true;
-    }
+        if (!lostFile) lostFile = o->Path();
+    };
+    // The summary comes last, so that it can say which file was lost.
+    for (const auto& [name, o] : Outputs())
+        if (o != &summaryOut_) complete(*o);
+    const auto ending = [&] {
+        TEndFacts facts;
+        facts.LostFile = lostFile;
+        facts.Error = summary_.Error;
+        facts.StopEvent = summary_.StopEvent;
+        facts.StopSignal = outside.StopSignal;
+        facts.Interrupted = outside.Interrupted;
+        return EndingOf(facts);
+    };
+    summary_.Ended = ending();
+    if (summaryOut_) summaryOut_->Write(SummaryText(summary_));
+    complete(summaryOut_);
+    // A summary that could not be written is itself the lost file.
+    finish.Ended = ending();
     return finish;
 }
 

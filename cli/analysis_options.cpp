@@ -75,8 +75,8 @@ TRunOptionTable AnalysisOptionRows()
         ValueOption("--summary FILE",
                     "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes "
                     "done and asked for, final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| "
-                    "(over every pass, whatever `--every` is), events by type, how the run ended (normally, by an "
-                    "error, a stop event or a signal), "
+                    "(over every pass, whatever `--every` is), events by type, how the run ended (normally, an "
+                    "output lost, an error, a stop event or a signal), "
                     "wall time",
                     file(&TAnalysisOptions::Summary)),
         FlagOption("--newtonian",

@@ -28,13 +28,7 @@ TJsonText EventsObject(const TRunSummary& s)
     return {object + "}"};
 }
 
-TJsonText EndedObject(const TRunSummary& s)
-{
-    if (s.Error) return {"{\"by\":\"error\",\"message\":" + JsonQuoted(*s.Error) + "}"};
-    if (s.StopEvent) return {"{\"by\":\"stop_event\",\"event\":" + JsonObject(EventColumns(), *s.StopEvent) + "}"};
-    if (!s.StopSignal.empty()) return {"{\"by\":\"signal\",\"signal\":" + JsonQuoted(s.StopSignal) + "}"};
-    return {"{\"by\":\"normally\"}"};
-}
+TJsonText EndedObject(const TRunSummary& s) { return EndedJson(s.Ended); }
 
 // Before the first pass there is no step, and before the set-up no
 // energy: null.
@@ -94,8 +88,9 @@ constexpr TColumn<TRunSummary> kSummary[] = {
     {.Name = "ended",
      .Label = nullptr,
      .Unit = "",
-     .Meaning = "how the run ended, by: normally, error (with its message), stop_event (with the event) or "
-                "signal (with its name)",
+     .Meaning = "how the run ended, by: normally, output_lost (with the first file not written in full), error "
+                "(with its message), stop_event (with the event), signal (with its name) or interrupted (Ctrl+C in "
+                "Python)",
      .Value = EndedObject,
      .BreakBefore = true},
     {.Name = "wall_seconds",

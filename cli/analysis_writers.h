@@ -9,6 +9,7 @@
 #include <string>
 
 #include "analysis/run_analysis.h"
+#include "cli/run_ending.h"
 #include "inputs/fields.h"
 #include "text/record_table.h"
 
@@ -25,7 +26,7 @@ struct TRunSummary {
     std::array<std::int64_t, EventTypeCount> Events{};
     std::optional<TEvent> StopEvent;
     std::optional<std::string> Error;
-    std::string StopSignal;  // the name of the signal that ended the run, if one did
+    TRunEnd Ended;
     double WallSeconds = 0;
 };
 

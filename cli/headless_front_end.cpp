@@ -75,6 +75,8 @@ void THeadlessFrontEnd::PassEnded(const TPassReport& report)
 // its bodies already, so they come from the rows kept at the pass's end.
 void THeadlessFrontEnd::RunEnded(const TRunEnding& ending)
 {
+    const bool reached = (options_.Passes && ending.PassesCompleted >= *options_.Passes) || endReached_;
+    endingSignal_ = reached ? 0 : CaughtStopSignal();
     if (ending.PassesCompleted > 0 && lastUnwritten_.Pass == ending.PassesCompleted) WriteRows(lastUnwritten_);
 }
 

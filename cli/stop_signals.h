@@ -12,6 +12,11 @@ void CatchStopSignals();
 // The number of the first of them caught, or 0.
 int CaughtStopSignal();
 
+// The run has ended and its files are being written: from now on a first
+// stop signal (or one that came already) says so on standard error, as a
+// second one discards them.
+void BeginFinalWrites();
+
 // "SIGINT", "SIGTERM" or "SIGHUP", for the summary.
 const char* StopSignalName(int signal);
 

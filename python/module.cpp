@@ -459,6 +459,7 @@ PYBIND11_MODULE(_trajectories, m)
         .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))
         .def_property_readonly("ended", still([](const TSession& s) { return s.Capture().Ended(); }))
         .def_property_readonly("error", still(&ErrorMessage))
+        .def_property_readonly("ended_by", still([](const TSession& s) { return EndingKind(s.Ending().By).Word; }))
         .def_property_readonly("error_is_input", still([](const TSession& s) {
                                    const TCaptureFrontEnd& c = s.Capture();
                                    return c.Ended() && c.Error() && IsInputError(c.Error());

@@ -121,6 +121,7 @@ bool TSession::Advance(std::int64_t target, const std::function<bool()>& interru
             capture_.Interrupt();
         }
     }
+    interrupted_ = stopped && capture_.Passes() < target;
     return stopped;
 }
 
@@ -136,7 +137,9 @@ void TSession::End()
     std::FILE* errors = open_memstream(&stop, &stopSize);
     if (!errors) throw std::runtime_error(std::string("cannot keep the analysis: ") + std::strerror(errno));
     KeepLastCompletedPass();
-    analysed_->Finish(errors);
+    TAnalysedFrontEnd::TOutsideEnding outside;
+    outside.Interrupted = interrupted_;
+    ending_ = analysed_->Finish(errors, outside).Ended;
     std::fclose(errors);
     std::string line(stop, stopSize);
     std::free(stop);
@@ -144,6 +147,15 @@ void TSession::End()
     if (line.rfind(program, 0) == 0) line.erase(0, program.size());
     while (!line.empty() && line.back() == '\n') line.pop_back();
     texts_ = {ContentsOf(events_), ContentsOf(summary_), line};
+}
+
+TRunEnd TSession::Ending() const
+{
+    if (analysed_) return ending_;
+    TEndFacts facts;
+    if (capture_.Error()) facts.Error = RunErrorMessage(capture_.Error());
+    facts.Interrupted = interrupted_;
+    return EndingOf(facts);
 }
 
 void TSession::SampleNow(TRecordOut<TDiagnosticsRow>* diagnostics, TRecordOut<TPairRow>* pairs) const

@@ -48,6 +48,10 @@ public:
     // Ends the run and closes the analysis outputs.
     void End();
     bool Ended() const { return ended_; }
+    // How the ended run ended, as the summary says (cli/run_ending.h): an
+    // advance that Ctrl+C stood still before its target, and that was the
+    // last, interrupted it.
+    TRunEnd Ending() const;
 
     const TCaptureFrontEnd& Capture() const { return capture_; }
     TCaptureFrontEnd& Capture() { return capture_; }
@@ -77,4 +81,6 @@ private:
     TMemoryFile events_, summary_;
     TAnalysisTexts texts_;
     bool ended_ = false;
+    bool interrupted_ = false;  // the last advance stood still before its target
+    TRunEnd ending_;            // as the analysis decided it
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 
+#include "cli/exit_status.h"
 #include "process/child_process.h"
 #include "setups/json.h"
 #include "setups/setup_file.h"
@@ -136,10 +137,10 @@ int RunJob(const std::string& jobDir, const std::string& runner)
     const std::string line = JobCommandLine(jobDir, runner, arguments);
     if (ReadWhole(In(jobDir, JobCommandFile)) != line) WriteAtomically(In(jobDir, JobCommandFile), line);
     const int status = Spawn(runner, arguments, jobDir);
-    // 0: ran its passes; 1: ended with its message; 3: stopped by an event.
-    // Anything else (interrupted, killed, output lost) leaves it to run again.
+    // A run that ended for good (its passes, its message, a stop event)
+    // is kept; one interrupted, killed or with an output lost runs again.
     const std::string partial = In(jobDir, JobPartialSummaryFile);
-    if ((status == 0 || status == 1 || status == 3) && Exists(partial)) {
+    if (ExitStatusIsFinal(status) && Exists(partial)) {
         if (std::rename(partial.c_str(), In(jobDir, JobSummaryFile).c_str()) != 0)
             throw SweepError("cannot keep the summary of " + jobDir + ": " + std::strerror(errno));
         return 0;

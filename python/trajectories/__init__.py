@@ -300,7 +300,7 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
         session.advance(passes)
     except KeyboardInterrupt as interrupt:
         session.end()
-        interrupt.run = _collect(session, setup, analysis, pixels, interrupted=True)
+        interrupt.run = _collect(session, setup, analysis, pixels)
         raise
     session.end()
     if session.error_is_input:
@@ -311,16 +311,12 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
     return result
 
 
-def _collect(session, setup, analysis, pixels, interrupted=False):
+def _collect(session, setup, analysis, pixels):
     texts = session.analysis_texts()
     tables = session.take_analysis_tables()
-    stop = texts["stop"]
-    if session.error is not None:
-        ended, message = "error", session.error
-    elif stop:
-        ended, message = "stop_event", stop
-    else:
-        ended, message = ("interrupted" if interrupted else "normally"), ""
+    # The engine's word, which its summary says too.
+    ended = session.ended_by
+    message = {"error": session.error, "stop_event": texts["stop"]}.get(ended) or ""
     return Run(
         label=setup.label,
         passes=session.passes,

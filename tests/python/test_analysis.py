@@ -118,7 +118,7 @@ def test_a_stop_event_ends_the_run_as_in_the_runner(tmp_path):
     assert status == 3
     run = trajectories.run(preset="pythagorean", fields={"step": "1"}, stop_on=("close_approach", "escape"),
                            passes=200000, every=200000, events=True)
-    assert run.ended == "stop_event"
+    assert run.ended == "stop_event" and run.summary["ended"]["by"] == "stop_event"
     assert "trajectories-run: " + run.message == err.strip()
     assert_same_table(after_set_up(run.states), out)
     assert run.events == json_lines(texts["events"])
