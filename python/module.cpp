@@ -15,6 +15,7 @@
 #include "files/file_error.h"
 #include "inputs/convert.h"
 #include "inputs/run_inputs.h"
+#include "python/cancellation.h"
 #include "python/session.h"
 #include "python/session_handle.h"
 #include "python/simulation_state.h"
@@ -502,6 +503,12 @@ PYBIND11_MODULE(_trajectories, m)
                  return list;
              })
         .def("resume", &ResumeFromFile, py::arg("pass_"), py::arg("time"), py::arg("label"));
+
+    py::class_<TCancellation, std::shared_ptr<TCancellation>>(m, "Cancellation")
+        .def(py::init<>())
+        .def("ask", &TCancellation::Ask)
+        .def_property_readonly("asked", &TCancellation::Asked);
+    m.def("follow_cancellation", &FollowCancellation, py::arg("cancellation").none(true));
 
     // Every reader takes the session as it stands still between advances.
     const auto still = [](auto read) {

@@ -3,6 +3,8 @@
 
 #include "python/session_handle.h"
 
+#include "python/cancellation.h"
+
 #include <cxxabi.h>
 #include <pthread.h>
 
@@ -102,7 +104,11 @@ void TSessionHandle::Advance(std::int64_t target, std::optional<Extended> untilT
                 target,
                 [state] {
                     PyEval_RestoreThread(state);
-                    const bool raised = PyErr_CheckSignals() != 0;
+                    bool raised = PyErr_CheckSignals() != 0;
+                    if (!raised && CancellationAsked()) {
+                        PyErr_SetNone(PyExc_KeyboardInterrupt);
+                        raised = true;
+                    }
                     PyEval_SaveThread();
                     return raised;
                 },

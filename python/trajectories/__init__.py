@@ -20,11 +20,14 @@ import numpy as np
 
 from . import _trajectories as _engine
 from ._elements import setup_from_elements
+from ._ensembles import Ensemble, run_many
 from ._numbers import BinaryFloatWarning, number_text, warn_caller
+from ._sweeps import SweepResult, sweep
 
 __version__ = _engine.version
-__all__ = ["run", "Run", "Simulation", "load", "Archive", "presets", "read_setup", "write_setup", "setup_from_elements",
-           "InputError", "RunError", "BinaryFloatWarning", "KEPT_PASSES", "MEMORY_LIMIT", "ROW_BYTES"]
+__all__ = ["run", "Run", "run_many", "Ensemble", "sweep", "SweepResult", "Simulation", "load", "Archive", "presets",
+           "read_setup", "write_setup", "setup_from_elements", "InputError", "RunError", "BinaryFloatWarning",
+           "KEPT_PASSES", "MEMORY_LIMIT", "ROW_BYTES"]
 
 FIELD_NAMES = tuple(_engine.field_names())
 
