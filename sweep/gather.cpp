@@ -149,11 +149,12 @@ std::string ColumnName(const std::string& editName) { return FieldByName(editNam
 
 }  // namespace
 
-std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns)
+std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns, bool megno)
 {
     std::vector<std::string> columns = {"job"};
     columns.insert(columns.end(), variedColumns.begin(), variedColumns.end());
-    for (const TResultColumn& c : ResultColumns()) columns.emplace_back(c.Name);
+    for (const TResultColumn& c : ResultColumns())
+        if (megno || !c.Megno) columns.emplace_back(c.Name);
     return columns;
 }
 
@@ -197,7 +198,7 @@ TResults GatherResults(const std::string& outDir)
             variedNames = names;
             std::vector<std::string> variedColumns;
             for (const std::string& field : names) variedColumns.push_back(ColumnName(field));
-            results.Columns = TableColumns(variedColumns);
+            results.Columns = TableColumns(variedColumns, true);
         }
         std::vector<std::string> row = {name};
         for (const auto& [field, text] : varied) row.push_back(text);

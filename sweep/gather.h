@@ -44,8 +44,9 @@ struct TResultColumn {
 const std::vector<TResultColumn>& ResultColumns();
 
 // The table's columns for a sweep whose varied fields have these columns
-// ("step", "m3"): the job's folder, the varied texts, the summary's figures.
-std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns);
+// ("step", "m3"): the job's folder, the varied texts, the summary's figures
+// (the chaos indicators' only with `megno`).
+std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns, bool megno);
 
 // A figure the picture can show: a column of the table. Throws SweepError
 // naming the figures there are.

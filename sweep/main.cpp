@@ -247,7 +247,8 @@ TSweep CheckedSweep(const TOptions& o, const std::string& runner)
         const std::size_t jobs = JobCount(sweep);
         std::vector<std::string> variedColumns;
         for (const TVariation& v : sweep.Variations) variedColumns.emplace_back(v.Field->Option + 2);
-        CheckFigure(o.Figure, TableColumns(variedColumns));
+        const auto& run = sweep.RunOptions;
+        CheckFigure(o.Figure, TableColumns(variedColumns, std::find(run.begin(), run.end(), "--megno") != run.end()));
         const TRunnerTrial trial = TryRunner(sweep, base, runner);
         if (jobs > ConfirmedJobs && !o.Yes)
             throw SweepError("a plan of " + std::to_string(jobs) + " jobs writes " +

@@ -4,7 +4,14 @@
 
 namespace {
 
-std::size_t VariedCount(const TResults& results) { return results.Columns.size() - 1 - ResultColumns().size(); }
+// The varied fields stand between the job and the first figure (the
+// figures' columns may hold optional ones, such as the chaos indicators').
+std::size_t VariedCount(const TResults& results)
+{
+    const auto firstFigure = std::find(results.Columns.begin(), results.Columns.end(), ResultColumns().front().Name);
+    return firstFigure == results.Columns.begin() ? 0
+                                                  : static_cast<std::size_t>(firstFigure - results.Columns.begin()) - 1;
+}
 
 }  // namespace
 
