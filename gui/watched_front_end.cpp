@@ -1,25 +1,11 @@
 #include "gui/watched_front_end.h"
 
-#include <algorithm>
-
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "analysis/events.h"
 
 namespace {
 
 // The clock is read every this many passes only.
 constexpr std::int64_t PassesBetweenClockReads = 256;
-// The windows' share of the run's time is at most 1 / RunTimePerWindowTime.
-constexpr int RunTimePerWindowTime = 29;
-
-std::chrono::steady_clock::duration ScreenFrame()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double hertz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1 / hertz));
-}
 
 QString EventReason(const TEvent& e)
 {
@@ -31,7 +17,7 @@ QString EventReason(const TEvent& e)
 }  // namespace
 
 TWatchedFrontEnd::TWatchedFrontEnd(TRunFrontEnd& inner, TAnalysisWindows& windows)
-    : TForwardingFrontEnd(inner), windows_(windows), interval_(ScreenFrame())
+    : TForwardingFrontEnd(inner), windows_(windows)
 {}
 
 bool TWatchedFrontEnd::KeyPressed(TKey key)
@@ -51,7 +37,7 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
     following_ = windows_.Following();
     if (!following_) return;
     Sample(0, report.Run, false);
-    Publish(0, report.Run);
+    windows_.ShowAll(Snapshot(0, report.Run));
 }
 
 void TWatchedFrontEnd::PassEnded(const TPassReport& report)
@@ -76,7 +62,7 @@ void TWatchedFrontEnd::Follow(const TPassReport& report)
         analysis_.Resume(run.State, run.SimTime);
         following_ = true;
         Sample(report.Pass, run, true);
-        Publish(report.Pass, run);
+        windows_.ShowAll(Snapshot(report.Pass, run));
         return;
     }
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
@@ -89,17 +75,14 @@ void TWatchedFrontEnd::Follow(const TPassReport& report)
     }
     if (!analysis_.Periods().empty()) windows_.AddPeriods(analysis_.Periods());
     if (sampleClock_.Due(run.SimTime, run.Dt)) Sample(report.Pass, run, false);
-    if (report.Pass % PassesBetweenClockReads != 0) return;
-    const auto painted = windows_.Meter().Spent() - paintedBefore_;
-    if (windows_.Meter().Now() >= snapshotStart_ + std::max(interval_, painted * RunTimePerWindowTime))
-        Publish(report.Pass, run);
+    if (report.Pass % PassesBetweenClockReads == 0) windows_.ShowDue([&] { return Snapshot(report.Pass, run); });
 }
 
 // A pause shows the state it holds at, painted before the run waits.
 void TWatchedFrontEnd::PauseBegan(const TPassReport& report)
 {
     if (windows_.Following()) {
-        Publish(report.Pass, report.Run);
+        windows_.ShowAll(Snapshot(report.Pass, report.Run));
         windows_.PaintNow();
     }
     inner_.PauseBegan(report);
@@ -114,26 +97,21 @@ void TWatchedFrontEnd::PauseEnded(const TPassReport& report)
 void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 {
     inner_.RunEnded(ending);
-    if (!ending.Error && windows_.Following()) Publish(ending.PassesCompleted, ending.Run);
+    if (!ending.Error && windows_.Following()) windows_.ShowAll(Snapshot(ending.PassesCompleted, ending.Run));
     windows_.RunEnded();
 }
 
 void TWatchedFrontEnd::Sample(std::int64_t pass, const TRunState& run, bool afterGap)
 {
-    const TAnalysisSnapshot s = SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline());
+    const TAnalysisSnapshot s = Snapshot(pass, run);
     if (pass == 0 || sampleClock_.Spacing() == 0) sampleClock_.Begin(s);
     else if (afterGap) sampleClock_.Restart(run.SimTime);
     windows_.AddSample(s, afterGap);
 }
 
-// The hand-over counts as painting time.
-void TWatchedFrontEnd::Publish(std::int64_t pass, const TRunState& run)
+TAnalysisSnapshot TWatchedFrontEnd::Snapshot(std::int64_t pass, const TRunState& run) const
 {
-    TPaintMeter& meter = windows_.Meter();
-    snapshotStart_ = meter.Now();
-    paintedBefore_ = meter.Spent();
-    windows_.ShowSnapshot(SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline()));
-    meter.Add(meter.Now() - snapshotStart_);
+    return SnapshotOf(pass, run.SimTime, run.State, analysis_.Baseline());
 }
 
 void RunWatched(TRunFrontEnd& frontEnd, TAnalysisWindows* windows)

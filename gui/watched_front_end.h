@@ -2,11 +2,9 @@
 // front end passes everything on to the window's own and, while a window is
 // open, follows every pass (events, the periapsis meter; else only
 // whether a pair plunges, for the status line), hands the time
-// series a sample at even steps of simulated time, and the windows a
-// snapshot at the screen's pace, or less often where painting them is slow.
+// series a sample at even steps of simulated time, and each window what it
+// shows at the screen's pace, or less often where painting it is slow.
 #pragma once
-
-#include <chrono>
 
 #include "analysis/plunge_watch.h"
 #include "analysis/run_analysis.h"
@@ -31,7 +29,7 @@ public:
 private:
     void Follow(const TPassReport& report);
     void Sample(std::int64_t pass, const TRunState& run, bool afterGap);
-    void Publish(std::int64_t pass, const TRunState& run);
+    TAnalysisSnapshot Snapshot(std::int64_t pass, const TRunState& run) const;
 
     TAnalysisWindows& windows_;
     // What the run read, for the Newtonian twin.
@@ -43,12 +41,6 @@ private:
     TPlungeWatch plunges_;  // while the events are not followed
     bool following_ = false;
     bool pauseDue_ = false;
-    std::chrono::steady_clock::duration interval_;
-    // The windows take at most a small share of the run's time: the next
-    // snapshot waits for their painting time since the last one, many times
-    // over.
-    std::chrono::steady_clock::time_point snapshotStart_{};
-    std::chrono::steady_clock::duration paintedBefore_{};
 };
 
 // Runs with the analysis windows following, where there are any.
