@@ -446,6 +446,31 @@ private slots:
         QVERIFY(menus_->FieldsEqualSetup());
     }
 
+    // With nothing remembered the submenu is disabled, and so never shown:
+    // the first file opened enables it and is its entry at once, as is the
+    // next one chosen from it.
+    void recentSetupsInAFirstSession()
+    {
+        QMenu* recent = menus_->RecentMenu();
+        QVERIFY(!recent->menuAction()->isEnabled());
+        const QString first = dir_.filePath(QStringLiteral("first.json"));
+        const QString second = dir_.filePath(QStringLiteral("second.json"));
+        menus_->UseSetup(Presets()[1].Setup);
+        menus_->SaveSetup(first.toStdString());
+        menus_->UseSetup(Presets()[2].Setup);
+        menus_->SaveSetup(second.toStdString());
+        menus_->OpenChosen(first);
+        QVERIFY(recent->menuAction()->isEnabled());
+        QCOMPARE(Entries(recent), QStringList({"first.json "}));
+        const FieldTexts firstTexts = f_Form2->FieldTextsNow();
+        menus_->OpenChosen(second);
+        QVERIFY(f_Form2->FieldTextsNow() != firstTexts);
+        recent->actions().constLast()->trigger();  // first.json, chosen from the menu
+        QVERIFY(reports_.isEmpty());
+        QVERIFY(f_Form2->FieldTextsNow() == firstTexts);
+        QCOMPARE(Entries(recent), QStringList({"first.json ", "second.json "}));
+    }
+
     // Opened set-up files are remembered, most recent first; one that has
     // gone is refused with the file and the reason, and forgotten.
     void recentSetupsAndDroppedFiles()
