@@ -159,6 +159,7 @@ void Tf_Form2::Button2Click()
             form.runNewtonian_ = form.newtonian_;
             form.progress_.reset();
             form.plunge_.reset();
+            form.stalledSince_.reset();
             form.RunBegins();
         }
         ~TRunInProgress()
@@ -253,6 +254,7 @@ TStatus Tf_Form2::Status() const
     status.WaitingForDialog = heldByDialog_;
     status.Progress = progress_;
     status.Plunge = plunge_;
+    status.StalledSince = stalledSince_;
     status.NewtonianNow = runNewtonian_;
     status.NewtonianNext = newtonian_;
     status.ViewNow = runView_;
@@ -264,6 +266,12 @@ void Tf_Form2::ShowPlunge(const TPlunge& plunge)
 {
     if (plunge_) return;
     plunge_ = plunge;
+    ShowRunStatus();
+}
+
+void Tf_Form2::ShowStall(std::optional<std::int64_t> since)
+{
+    stalledSince_ = since;
     ShowRunStatus();
 }
 

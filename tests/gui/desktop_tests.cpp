@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -307,6 +308,36 @@ private slots:
         QVERIFY2(Status().startsWith(QStringLiteral("Idle  |  last run: pass 520000")), qPrintable(Status()));
         RunPasses(2 * 100000, [&] { next = Status(); });
         QVERIFY2(next.startsWith(QStringLiteral("Running  |  ")), qPrintable(next));
+    }
+
+    // After its plunge the built-in set-up moves no pixel, and from pass
+    // 535158 on its step no longer moves t (trajectories-run --events
+    // reports the stall there). The window still answers: a close request
+    // made at pass 600000 closes it within two rounds of 65536 quiet
+    // passes, and the status line says that time has stalled.
+    void aStalledRunStillAnswers()
+    {
+        menus_->UseSetup(FindPreset("isco-inside")->Setup);
+        f_Form2->show();
+        constexpr std::int64_t Request = 600000, Bound = 2 * 65536;
+        std::int64_t closedAt = -1;
+        QString status;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys_->Passes == Request) QCoreApplication::postEvent(&Window(), new QCloseEvent);
+            if (keys_->Passes > Request && !Window().isVisible() && closedAt < 0) {
+                closedAt = keys_->Passes;
+                status = Status();
+            }
+            return closedAt >= 0 || keys_->Passes >= Request + 2 * Bound;
+        };
+        f_Form2->Button2Click();
+        QVERIFY2(closedAt >= 0 && closedAt <= Request + Bound, QByteArray::number(closedAt));
+        QVERIFY2(status.startsWith(QStringLiteral("Running after a plunge of 1-2 at pass 256804; time has stalled "
+                                                  "since pass 535158 (the step no longer moves t): Escape ends the "
+                                                  "run  |  pass ")),
+                 qPrintable(status));
     }
 
     void theStatusLineNamesTheSetupAndItsEdits()
