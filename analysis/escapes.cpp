@@ -76,3 +76,8 @@ void TEscapeWatch::AfterPass(const TBodyState& s, const TQuickBodies& q, std::ve
         begun.push_back({k, 0, std::sqrt(((dx * dx) + (dy * dy)) + (dz * dz))});
     }
 }
+
+TEvent EscapeEvent(const TEscapeBegun& e, std::int64_t pass, Extended t, Extended pairRs)
+{
+    return {TEventType::Escape, pass, t, e.Body, e.Others, e.R, e.Others == 0 ? Absent : e.R / pairRs};
+}

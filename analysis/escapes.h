@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/events.h"
 #include "analysis/pair_step.h"
 
 // Body k escapes when it is beyond the escape radius from the centre of
@@ -36,6 +37,10 @@ struct TEscapeBegun {
     int Body, Others;
     Extended R;
 };
+
+// Its event after pass `pass` at time t; `pairRs` is the rs of the pair of
+// a two-body run, the one an escape there has an r / rs from.
+TEvent EscapeEvent(const TEscapeBegun& begun, std::int64_t pass, Extended t, Extended pairRs);
 
 class TEscapeWatch {
 public:

@@ -70,3 +70,17 @@ bool PairDominates(const TBodyState& s, const TQuickBodies& q, const TPairBounds
     const double tidal = std::sqrt(((tx * tx) + (ty * ty)) + (tz * tz));
     return (tidal * 100) < own;
 }
+
+TPairConditions ConditionsAfter(const TPairBounds& b, const TBodyState& s, const TQuickBodies& quick, int i, int j,
+                                const TPairConditions& was)
+{
+    TPairConditions is = ConditionsOf(b, QuickRelative(quick, i, j));
+    if (!was.Captured && is.Captured) is.Captured = PairDominates(s, quick, b, i, j);
+    return is;
+}
+
+TEvent EventNow(TEventType type, std::int64_t pass, Extended t, const TPairBounds& b, const TBodyState& s, int i, int j)
+{
+    const Extended r = std::sqrt(SquaredDistance(RelativeNow(s, i, j)));
+    return {type, pass, t, i, j, r, r / b.Rs};
+}

@@ -87,3 +87,14 @@ inline TPairConditions ConditionsOf(const TPairBounds& b, const TQuickRelative& 
     }
     return c;
 }
+
+// The conditions of pair (i, j) as a pass left it, from those the pass
+// began with (all false at the start of a run): a capture begins only where
+// the pair's own pull dominates. `quick` holds the bodies as they are now.
+TPairConditions ConditionsAfter(const TPairBounds& bounds, const TBodyState& state, const TQuickBodies& quick, int i,
+                                int j, const TPairConditions& was);
+
+// The event of `type` of pair (i, j) that begins at the state as it stands,
+// after pass `pass` at time t.
+TEvent EventNow(TEventType type, std::int64_t pass, Extended t, const TPairBounds& bounds, const TBodyState& state,
+                int i, int j);

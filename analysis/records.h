@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "analysis/megno.h"
 #include "analysis/meter_error.h"
 #include "analysis/run_analysis.h"
 #include "text/record_table.h"
@@ -14,6 +15,8 @@ struct TDiagnosticsRow {
     std::int64_t Pass;
     Extended T;
     const TConservedSample& Sample;
+    // The chaos indicators at the same pass (--megno), Absent without.
+    TMegnoValues Megno = {};
 };
 
 struct TPairRow {
@@ -32,7 +35,7 @@ struct TPeriodRow {
     Extended Newtonian = Absent;
 };
 
-TRecordTable<TDiagnosticsRow> DiagnosticsColumns();
+TRecordTable<TDiagnosticsRow> DiagnosticsColumns();  // its optional columns: the chaos indicators
 TRecordTable<TPairRow> PairColumns();
 TRecordTable<TPeriodRow> PrecessionColumns();  // its optional column: the meter's error
 TRecordTable<TEvent> EventColumns();

@@ -20,8 +20,7 @@ void TRunAnalysis::Resume(const TBodyState& s, Extended simTime)
             TPairTrack& p = pairs_[i][j];
             const TQuickRelative now = QuickRelative(quick_, i, j);
             p.Bounds = PairBoundsOf(s, i, j);
-            p.Conditions = ConditionsOf(p.Bounds, now);
-            p.Conditions.Captured = p.Conditions.Captured && PairDominates(s, quick_, p.Bounds, i, j);
+            p.Conditions = ConditionsAfter(p.Bounds, s, quick_, i, j, {});
             p.Rate = now.Rate();
             p.Meter.Begin(RelativeNow(s, i, j));
         }
@@ -61,8 +60,7 @@ void TRunAnalysis::FollowPair(std::int64_t pass, const TBodyState& s, int i, int
 
     if (switches_.Events) {
         const TPairConditions was = p.Conditions;
-        p.Conditions = ConditionsOf(p.Bounds, now);
-        if (!was.Captured && p.Conditions.Captured) p.Conditions.Captured = PairDominates(s, quick_, p.Bounds, i, j);
+        p.Conditions = ConditionsAfter(p.Bounds, s, quick_, i, j, was);
         const TPairConditions& is = p.Conditions;
         if (least || (!was.InsideIsco && is.InsideIsco) || (!was.Captured && is.Captured) ||
             (!was.Plunged && is.Plunged))
@@ -78,16 +76,15 @@ void TRunAnalysis::NoteEvents(std::int64_t pass, const TBodyState& s, int i, int
                               const TLeastDistance* least, const TPairConditions& was)
 {
     const TPairTrack& p = pairs_[i][j];
-    auto note = [&](TEventType type, Extended t, Extended r) {
-        events_.push_back({type, pass, t, i, j, r, r / p.Bounds.Rs});
-    };
-    if (least) note(TEventType::CloseApproach, least->T, std::sqrt(SquaredDistance(least->Relative)));
+    if (least) {
+        const Extended r = std::sqrt(SquaredDistance(least->Relative));
+        events_.push_back({TEventType::CloseApproach, pass, least->T, i, j, r, r / p.Bounds.Rs});
+    }
     const TPairConditions& is = p.Conditions;
     const bool began[] = {!was.InsideIsco && is.InsideIsco, !was.Captured && is.Captured, !was.Plunged && is.Plunged};
     const TEventType types[] = {TEventType::Isco, TEventType::Capture, TEventType::Plunge};
-    const Extended r = std::sqrt(SquaredDistance(RelativeNow(s, i, j)));
     for (int n = 0; n < 3; ++n)
-        if (began[n]) note(types[n], simTime, r);
+        if (began[n]) events_.push_back(EventNow(types[n], pass, simTime, p.Bounds, s, i, j));
 }
 
 void TRunAnalysis::NotePeriod(const TBodyState& s, int i, int j, const TMeasuredAdvance& measured)
@@ -103,10 +100,8 @@ void TRunAnalysis::NoteEscapes(std::int64_t pass, const TBodyState& s, Extended 
 {
     escapeBegun_.clear();
     escapes_.AfterPass(s, quick_, escapeBegun_);
-    for (const TEscapeBegun& e : escapeBegun_) {
-        const Extended rOverRs = e.Others == 0 ? Absent : e.R / pairs_[e.Body][e.Others].Bounds.Rs;
-        events_.push_back({TEventType::Escape, pass, simTime, e.Body, e.Others, e.R, rOverRs});
-    }
+    for (const TEscapeBegun& e : escapeBegun_)
+        events_.push_back(EscapeEvent(e, pass, simTime, pairs_[e.Body][e.Others].Bounds.Rs));
 }
 
 // Named after the pair that has plunged, or else the closest pair.

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "analysis/conserved.h"
+#include "analysis/megno.h"
 #include "analysis/pair_physics.h"
 
 struct TAnalysisSnapshot {
@@ -13,6 +15,8 @@ struct TAnalysisSnapshot {
     Extended T = 0;
     TConservedSample Conserved;
     std::vector<TPairPhysics> Pairs;
+    // The chaos indicators, where the run follows them.
+    std::optional<TMegnoValues> Megno;
 };
 
 // Leaves no fault flag behind.

@@ -10,7 +10,6 @@
 #include "analysis/records.h"
 #include "cli/output.h"
 #include "cli/run_sections.h"
-#include "cli/stop_signals.h"
 #include "numeric/quiet_flags.h"
 
 namespace {
@@ -58,8 +57,9 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
         return found == earlier->Files.end() ? std::nullopt : std::optional(found->second);
     };
     const TOptionalColumns meterError = a.MeterError ? TOptionalColumns::Written : TOptionalColumns::Left;
-    diagnostics_ = OpenRecords(a.Diagnostics, standardOutput, keepers.Diagnostics, DiagnosticsColumns(),
-                               TOptionalColumns::Left, held("diagnostics"));
+    const TOptionalColumns megno = a.Megno ? TOptionalColumns::Written : TOptionalColumns::Left;
+    diagnostics_ = OpenRecords(a.Diagnostics, standardOutput, keepers.Diagnostics, DiagnosticsColumns(), megno,
+                               held("diagnostics"));
     pairs_ = OpenRecords(a.Pairs, standardOutput, keepers.Pairs, PairColumns(), TOptionalColumns::Left, held("pairs"));
     precession_ = OpenRecords(a.Precession, standardOutput, keepers.Precession, PrecessionColumns(), meterError,
                               held("precession"));
@@ -67,6 +67,8 @@ TAnalysedFrontEnd::TAnalysedFrontEnd(TRunFrontEnd& inner, const TRunOptions& opt
     // The summary is written whole at the end: it never goes on from earlier bytes.
     summaryOut_ = Open(a.Summary, standardOutput, "", held("summary"));
     summary_.Newtonian = a.Newtonian;
+    if (a.Megno) megno_ = std::make_unique<TMegno>(a.EscapeRadius.value_or(TMegno().EscapeRadius));
+    summary_.Megno = a.Megno;
     // Absent until the run has a state to measure.
     summary_.E0 = summary_.FinalE = Absent;
     summary_.LargestDE = summary_.LargestDP = summary_.LargestDL = Absent;
@@ -147,6 +149,7 @@ void TAnalysedFrontEnd::RunBegan(const TPassReport& report)
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
     began_ = true;
+    if (megno_) megno_->Begin(report.Run.State);
     summary_.E0 = analysis_.Baseline().At0.E;
     // The texts and separator are those the run has just read.
     StartCompanions(report.Run.State);
@@ -198,6 +201,7 @@ void TAnalysedFrontEnd::Follow(const TPassReport& report)
     if (run.Dt > largestStep_) largestStep_ = run.Dt;
     // The summary's largest errors are over every pass, whatever --every is.
     if (summaryOut_) NoteLargestErrors(largestErrors_, run.State, analysis_.Baseline());
+    if (megno_) megno_->AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
     if (!following_) return;
 
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
@@ -230,7 +234,8 @@ void TAnalysedFrontEnd::Sample(std::int64_t pass, const TRunState& run)
     lastSampledPass_ = pass;
     if (diagnostics_.Out || summaryOut_) {
         const TConservedSample sample = SampleConserved(run.State, analysis_.Baseline());
-        if (diagnostics_.Out) diagnostics_.Out->Write({pass, run.SimTime, sample});
+        if (diagnostics_.Out)
+            diagnostics_.Out->Write({pass, run.SimTime, sample, megno_ ? megno_->Values() : TMegnoValues{}});
         summary_.FinalE = sample.Now.E;
     }
     if (pairs_.Out)
@@ -248,7 +253,6 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
     if (!ending.Error && ending.PassesCompleted != lastSampledPass_) Sample(ending.PassesCompleted, ending.Run);
     summary_.Passes = ending.PassesCompleted;
     summary_.PassesAsked = options_.Passes;
-    summary_.StopSignal = StopSignalName(CaughtStopSignal());
     if (ending.PassesCompleted > 0) summary_.SmallestStep = smallestStep_, summary_.LargestStep = largestStep_;
     summary_.FinalT = ending.Run.SimTime;
     if (began_) {
@@ -259,23 +263,41 @@ void TAnalysedFrontEnd::RunEnded(const TRunEnding& ending)
         summary_.Error = RunErrorMessage(ending.Error);
         summary_.FinalE = Absent;
     }
+    if (megno_) summary_.MegnoValues = megno_->Values(), summary_.MegnoEnding = megno_->Ending;
     summary_.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    if (summaryOut_) summaryOut_->Write(SummaryText(summary_));
 }
 
-TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors)
+TAnalysedFrontEnd::TFinish TAnalysedFrontEnd::Finish(std::FILE* errors, const TOutsideEnding& outside)
 {
     TFinish finish;
     if (summary_.StopEvent) {
         std::fprintf(errors, "trajectories-run: stopped after pass %lld: %s\n",
                      static_cast<long long>(summary_.StopEvent->Pass), EventDescription(*summary_.StopEvent).c_str());
-        finish.Stopped = true;
     }
-    for (const auto& [name, o] : Outputs()) {
-        if (!*o || (*o)->Finish()) continue;
-        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite((*o)->Path(), (*o)->Reason()).c_str());
+    std::optional<std::string> lostFile = outside.LostFile;
+    const auto complete = [&](TOutput& o) {
+        if (!o || o->Finish()) return;
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(o->Path(), o->Reason()).c_str());
         finish.Lost = true;
-    }
+        if (!lostFile) lostFile = o->Path();
+    };
+    // The summary comes last, so that it can say which file was lost.
+    for (const auto& [name, o] : Outputs())
+        if (o != &summaryOut_) complete(*o);
+    const auto ending = [&] {
+        TEndFacts facts;
+        facts.LostFile = lostFile;
+        facts.Error = summary_.Error;
+        facts.StopEvent = summary_.StopEvent;
+        facts.StopSignal = outside.StopSignal;
+        facts.Interrupted = outside.Interrupted;
+        return EndingOf(facts);
+    };
+    summary_.Ended = ending();
+    if (summaryOut_) summaryOut_->Write(SummaryText(summary_));
+    complete(summaryOut_);
+    // A summary that could not be written is itself the lost file.
+    finish.Ended = ending();
     return finish;
 }
 

@@ -45,19 +45,33 @@ public:
                       std::function<bool()> stopAsked, const TRunSnapshot* resumed = nullptr,
                       const TRecordKeepers& keepers = {});
 
-    // After the run: completes the outputs and reports on `errors` a stop
-    // event and every output that could not be written in full.
-    struct TFinish {
-        bool Stopped = false;  // by a --stop-on event
-        bool Lost = false;     // an output could not be written
+    // What ended the run that the front end cannot see: a stop signal or
+    // an interruption in Python that came before the run reached its end
+    // (else none), and the first output of the caller's own that could not
+    // be written in full.
+    struct TOutsideEnding {
+        int StopSignal = 0;
+        bool Interrupted = false;
+        std::optional<std::string> LostFile;
     };
-    TFinish Finish(std::FILE* errors);
+    // After the run: completes the outputs, then decides how the run ended
+    // (cli/run_ending.h) and writes the summary saying so, and reports on
+    // `errors` a stop event and every output that could not be written in
+    // full.
+    struct TFinish {
+        bool Lost = false;  // an output could not be written
+        TRunEnd Ended;
+    };
+    TFinish Finish(std::FILE* errors, const TOutsideEnding& outside);
 
     // An output could not be written: the run ends at the end of its pass.
     bool WriteFailed() const;
     // The pass the diagnostics and pairs were last sampled after; -1
     // before the set-up.
     std::int64_t LastSampledPass() const { return lastSampledPass_; }
+    // The chaos indicators after the last pass they followed (--megno);
+    // Absent without.
+    TMegnoValues MegnoValues() const { return megno_ ? megno_->Values() : TMegnoValues{}; }
     // What a snapshot keeps: the analysis (section "analysis"), the
     // summary's running values ("runner.summary"), and of each output file
     // the bytes written so far, which Sync puts on the disk first (false
@@ -115,6 +129,7 @@ private:
     // Newtonian twin of a two-body run.
     TCompanionAdvances doubleStep_, twin_;
     int bodyCount_ = 0;
+    std::unique_ptr<TMegno> megno_;  // with --megno
     TRunSummary summary_;
     bool began_ = false;
     TLargestErrors largestErrors_;  // over every pass, for the summary

@@ -8,7 +8,7 @@
 
 bool TAnalysisOptions::Any() const
 {
-    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian || MeterError;
+    return Diagnostics || Pairs || Precession || FindsEvents() || EscapeRadius || Newtonian || MeterError || Megno;
 }
 
 namespace {
@@ -75,8 +75,8 @@ TRunOptionTable AnalysisOptionRows()
         ValueOption("--summary FILE",
                     "JSON at the end: version, the 30 field texts and the separator, the Newtonian switch, passes "
                     "done and asked for, final t, smallest and largest step, E0, final E, largest |dE|, |dP|, |dL| "
-                    "(over every pass, whatever `--every` is), events by type, how the run ended (normally, by an "
-                    "error, a stop event or a signal), "
+                    "(over every pass, whatever `--every` is), events by type, how the run ended (normally, an "
+                    "output lost, an error, a stop event or a signal), "
                     "wall time",
                     file(&TAnalysisOptions::Summary)),
         FlagOption("--newtonian",
@@ -91,6 +91,13 @@ TRunOptionTable AnalysisOptionRows()
                        "set-up runs first at the doubled step for twice the passes, then for two bodies with "
                        "`--newtonian`, without output; Ctrl+C during them ends all at once)",
                    [](TRunOptions& o) { o.Analysis.MeterError = true; }),
+        FlagOption("--megno",
+                   "the chaos indicators, from a tangent vector that follows every pass: last columns `" +
+                       OptionalColumnList(DiagnosticsColumns()) +
+                       "` of `--diagnostics` (MEGNO, its running mean, the Lyapunov number), their last values "
+                       "and what ended them (an escape, plunge, capture or overflow) in `--summary`; the state "
+                       "rows stay as without it; not with `--checkpoint`, `--archive` or `--resume`",
+                   [](TRunOptions& o) { o.Analysis.Megno = true; }),
     };
 }
 
@@ -113,4 +120,14 @@ void CheckMeterError(const TRunOptions& options)
     if (!options.Analysis.MeterError) return;
     if (!options.Analysis.Precession) throw UsageError("--meter-error needs --precession");
     if (!options.Passes) throw UsageError("--meter-error needs --passes");
+}
+
+void CheckMegno(const TRunOptions& options)
+{
+    if (!options.Analysis.Megno) return;
+    const TRunStateOptions& s = options.State;
+    if (s.Checkpoint || s.Archive || s.Resume)
+        throw UsageError(
+            "cannot resume --megno: a run's state does not keep the chaos indicators, so --megno goes "
+            "without --checkpoint, --archive and --resume");
 }

@@ -19,6 +19,9 @@ struct TAnalysisOptions {
     // parameter and, for two bodies, with the Newtonian switch, the
     // meter's error from them in the last columns.
     bool MeterError = false;
+    // The chaos indicators follow every pass: columns of --diagnostics and
+    // entries of --summary.
+    bool Megno = false;
 
     bool Any() const;
     // Events are looked for when they are written, counted or stop the run.
@@ -35,3 +38,8 @@ void ShareStandardOutput(TRunOptions& options);
 // --meter-error needs --precession to add its columns to, and --passes for
 // the companion runs that go first.
 void CheckMeterError(const TRunOptions& options);
+
+// A run's state does not keep the chaos indicators: a run with --megno is
+// neither kept (--checkpoint, --archive) nor resumed, rather than go on
+// with an indicator started again.
+void CheckMegno(const TRunOptions& options);

@@ -28,12 +28,15 @@ TJsonText EventsObject(const TRunSummary& s)
     return {object + "}"};
 }
 
-TJsonText EndedObject(const TRunSummary& s)
+TJsonText EndedObject(const TRunSummary& s) { return EndedJson(s.Ended); }
+
+TJsonText MegnoEndedObject(const TRunSummary& s)
 {
-    if (s.Error) return {"{\"by\":\"error\",\"message\":" + JsonQuoted(*s.Error) + "}"};
-    if (s.StopEvent) return {"{\"by\":\"stop_event\",\"event\":" + JsonObject(EventColumns(), *s.StopEvent) + "}"};
-    if (!s.StopSignal.empty()) return {"{\"by\":\"signal\",\"signal\":" + JsonQuoted(s.StopSignal) + "}"};
-    return {"{\"by\":\"normally\"}"};
+    if (!s.MegnoEnding) return {"null"};
+    const TMegnoEnding& e = *s.MegnoEnding;
+    std::string object = "{\"by\":" + JsonQuoted(MegnoEndingName(e)) + ",\"pass\":" + JsonCell(e.Pass);
+    if (e.Event) object += ",\"event\":" + JsonObject(EventColumns(), *e.Event);
+    return {object + "}"};
 }
 
 // Before the first pass there is no step, and before the set-up no
@@ -94,8 +97,9 @@ constexpr TColumn<TRunSummary> kSummary[] = {
     {.Name = "ended",
      .Label = nullptr,
      .Unit = "",
-     .Meaning = "how the run ended, by: normally, error (with its message), stop_event (with the event) or "
-                "signal (with its name)",
+     .Meaning = "how the run ended, by: normally, output_lost (with the first file not written in full), error "
+                "(with its message), stop_event (with the event), signal (with its name) or interrupted (Ctrl+C in "
+                "Python)",
      .Value = EndedObject,
      .BreakBefore = true},
     {.Name = "wall_seconds",
@@ -104,6 +108,24 @@ constexpr TColumn<TRunSummary> kSummary[] = {
      .Meaning = "the run's wall time",
      .Value = [](const TRunSummary& s) { return s.WallSeconds; },
      .BreakBefore = true},
+    {.Name = "megno",
+     .Label = nullptr,
+     .Unit = "1",
+     .Meaning = "--megno: MEGNO Y at the last pass the indicator followed; null before the first pass",
+     .Value = [](const TRunSummary& s) { return s.MegnoValues.Megno; },
+     .Optional = true,
+     .BreakBefore = true},
+    {"mean_megno", nullptr, "1", "--megno: its running mean <Y> there",
+     [](const TRunSummary& s) { return s.MegnoValues.MeanMegno; }, true},
+    {"lcn", nullptr, "1/T", "--megno: the Lyapunov characteristic number there",
+     [](const TRunSummary& s) { return s.MegnoValues.Lcn; }, true},
+    {.Name = "megno_ended",
+     .Label = nullptr,
+     .Unit = "",
+     .Meaning = "--megno: null while the indicator followed the whole run, else what ended it, by: escape, plunge "
+                "or capture (with the pass and the event) or overflow (with the pass)",
+     .Value = MegnoEndedObject,
+     .Optional = true},
 };
 
 }  // namespace
@@ -122,4 +144,9 @@ std::string EventDescription(const TEvent& e)
 
 TRecordTable<TRunSummary> SummaryColumns() { return kSummary; }
 
-std::string SummaryText(const TRunSummary& s) { return JsonObject(SummaryColumns(), s, TJsonLines::Several) + "\n"; }
+std::string SummaryText(const TRunSummary& s)
+{
+    return JsonObject(SummaryColumns(), s, TJsonLines::Several,
+                      s.Megno ? TOptionalColumns::Written : TOptionalColumns::Left) +
+           "\n";
+}

@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "analysis/megno.h"
 #include "analysis/run_analysis.h"
+#include "cli/run_ending.h"
 #include "inputs/fields.h"
 #include "text/record_table.h"
 
@@ -25,8 +27,13 @@ struct TRunSummary {
     std::array<std::int64_t, EventTypeCount> Events{};
     std::optional<TEvent> StopEvent;
     std::optional<std::string> Error;
-    std::string StopSignal;  // the name of the signal that ended the run, if one did
+    TRunEnd Ended;
     double WallSeconds = 0;
+    // --megno: the chaos indicators' last values, and the event or
+    // overflow that ended them before the run ended, if one did.
+    bool Megno = false;
+    TMegnoValues MegnoValues{};
+    std::optional<TMegnoEnding> MegnoEnding;
 };
 
 // The summary's entries, declared once (text/record_table.h): its JSON

@@ -108,6 +108,7 @@ void TCheckpointFrontEnd::Keep(std::int64_t pass, bool checkpoint, bool archive)
         if (archive) archive_->Append(snapshot);
     } catch (const FileError& e) {
         lost_ = CannotWrite(e.Path, e.Reason);
+        lostFile_ = e.Path;
         return;
     }
     // The checkpoint now names this run's temporaries: the killed run's

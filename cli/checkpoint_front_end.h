@@ -34,6 +34,11 @@ public:
     // After the run: a checkpoint or archive that could not be written
     // (status 4), reported on `errors`.
     bool Lost(std::FILE* errors) const;
+    // That checkpoint or archive, if one was lost.
+    std::optional<std::string> LostFile() const
+    {
+        return lost_.empty() ? std::nullopt : std::optional<std::string>(lostFile_);
+    }
 
     FieldTexts ReadFieldTexts() override { return origin_.Texts = inner_.ReadFieldTexts(); }
     std::string DecimalSeparator() override { return origin_.DecimalSeparator = inner_.DecimalSeparator(); }
@@ -61,4 +66,5 @@ private:
     std::unique_ptr<TArchiveWriter> archive_;
     bool earlierInUse_;  // the outputs went on from a killed run's temporaries
     std::string lost_;   // why a checkpoint or archive could not be written
+    std::string lostFile_;
 };

@@ -1,11 +1,10 @@
 #include "cli/headless_front_end.h"
 
-#include <algorithm>
 #include <utility>
 
+#include "archive/runner_sections.h"
 #include "cli/stop_signals.h"
 #include "run/state_rows.h"
-#include "text/stored_fields.h"
 
 namespace {
 
@@ -17,26 +16,6 @@ TPassRows RowsOf(std::int64_t pass, const TRunState& run)
     KeepPassRows(rows, pass, run);
     return rows;
 }
-
-constexpr TStoredField<TPassRows> PassRowsCount[] = {
-    Stored<&TPassRows::Pass>("Pass"),
-    Stored<&TPassRows::SimTime>("SimTime"),
-    Stored<&TPassRows::Dt>("Dt"),
-    Stored<&TPassRows::BodyCount>("BodyCount"),
-};
-constexpr TStoredField<TPassRows> PassRowsBodies[] = {
-    Stored<&TPassRows::X>("X"),   Stored<&TPassRows::Y>("Y"),   Stored<&TPassRows::Z>("Z"),
-    Stored<&TPassRows::VX>("VX"), Stored<&TPassRows::VY>("VY"), Stored<&TPassRows::VZ>("VZ"),
-};
-constexpr TStoredField<TReadoutLine> ReadoutLineFields[] = {
-    Stored<&TReadoutLine::X>("X"),
-    Stored<&TReadoutLine::Y>("Y"),
-    Stored<&TReadoutLine::YOffset>("YOffset"),
-    Stored<&TReadoutLine::Colour>("Colour"),
-    Stored<&TReadoutLine::Text>("Text"),
-};
-
-int Bodies(const TPassRows& rows) { return std::clamp<int>(rows.BodyCount, 0, MaxBodies); }
 
 }  // namespace
 
@@ -96,6 +75,8 @@ void THeadlessFrontEnd::PassEnded(const TPassReport& report)
 // its bodies already, so they come from the rows kept at the pass's end.
 void THeadlessFrontEnd::RunEnded(const TRunEnding& ending)
 {
+    const bool reached = (options_.Passes && ending.PassesCompleted >= *options_.Passes) || endReached_;
+    endingSignal_ = reached ? 0 : CaughtStopSignal();
     if (ending.PassesCompleted > 0 && lastUnwritten_.Pass == ending.PassesCompleted) WriteRows(lastUnwritten_);
 }
 
@@ -132,23 +113,15 @@ void THeadlessFrontEnd::EndProgress()
 
 void THeadlessFrontEnd::WriteSection(TStoredLines& out) const
 {
-    out.Integer("runner.rows.countdown", passesToRows_);
-    WriteStoredFields(out, "runner.rows.unwritten.", lastUnwritten_, PassRowsCount);
-    WriteStoredFields(out, "runner.rows.unwritten.", lastUnwritten_, PassRowsBodies, Bodies(lastUnwritten_));
-    out.Integer("runner.rows.readout", static_cast<std::int64_t>(readout_.size()));
-    for (std::size_t n = 0; n < readout_.size(); ++n)
-        WriteStoredFields(out, "runner.rows.readout." + std::to_string(n + 1) + ".", readout_[n], ReadoutLineFields);
+    WriteRowsSection(out, {passesToRows_, lastUnwritten_, readout_});
 }
 
 void THeadlessFrontEnd::ReadSection(TStoredLineReader& in, std::int64_t pass, Extended simTime)
 {
     passesEnded_ = pass;
     if (const std::optional<Extended> end = options_.State.EndsAt()) endReached_ = TimeReached(simTime, *end);
-    passesToRows_ = in.Integer("runner.rows.countdown", 1, options_.Every);
-    ReadStoredFields(in, "runner.rows.unwritten.", lastUnwritten_, PassRowsCount);
-    if (lastUnwritten_.BodyCount > MaxBodies) in.Fail("runner.rows.unwritten.BodyCount: more bodies than a run has");
-    ReadStoredFields(in, "runner.rows.unwritten.", lastUnwritten_, PassRowsBodies, Bodies(lastUnwritten_));
-    readout_.resize(static_cast<std::size_t>(in.Integer("runner.rows.readout", 0, 1000)));
-    for (std::size_t n = 0; n < readout_.size(); ++n)
-        ReadStoredFields(in, "runner.rows.readout." + std::to_string(n + 1) + ".", readout_[n], ReadoutLineFields);
+    TRowsSection rows = ReadRowsSection(in, options_.Every);
+    passesToRows_ = rows.Countdown;
+    lastUnwritten_ = rows.Unwritten;
+    readout_ = std::move(rows.Readout);
 }

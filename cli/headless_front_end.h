@@ -22,6 +22,10 @@ public:
     // The read-out as the last DrawReadout left it, for --readout.
     void WriteReadout();
     void EndProgress();
+    // The stop signal that ended the run, as it stood when the run ended:
+    // 0 when none had come, and when the run had reached its --passes or
+    // its time all the same. One that comes later ends nothing.
+    int EndingSignal() const { return endingSignal_; }
 
     // What a snapshot keeps of the rows: where --every stands, the last
     // pass it skipped and the read-out last shown (section "runner.rows").
@@ -60,5 +64,6 @@ private:
     TPassRows lastUnwritten_;    // with --every, the last pass it skipped
     std::vector<TReadoutLine> readout_;
     bool endReached_ = false;  // --until or --stop-at-time: the time has been reached
+    int endingSignal_ = 0;
     std::chrono::steady_clock::time_point nextProgress_{};
 };

@@ -10,6 +10,7 @@
 
 #include "cli/run_options.h"
 #include "files/atomic_file.h"
+#include "files/streamed_file.h"
 
 namespace {
 
@@ -47,6 +48,10 @@ std::optional<TFileIdentity> IdentityOf(const std::string& option, const std::st
 {
     struct stat s = {};
     if (stat(path.c_str(), &s) == 0) return IdentityOfStat(s);
+    // Writing through it would make a file wherever it points; replacing it
+    // would lose the link.
+    if (lstat(path.c_str(), &s) == 0 && S_ISLNK(s.st_mode))
+        throw UsageError(option + " '" + path + "': " + DanglingLinkReason);
     const std::string folder = FolderOf(path);
     if (stat(folder.c_str(), &s) != 0 || !S_ISDIR(s.st_mode))
         throw UsageError(option + " '" + path + "': there is no folder '" + folder + "'");

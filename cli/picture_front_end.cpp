@@ -87,6 +87,7 @@ void TPictureFrontEnd::WriteFrame(std::int64_t pass)
     lastFramePass_ = pass;
     if (framesWritten_ == 0 && mkdir(keep_.FramesDir->c_str(), 0777) != 0 && errno != EEXIST) {
         frameError_ = "cannot make the folder '" + *keep_.FramesDir + "': " + std::strerror(errno);
+        frameLost_ = *keep_.FramesDir;
         return;
     }
     const std::string name = "/frame-" + ZeroPadded(framesWritten_ + 1, 6) + ".png";
@@ -95,26 +96,32 @@ void TPictureFrontEnd::WriteFrame(std::int64_t pass)
         ++framesWritten_;
     } catch (const FileError& e) {
         frameError_ = CannotWrite(e.Path, e.Reason);
+        frameLost_ = e.Path;
     }
 }
 
-bool TPictureFrontEnd::WritePictures(std::FILE* errors)
+std::optional<std::string> TPictureFrontEnd::WritePictures(std::FILE* errors)
 {
-    bool written = frameError_.empty();
-    if (!written) std::fprintf(errors, "trajectories-run: %s\n", frameError_.c_str());
+    std::optional<std::string> lost;
+    if (!frameError_.empty()) {
+        std::fprintf(errors, "trajectories-run: %s\n", frameError_.c_str());
+        lost = frameLost_;
+    }
+    const auto failed = [&](const FileError& e) {
+        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
+        if (!lost) lost = e.Path;
+    };
     try {
         if (keep_.Png) WritePng(QtImage(image_), *keep_.Png);
     } catch (const FileError& e) {
-        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
-        written = false;
+        failed(e);
     }
     try {
         if (keep_.Svg) svg_.Write(PlotFrameFor(width_, height_), *keep_.Svg);
     } catch (const FileError& e) {
-        std::fprintf(errors, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
-        written = false;
+        failed(e);
     }
-    return written;
+    return lost;
 }
 
 void TPictureFrontEnd::WriteSection(TStoredLines& out) const

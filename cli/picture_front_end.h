@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/keep_options.h"
@@ -22,10 +23,10 @@ public:
         : TForwardingFrontEnd(inner), keep_(keep), view_(keep.View)
     {}
 
-    // After the run, whichever way it ended: writes --png and --svg. False
-    // when a picture or a film frame could not be written, with the
-    // messages on `errors`.
-    bool WritePictures(std::FILE* errors);
+    // After the run, whichever way it ended: writes --png and --svg. The
+    // first picture or film frame (or the film's folder) that could not be
+    // written, with the messages on `errors`; nothing when all were.
+    std::optional<std::string> WritePictures(std::FILE* errors);
     // A film frame or the SVG's points could not be written: the run ends
     // at the end of that pass (status 4).
     bool Lost() const { return !frameError_.empty() || svg_.Failed(); }
@@ -65,4 +66,5 @@ private:
     int plottedBody_ = 0;  // its vertex waits for the read-out that follows
     std::int64_t framesWritten_ = 0, lastFramePass_ = 0;
     std::string frameError_;
+    std::string frameLost_;  // the frame, or the film's folder, that frameError_ is about
 };

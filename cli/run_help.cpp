@@ -57,7 +57,7 @@ std::string RunHelp()
                       "--stop-on: an event ended the run; standard error names it") +
            StatusLine(std::to_string(ExitOutputLost),
                       "an output could not be written in full (a full disk, a closed output, a file-size limit)") +
-           StatusLine("128+N", "signal N ended the run: " + std::to_string(ExitInterruptedBy(SIGINT)) +
+           StatusLine("128+N", "signal N ended the run before its end: " + std::to_string(ExitInterruptedBy(SIGINT)) +
                                    " Ctrl+C (SIGINT), " + std::to_string(ExitInterruptedBy(SIGTERM)) + " SIGTERM, " +
                                    std::to_string(ExitInterruptedBy(SIGHUP)) + " SIGHUP");
 }

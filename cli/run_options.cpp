@@ -161,6 +161,7 @@ TRunOptions ParseRunOptions(const std::vector<std::string>& args)
     CheckRunStateOptions(options);
     ShareStandardOutput(options);
     CheckMeterError(options);
+    CheckMegno(options);
     return options;
 }
 

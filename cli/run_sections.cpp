@@ -1,54 +1,12 @@
 #include "cli/run_sections.h"
 
-#include <vector>
-
 #include "cli/run_options.h"
 #include "text/number_format.h"
 #include "text/stored_fields.h"
 
 namespace {
 
-// The options whose values shape the run or its outputs, as a record.
-struct TRunShape {
-    std::int64_t Mode = 0;  // TOutputMode
-    std::int64_t Every = 1;
-    std::int64_t HoldAfter = 0;  // 0: none
-    bool Newtonian = false;      // --newtonian itself; a set-up's switch is in the state
-    Extended EscapeRadius = 100;
-    bool FindsEvents = false, Meter = false, MeterError = false;
-    std::string Diagnostics, Pairs, Precession, Events, Summary;  // "" when not written
-    std::string Png, Svg, Frames;
-    std::int64_t FrameEvery = 100;
-};
-
-// With the option each field stands for, for the messages.
-struct TShapeField {
-    TStoredField<TRunShape> Field;
-    const char* Option;
-    bool Output;  // an analysis file, which --restart-outputs may leave out or rename
-};
-
-const TShapeField ShapeFields[] = {
-    {Stored<&TRunShape::Mode>("mode"), "--pixels, --readout or a '-' output", false},
-    {Stored<&TRunShape::Every>("every"), "--every", false},
-    {Stored<&TRunShape::HoldAfter>("hold_after"), "--hold-after", false},
-    {Stored<&TRunShape::Newtonian>("newtonian"), "--newtonian", false},
-    {Stored<&TRunShape::EscapeRadius>("escape_radius"), "--escape-radius", false},
-    {Stored<&TRunShape::FindsEvents>("events_found"), "--events, --summary or --stop-on", false},
-    {Stored<&TRunShape::Meter>("meter"), "--precession (the periapsis meter)", false},
-    {Stored<&TRunShape::MeterError>("meter_error"), "--meter-error", false},
-    {Stored<&TRunShape::Diagnostics>("diagnostics"), "--diagnostics", true},
-    {Stored<&TRunShape::Pairs>("pairs"), "--pairs", true},
-    {Stored<&TRunShape::Precession>("precession"), "--precession", true},
-    {Stored<&TRunShape::Events>("events"), "--events", true},
-    {Stored<&TRunShape::Summary>("summary"), "--summary", true},
-    {Stored<&TRunShape::Png>("png"), "--png", false},
-    {Stored<&TRunShape::Svg>("svg"), "--svg", false},
-    {Stored<&TRunShape::Frames>("frames"), "--frames", false},
-    {Stored<&TRunShape::FrameEvery>("frame_every"), "--frame-every", false},
-};
-
-TRunShape ShapeOf(const TRunOptions& o)
+TRunShape ShapeOfOptions(const TRunOptions& o)
 {
     const TAnalysisOptions& a = o.Analysis;
     const TKeepOptions& k = o.Keep;
@@ -106,51 +64,16 @@ std::optional<std::string> Format1Refusal(const TRunShape& now, bool restartOutp
 
 }  // namespace
 
-void WriteOutputsSection(TStoredLines& out, const TSnapshotOutputs& outputs)
-{
-    out.Integer("runner.outputs.standard_output", outputs.StandardOutput);
-    out.Integer("runner.outputs.files", static_cast<std::int64_t>(outputs.Files.size()));
-    for (const auto& [name, file] : outputs.Files) {
-        out.Text("runner.outputs.file", name);
-        out.Text("runner.outputs.file.temporary", file.Temporary);
-        out.Integer("runner.outputs.file.length", static_cast<std::int64_t>(file.Length));
-        out.Integer("runner.outputs.file.crc32", file.Crc);
-    }
-}
-
-TSnapshotOutputs SnapshotOutputsOf(const TRunSnapshot& snapshot)
-{
-    TSnapshotOutputs outputs;
-    ReadSnapshotSection(snapshot, OutputsSectionName, [&](TStoredLineReader& in) {
-        outputs.StandardOutput = in.Integer("runner.outputs.standard_output", 0, INT64_MAX);
-        const std::int64_t files = in.Integer("runner.outputs.files", 0, 16);
-        for (std::int64_t n = 0; n < files; ++n) {
-            const std::string name = in.Text("runner.outputs.file");
-            TEarlierOutput& file = outputs.Files[name];
-            file.Temporary = in.Text("runner.outputs.file.temporary");
-            file.Length = static_cast<std::uint64_t>(in.Integer("runner.outputs.file.length", 0, INT64_MAX));
-            file.Crc = static_cast<std::uint32_t>(in.Integer("runner.outputs.file.crc32", 0, UINT32_MAX));
-        }
-    });
-    return outputs;
-}
-
 void WriteOptionsSection(TStoredLines& out, const TRunOptions& options)
 {
-    const TRunShape shape = ShapeOf(options);
-    for (const TShapeField& f : ShapeFields)
-        f.Field.Write(out, "runner.options." + std::string(f.Field.Name), shape, 0);
+    WriteShapeSection(out, ShapeOfOptions(options));
 }
 
 std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRunOptions& options,
                                          const std::string& decimalSeparator)
 {
-    TRunShape was;
-    ReadSnapshotSection(snapshot, OptionsSectionName, [&](TStoredLineReader& in) {
-        for (const TShapeField& f : ShapeFields)
-            f.Field.Read(in, "runner.options." + std::string(f.Field.Name), was, 0);
-    });
-    const TRunShape now = ShapeOf(options);
+    const TRunShape was = ShapeOf(snapshot);
+    const TRunShape now = ShapeOfOptions(options);
     const std::string theirs = "the checkpoint's run has ";
     if (snapshot.Origin.DecimalSeparator != decimalSeparator)
         return "--decimal-separator: " + theirs + "'" + snapshot.Origin.DecimalSeparator + "', this one '" +
@@ -163,7 +86,7 @@ std::optional<std::string> ResumeRefusal(const TRunSnapshot& snapshot, const TRu
     const TView& given = options.Keep.View;
     if (view.Kind != given.Kind || view.Body != given.Body || !(view.Zoom == given.Zoom))
         return "--view, --scale or --centre: " + theirs + ViewText(view) + ", this one " + ViewText(given);
-    for (const TShapeField& f : ShapeFields) {
+    for (const TShapeField& f : ShapeFields()) {
         if (f.Output && options.State.RestartOutputs) continue;
         if (Shown(f, was) != Shown(f, now))
             return std::string(f.Option) + ": " + theirs + Shown(f, was) + ", this one " + Shown(f, now);

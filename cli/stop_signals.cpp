@@ -1,5 +1,7 @@
 #include "cli/stop_signals.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 #include "files/temporaries.h"
@@ -8,6 +10,15 @@ namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
 volatile std::sig_atomic_t checkpointAsked = 0;
+volatile std::sig_atomic_t finalWrites = 0;
+
+constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// write() is safe in a handler, and stdio's buffer is not touched.
+void SayFinalWrites()
+{
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, DiscardNote, sizeof DiscardNote - 1);
+}
 
 extern "C" void OnCheckpointSignal(int) { checkpointAsked = 1; }
 
@@ -18,6 +29,7 @@ extern "C" void OnStopSignal(int signal)
 {
     if (caughtSignal == 0) {
         caughtSignal = signal;
+        if (finalWrites) SayFinalWrites();
         return;
     }
     RemoveTemporaries();
@@ -29,7 +41,6 @@ extern "C" void OnStopSignal(int signal)
 
 void CatchStopSignals()
 {
-    constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     // One handler at a time, so that two signals close together are a
@@ -48,6 +59,18 @@ void CatchStopSignals()
 }
 
 int CaughtStopSignal() { return caughtSignal; }
+
+void BeginFinalWrites()
+{
+    // Held back meanwhile, so that the note is said once.
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (const int signal : stopSignals) sigaddset(&held, signal);
+    sigprocmask(SIG_BLOCK, &held, &before);
+    finalWrites = 1;
+    if (caughtSignal != 0) SayFinalWrites();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
 const char* StopSignalName(int signal)
 {

@@ -12,6 +12,16 @@ void CatchStopSignals();
 // The number of the first of them caught, or 0.
 int CaughtStopSignal();
 
+// What standard error says once the final writes have begun after a stop
+// signal: a note, not a failure (the sweep does not take it for the job's
+// message).
+constexpr char DiscardNote[] = "trajectories-run: writing the outputs; a second Ctrl+C discards them\n";
+
+// The run has ended and its files are being written: from now on a first
+// stop signal (or one that came already) says so on standard error, as a
+// second one discards them.
+void BeginFinalWrites();
+
 // "SIGINT", "SIGTERM" or "SIGHUP", for the summary.
 const char* StopSignalName(int signal);
 

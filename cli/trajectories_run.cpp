@@ -1,9 +1,8 @@
 // trajectories-run: the run engine on the command line, for batch runs,
 // tests and benchmarks.
-#include <fcntl.h>
 
 #include <unistd.h>
-#include <cerrno>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -20,16 +19,29 @@
 #include "cli/output.h"
 #include "cli/output_targets.h"
 #include "cli/picture_front_end.h"
+#include "cli/run_ending.h"
 #include "cli/run_help.h"
 #include "cli/run_options.h"
 #include "cli/run_sections.h"
 #include "cli/stop_signals.h"
 #include "files/atomic_file.h"
+#include "files/joint_commit.h"
 #include "files/retried_stream.h"
+#include "process/standard_descriptors.h"
 #include "run/run.h"
 #include "system/decimal_separator.h"
 
 namespace {
+
+// Whether the run ends by writing files that take their names then:
+// pictures, analysis files, the summary.
+bool WritesFiles(const TRunOptions& options)
+{
+    const auto file = [](const std::optional<std::string>& path) { return path && *path != "-"; };
+    const TAnalysisOptions& a = options.Analysis;
+    return file(options.Keep.Png) || file(options.Keep.Svg) || file(a.Diagnostics) || file(a.Pairs) ||
+           file(a.Precession) || file(a.Events) || file(a.Summary);
+}
 
 int PrintText(const std::string& text)
 {
@@ -145,34 +157,40 @@ int Run(TRunOptions& options)
     out.Flush();
 
     if (!failure.empty()) std::fprintf(stderr, "%s.\n", failure.c_str());
-    const bool picturesKept = !options.Keep.Active() || pictures.WritePictures(stderr);
-    const TAnalysedFrontEnd::TFinish analysis = analysed ? analysed->Finish(stderr) : TAnalysedFrontEnd::TFinish{};
+    if (WritesFiles(options)) BeginFinalWrites();
+    // Every picture and analysis file is complete before the first takes
+    // its name: a second stop signal meanwhile leaves the old files.
+    TJointCommit commit;
+    std::optional<std::string> lostFile;
+    if (out.Lost()) lostFile = "standard output";
+    const std::optional<std::string> lostPicture =
+        options.Keep.Active() ? pictures.WritePictures(stderr) : std::nullopt;
+    if (!lostFile) lostFile = lostPicture;
+    if (!lostFile && kept) lostFile = kept->LostFile();
+    TAnalysedFrontEnd::TFinish analysis;
+    TRunEnd ended;
+    if (analysed) {
+        TAnalysedFrontEnd::TOutsideEnding outside;
+        outside.StopSignal = frontEnd.EndingSignal();
+        outside.LostFile = lostFile;
+        analysis = analysed->Finish(stderr, outside);
+        ended = analysis.Ended;
+    } else {
+        TEndFacts facts;
+        facts.LostFile = lostFile;
+        if (!failure.empty()) facts.Error = failure;
+        facts.StopSignal = frontEnd.EndingSignal();
+        ended = EndingOf(facts);
+    }
+    for (const FileError& e : commit.Commit()) {
+        std::fprintf(stderr, "trajectories-run: %s\n", CannotWrite(e.Path, e.Reason).c_str());
+        analysis.Lost = true;
+        if (ended.By != TEndedBy::OutputLost) ended.By = TEndedBy::OutputLost, ended.File = e.Path;
+    }
     if (analysed && !analysis.Lost) analysed->RemoveEarlierTemporaries();
-    const bool stateLost = kept && kept->Lost(stderr);
+    if (kept) kept->Lost(stderr);
     if (out.Lost()) std::fprintf(stderr, "trajectories-run: %s\n", out.LostMessage().c_str());
-    // A lost output outranks every other ending, so that a caller who reads
-    // only the status never takes an incomplete file for a finished run.
-    if (out.Lost() || !picturesKept || analysis.Lost || stateLost) return ExitOutputLost;
-    if (!failure.empty()) return ExitRunFailed;
-    if (const int signal = CaughtStopSignal()) return ExitInterruptedBy(signal);
-    if (analysis.Stopped) return ExitStoppedByEvent;
-    return ExitCompleted;
-}
-
-// A descriptor 0, 1 or 2 that the program was started without would be
-// taken by the first file it opens, and the rows meant for standard output
-// would land in that file. /dev/null opened for reading fills the gap:
-// a write to it still fails as on a closed descriptor.
-void FillMissingStandardDescriptors()
-{
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            const int opened = open("/dev/null", O_RDONLY);
-            if (opened >= 0 && opened != fd) {
-                dup2(opened, fd);
-                close(opened);
-            }
-        }
+    return ExitStatusOf(ended);
 }
 
 }  // namespace

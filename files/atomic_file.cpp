@@ -1,8 +1,10 @@
 #include "files/atomic_file.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "files/joint_commit.h"
 #include "files/streamed_file.h"
 
 // One writer for every file the program makes whole, so that the temporary
@@ -15,6 +17,10 @@ void WriteFileAtomically(const std::string& path, std::string_view content, cons
 
 void WriteFilesAtomically(std::span<const TFileContent> files, const std::string& verb)
 {
+    // The files take their names together, in a commit of their own unless
+    // the caller's holds them back for its other files.
+    std::optional<TJointCommit> own;
+    if (!TJointCommit::Active()) own.emplace();
     // Whatever is left unfinished here removes its temporary on the way out.
     std::vector<std::unique_ptr<TStreamedFile>> sealed;
     const auto fail = [&verb](const std::string& path, const std::string& reason, int code) {
@@ -32,4 +38,7 @@ void WriteFilesAtomically(std::span<const TFileContent> files, const std::string
     }
     for (const std::unique_ptr<TStreamedFile>& out : sealed)
         if (!out->Finish()) fail(out->Path(), out->Reason(), out->Error());
+    if (!own) return;
+    const std::vector<FileError> failed = own->Commit();
+    if (!failed.empty()) fail(failed.front().Path, failed.front().Reason, failed.front().Code);
 }

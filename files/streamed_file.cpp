@@ -17,19 +17,11 @@
 #include "files/crc32.h"
 
 #include "files/file_error.h"
+#include "files/joint_commit.h"
 #include "files/retried_stream.h"
-#include "files/temporaries.h"
+#include "files/temporary_names.h"
 
 namespace {
-
-// Everything the process's umask allows of read and write, as a file made
-// with open() would get; a temporary from mkstemp has 0600.
-mode_t NewFileMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
 
 // Devices, pipes and the kernel's own files cannot be renamed into, and a
 // temporary beside them would land in /dev or /proc.
@@ -40,13 +32,15 @@ bool WrittenInPlace(const std::string& path)
     return stat(path.c_str(), &s) == 0 && !S_ISREG(s.st_mode);
 }
 
-// A symbolic link stays a link: the file it names is replaced.
+// A symbolic link stays a link: the file it names is replaced. A link that
+// leads to no file is refused rather than replaced by one.
 std::string RenameTarget(const std::string& path)
 {
     struct stat s = {};
     if (lstat(path.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return path;
     char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    if (!realpath(path.c_str(), resolved)) throw FileError(path, DanglingLinkReason, ENOENT);
+    return resolved;
 }
 
 // A call that a signal handler interrupted, made again: opening a FIFO
@@ -82,16 +76,6 @@ bool BeginsWith(const std::string& path, std::uint64_t length, std::uint32_t crc
     return left == 0 && c == crc;
 }
 
-// A temporary of this file, as Open names them: the name, a full stop and
-// six characters of mkstemp's.
-bool IsTemporaryOf(const std::string& candidate, const std::string& target)
-{
-    if (candidate.size() != target.size() + 7 || !candidate.starts_with(target + ".")) return false;
-    for (const char c : candidate.substr(target.size() + 1))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 // Where the earlier bytes are: the recorded temporary (a run killed before
 // its end), the file itself (a run that ended), or another temporary of the
 // file (a run resumed and killed in turn, whose checkpoint was the one
@@ -115,19 +99,15 @@ std::optional<std::string> EarlierSource(const std::string& target, const TEarli
 
 }  // namespace
 
-void RemoveLeftTemporariesOf(const std::string& path)
-{
-    const std::string target = RenameTarget(path);
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(folder.empty() ? std::filesystem::path(".") : folder, error)) {
-        const std::string name = (folder.empty() ? entry.path().filename() : entry.path()).string();
-        if (IsTemporaryOf(name, target)) unlink(name.c_str());
-    }
-}
+void RemoveLeftTemporariesOf(const std::string& path) { RemoveStaleTemporariesOf(RenameTarget(path)); }
 
-TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(path) { Open(path); }
+TStreamedFile::TStreamedFile(const std::string& path) : path_(path), target_(path)
+{
+    Open(path);
+    // The temporaries that a killed writer of this file left are of no
+    // more use once it is written anew.
+    if (temporary_) RemoveStaleTemporariesOf(target_);
+}
 
 void TStreamedFile::Open(const std::string& path)
 {
@@ -136,26 +116,30 @@ void TStreamedFile::Open(const std::string& path)
         fd = Uninterrupted([&] { return open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); });
     } else {
         target_ = RenameTarget(path);
-        temporary_ = target_ + ".XXXXXX";
-        fd = mkostemp(temporary_.data(), O_CLOEXEC);
-        if (fd >= 0 && fchmod(fd, NewFileMode()) != 0) {
-            const int error = errno;
-            close(fd);
-            unlink(temporary_.c_str());
-            errno = error;
-            fd = -1;
+        temporary_ = std::make_unique<TTemporaryFile>(target_);
+        if (temporary_->Failed()) {
+            errno = temporary_->Error();
+            temporary_.reset();
+        } else {
+            // The stream closes its own descriptor; the temporary keeps one
+            // until it takes its name.
+            fd = dup(temporary_->Fd());
+            if (fd < 0) {
+                const int error = errno;
+                temporary_.reset();
+                errno = error;
+            }
         }
     }
     if (fd < 0) {
         const int error = errno;
         throw FileError(path, std::strerror(error), error);
     }
-    if (!temporary_.empty()) KeepTemporary(temporary_.c_str());
     file_ = OpenRetriedStream(fd);
     if (!file_) {
         const int error = errno;
         close(fd);
-        RemoveTemporary();
+        temporary_.reset();
         throw FileError(path, std::strerror(error), error);
     }
     fd_ = fd;
@@ -204,19 +188,24 @@ TStreamedFile::TStreamedFile(const std::string& path, const TEarlierOutput& earl
     }
 }
 
+TEarlierOutput TStreamedFile::Progress() const { return {temporary_ ? temporary_->Name() : "", written_, crc_}; }
+
 bool TStreamedFile::Sync()
 {
     if (Failed() || sealed_ || finished_) return !Failed();
     errno = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_)) Fail();
     errno = 0;
-    if (!Failed() && fd_ >= 0 && !temporary_.empty() && Uninterrupted([&] { return fsync(fd_); }) != 0) Fail();
+    if (!Failed() && fd_ >= 0 && temporary_ && Uninterrupted([&] { return fsync(fd_); }) != 0) Fail();
+    // A checkpoint records the temporary by its name.
+    if (!Failed() && temporary_)
+        if (const int error = temporary_->GiveName()) error_ = error;
     return !Failed();
 }
 
 void TStreamedFile::RemoveEarlierTemporary()
 {
-    if (earlierTemporary_.empty() || earlierTemporary_ == temporary_) return;
+    if (earlierTemporary_.empty() || (temporary_ && earlierTemporary_ == temporary_->Name())) return;
     unlink(earlierTemporary_.c_str());
     earlierTemporary_.clear();
 }
@@ -252,7 +241,7 @@ bool TStreamedFile::Seal()
     if (!Failed() && (std::fflush(file_) != 0 || std::ferror(file_))) Fail();
     if (fd_ < 0) return !Failed();
     errno = 0;
-    if (!Failed() && !temporary_.empty() && Uninterrupted([&] { return fsync(fd_); }) != 0) Fail();
+    if (!Failed() && temporary_ && Uninterrupted([&] { return fsync(fd_); }) != 0) Fail();
     errno = 0;
     if (std::fclose(file_) != 0 && !Failed()) Fail();
     file_ = nullptr;
@@ -265,20 +254,24 @@ bool TStreamedFile::Finish()
     if (finished_) return !Failed();
     Seal();
     finished_ = true;
-    if (temporary_.empty() || Failed()) return !Failed();
-    errno = 0;
-    if (Uninterrupted([&] { return std::rename(temporary_.c_str(), target_.c_str()); }) != 0) Fail();
-    if (Failed()) RemoveTemporary();
-    else ForgetTemporary(temporary_.c_str());
+    if (!temporary_ || Failed()) return !Failed();
+    if (TJointCommit* commit = TJointCommit::Active()) {
+        commit->Add(std::move(*temporary_), target_, path_);
+        temporary_.reset();
+        return true;
+    }
+    if (const int error = temporary_->Place(target_)) {
+        error_ = error;
+        RemoveTemporary();
+    }
+    temporary_.reset();
     return !Failed();
 }
 
 void TStreamedFile::RemoveTemporary()
 {
-    if (temporary_.empty()) return;
-    unlink(temporary_.c_str());
-    ForgetTemporary(temporary_.c_str());
-    temporary_.clear();
+    if (temporary_) temporary_->Remove();
+    temporary_.reset();
 }
 
 std::string TStreamedFile::Reason() const { return std::strerror(error_); }

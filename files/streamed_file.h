@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "files/file_error.h"
+#include "files/temporary_file.h"
 
 // What an output held when its run was checkpointed: the temporary it was
 // growing under, and the length and CRC-32 of its bytes so far.
@@ -29,15 +31,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Why a symbolic link that leads to no file is not written through.
+inline constexpr const char* DanglingLinkReason = "a symbolic link that leads to no file";
+
 // Removes the temporaries that a writer of `path` killed before its end
-// left beside it (NAME.XXXXXX), as a run resumed after SIGKILL does once it
-// has written the file anew.
+// left beside it (files/temporary_names.h), as a run resumed after SIGKILL
+// does once it has written the file anew.
 void RemoveLeftTemporariesOf(const std::string& path);
 
 class TStreamedFile {
 public:
     // Throws FileError with the system's reason ("No such file or
-    // directory") when the file cannot be started.
+    // directory") when the file cannot be started. Removes the temporaries
+    // of the file that a killed writer left.
     explicit TStreamedFile(const std::string& path);
     // Writes to a stream the caller owns, such as standard output; Finish
     // flushes it.
@@ -61,13 +67,15 @@ public:
     bool Sync();
     // What a checkpoint records of the output: its temporary, the bytes
     // written so far and their CRC-32.
-    TEarlierOutput Progress() const { return {temporary_, written_, crc_}; }
+    // Sync gives the temporary the name recorded here.
+    TEarlierOutput Progress() const;
     // The earlier run's temporary that this one went on from, once nothing
     // needs it: unlinked, if there was one.
     void RemoveEarlierTemporary();
     // Makes the file complete under its name: flushes, syncs, closes and
-    // renames. False when a write or any of these failed; the temporary is
-    // then removed and the old file, if any, stays as it was.
+    // renames (or, while a TJointCommit is active, leaves the rename to it).
+    // False when a write or any of these failed; the temporary is then
+    // removed and the old file, if any, stays as it was.
     bool Finish();
     // Finish in two steps, for files that belong together: Seal makes the
     // temporary complete (flushes, syncs and closes), so that once every
@@ -87,9 +95,9 @@ private:
     // Unlinks the temporary, if any, and lets the signal handler forget it.
     void RemoveTemporary();
 
-    std::string path_;       // as given
-    std::string target_;     // what the temporary is renamed to
-    std::string temporary_;  // empty when written in place
+    std::string path_;                           // as given
+    std::string target_;                         // what the temporary is renamed to
+    std::unique_ptr<TTemporaryFile> temporary_;  // null when written in place
     std::FILE* file_ = nullptr;
     int fd_ = -1;  // file_'s descriptor when this file owns it, else -1
     bool sealed_ = false;

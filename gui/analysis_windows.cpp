@@ -63,6 +63,12 @@ TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     meterErrorAction_->setShortcutContext(Qt::WindowShortcut);
     form_.addAction(meterErrorAction_);
     ShowMeterErrorSwitch(nextRun_, *meterErrorAction_);
+    megnoAction_ = menu_->addAction(tr("Chaos indicators (MEGNO) from the next Draw"));
+    megnoAction_->setCheckable(true);
+    megnoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Y")));
+    megnoAction_->setShortcutContext(Qt::WindowShortcut);
+    form_.addAction(megnoAction_);
+    ShowMegnoSwitch(nextRun_, *megnoAction_);
 
     auto write = [this](const QString& text, const char* keys, QWidget* window, std::function<void()> ask) {
         auto* action = new QAction(text, this);
@@ -108,14 +114,15 @@ void TAnalysisWindows::PaintNow()
     timeSeries_->PaintNow();
 }
 
-void TAnalysisWindows::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
+void TAnalysisWindows::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian,
+                                bool fromSetUp)
 {
     frame_ = ScreenFrame();
     for (TAnalysisWindow* window :
          {static_cast<TAnalysisWindow*>(diagnostics_.get()), static_cast<TAnalysisWindow*>(events_.get()),
           static_cast<TAnalysisWindow*>(timeSeries_.get())})
         window->BeginBudget();
-    diagnostics_->RunBegan(decimalSeparator, texts, newtonian);
+    diagnostics_->RunBegan(decimalSeparator, texts, newtonian, fromSetUp);
     events_->RunBegan(decimalSeparator);
     timeSeries_->RunBegan();
 }

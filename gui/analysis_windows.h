@@ -40,6 +40,7 @@ public:
     QAction* TimeSeriesAction() const { return timeSeriesAction_; }
     QAction* NewtonianAction() const { return newtonianAction_; }
     QAction* MeterErrorAction() const { return meterErrorAction_; }
+    QAction* MegnoAction() const { return megnoAction_; }
     // What the windows write, each opening its window first so that the
     // user sees what is written: the time series as CSV, the events as
     // JSON lines.
@@ -54,8 +55,11 @@ public:
     // The switches of the next run, which the menu's entries and the
     // Diagnostics window's box show.
     TNextRun& NextRun() { return nextRun_; }
+    // The trajectory window whose runs they follow.
+    Tf_Form2& Form() const { return form_; }
     // Read by a run when it starts.
     bool Newtonian() const { return nextRun_.Newtonian(); }
+    bool Megno() const { return nextRun_.Megno(); }
     // Whether some window is open.
     bool Watching() const;
     bool PauseOnEvent() const;
@@ -69,8 +73,9 @@ public:
     void PaintNow();
 
     // What a run tells them: the texts and separator it read, and whether
-    // it runs with rs = 0.
-    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
+    // it runs with rs = 0; `fromSetUp` false for a run that goes on from a
+    // checkpoint.
+    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian, bool fromSetUp = true);
     // Every pass, followed or not.
     void RunPassed(std::int64_t pass);
     void RunEnded();
@@ -101,7 +106,8 @@ private:
     std::chrono::steady_clock::duration frame_{};  // of the screen, when the run began
     TNextRun nextRun_;
     std::unique_ptr<QMenu> menu_;
-    QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_, *meterErrorAction_;
+    QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_, *meterErrorAction_,
+        *megnoAction_;
     QAction *exportTimeSeriesAction_, *saveEventsAction_;
     std::unique_ptr<TDiagnosticsWindow> diagnostics_;
     std::unique_ptr<TEventsWindow> events_;

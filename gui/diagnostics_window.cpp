@@ -40,9 +40,12 @@ int ColumnCount(bool withError) { return static_cast<int>(PhysicsColumns().size(
 // "pass 5   t = …" on a line, then a line for E, P and L each: a count as
 // "label value", a quantity as "label = value", the components of a
 // vector, which share its label, as "(x, y, z)".
-QString ConservedLines(const TDiagnosticsRow& row, const std::string& separator)
+// With the chaos indicators, their values on a line of their own.
+QString ConservedLines(const TDiagnosticsRow& row, bool megno, const std::string& separator)
 {
-    static const auto columns = ShownColumns(DiagnosticsColumns());
+    static const auto without = ShownColumns(DiagnosticsColumns());
+    static const auto with = ShownColumns(DiagnosticsColumns(), TOptionalColumns::Written);
+    const auto& columns = megno ? with : without;
     QString text, line;
     for (std::size_t n = 0; n < columns.size();) {
         const TColumn<TDiagnosticsRow>& c = *columns[n];
@@ -124,17 +127,21 @@ TDiagnosticsWindow::TDiagnosticsWindow(TPaintMeter& meter, TNextRun& nextRun)
 
 TDiagnosticsWindow::~TDiagnosticsWindow() = default;
 
-void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian)
+void TDiagnosticsWindow::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian,
+                                  bool fromSetUp)
 {
     doubleStep_.reset();
     twin_.reset();
     const bool meterError = nextRun_.MeterError();
+    // A continued run's meter counts its radial periods from the checkpoint,
+    // the companions' from the set-up: it has none.
+    const bool companions = meterError && fromSetUp;
     bodyCount_ = BodyCountOf(texts);
-    if (meterError)
+    if (companions)
         doubleStep_ = std::make_unique<TMeterTwin>(TCompanion::DoubleStep, texts, decimalSeparator, newtonian);
-    if (meterError && !newtonian && bodyCount_ == 2)
+    if (companions && !newtonian && bodyCount_ == 2)
         twin_ = std::make_unique<TMeterTwin>(TCompanion::NewtonianTwin, texts, decimalSeparator, newtonian);
-    ShowErrorColumns(meterError);
+    ShowErrorColumns(companions);
     newtonianRun_->setVisible(meterError && newtonian);
     separator_ = decimalSeparator;
     lastPeriods_.clear();
@@ -174,7 +181,8 @@ QString TDiagnosticsWindow::ConservedText() const { return conserved_->text(); }
 void TDiagnosticsWindow::ShowSnapshot(const TAnalysisSnapshot& s)
 {
     TQuietFlags quiet;
-    conserved_->setText(ConservedLines({s.Pass, s.T, s.Conserved}, separator_));
+    conserved_->setText(
+        ConservedLines({s.Pass, s.T, s.Conserved, s.Megno.value_or(TMegnoValues{})}, s.Megno.has_value(), separator_));
     pairs_->setRowCount(static_cast<int>(s.Pairs.size()));
     for (int row = 0; row < static_cast<int>(s.Pairs.size()); ++row) {
         const TPairPhysics& p = s.Pairs[row];

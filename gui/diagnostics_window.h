@@ -31,8 +31,10 @@ public:
     // The texts and separator the run has read, and whether it runs with
     // rs = 0: with the meter's error asked for, its companion at twice the
     // step parameter starts beside it, and for two bodies without rs = 0
-    // its Newtonian twin (companions of an earlier run stop).
-    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian);
+    // its Newtonian twin (companions of an earlier run stop). A run that
+    // goes on from a checkpoint (not `fromSetUp`) has none: its meter counts
+    // radial periods from there, the companions' from the set-up.
+    void RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian, bool fromSetUp);
     // Every pass of the run, which lets its companions go on.
     void RunPassed(std::int64_t pass);
     // The companions stop; what they measured stays in the table.

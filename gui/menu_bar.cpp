@@ -7,6 +7,7 @@
 
 #include "gui/analysis_windows.h"
 #include "gui/keep_menus.h"
+#include "gui/run_state_menus.h"
 #include "numeric/extended.h"
 #include "run/fault_context.h"
 
@@ -46,7 +47,7 @@ void Tell(QWidget& window, const QString& title, const char* text)
 
 }  // namespace
 
-void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWindows& analysis)
+void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TRunStateMenus& runState, TAnalysisWindows& analysis)
 {
     QMenu* file = bar.addMenu(QObject::tr("&File"));
     file->addAction(keep.OpenSetupAction());
@@ -60,6 +61,9 @@ void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWind
     QMenu* exports = file->addMenu(QObject::tr("Export…"));
     exports->addAction(analysis.ExportTimeSeriesAction());
     exports->addAction(analysis.SaveEventsAction());
+    file->addSeparator();
+    file->addAction(runState.SaveAction());
+    file->addAction(runState.ContinueAction());
     file->addSeparator();
     QAction* close = file->addAction(QObject::tr("Close"), &window, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));

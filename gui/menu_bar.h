@@ -8,10 +8,12 @@ class QWidget;
 class Tf_Form2;
 class TKeepMenus;
 class TAnalysisWindows;
+class TRunStateMenus;
 
 // File, Set-ups, View, Analysis, Help. `window` is the one "Close" closes
 // and the Help boxes belong to.
-void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TAnalysisWindows& analysis);
+void FillMenuBar(QMenuBar& bar, QWidget& window, TKeepMenus& keep, TRunStateMenus& runState,
+                 TAnalysisWindows& analysis);
 
 // What the Help menu's entries say.
 extern const char* const KeysHelp;

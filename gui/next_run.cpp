@@ -17,6 +17,13 @@ void TNextRun::SetMeterError(bool on)
     emit MeterErrorChanged(on);
 }
 
+void TNextRun::SetMegno(bool on)
+{
+    if (on == megno_) return;
+    megno_ = on;
+    emit MegnoChanged(on);
+}
+
 namespace {
 
 // A control that is set to the value it already shows emits nothing, so
@@ -44,4 +51,9 @@ void ShowMeterErrorSwitch(TNextRun& next, QAction& control)
 void ShowMeterErrorSwitch(TNextRun& next, QCheckBox& control)
 {
     Show(next, control, next.MeterError(), &QCheckBox::toggled, &TNextRun::SetMeterError, &TNextRun::MeterErrorChanged);
+}
+
+void ShowMegnoSwitch(TNextRun& next, QAction& control)
+{
+    Show(next, control, next.Megno(), &QAction::toggled, &TNextRun::SetMegno, &TNextRun::MegnoChanged);
 }

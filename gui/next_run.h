@@ -18,14 +18,20 @@ public:
     // advance is the meter's own error.
     bool MeterError() const { return meterError_; }
     void SetMeterError(bool on);
+    // The chaos indicators follow every pass of the run, whether or not a
+    // window shows them.
+    bool Megno() const { return megno_; }
+    void SetMegno(bool on);
 
 signals:
     void NewtonianChanged(bool on);
     void MeterErrorChanged(bool on);
+    void MegnoChanged(bool on);
 
 private:
     bool newtonian_ = false;
     bool meterError_ = false;
+    bool megno_ = false;
 };
 
 // The control shows the switch and sets it: checked when it is on, and
@@ -33,3 +39,4 @@ private:
 void ShowNewtonianSwitch(TNextRun& next, QAction& control);
 void ShowMeterErrorSwitch(TNextRun& next, QAction& control);
 void ShowMeterErrorSwitch(TNextRun& next, QCheckBox& control);
+void ShowMegnoSwitch(TNextRun& next, QAction& control);

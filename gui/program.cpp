@@ -5,6 +5,7 @@
 #include "gui/make_key_source.h"
 #include "gui/plot_navigation.h"
 #include "gui/popup_watcher.h"
+#include "gui/run_state_menus.h"
 #include "gui/trajectory_window.h"
 #include "gui/unit1.h"
 #include "gui/unit2.h"
@@ -20,7 +21,8 @@ TProgramWindows::TProgramWindows(std::unique_ptr<TKeySource> keys) : keys_(std::
     analysis_ = std::make_unique<TAnalysisWindows>(*f_Form2);
     f_Form2->FollowRunsWith(analysis_.get());
     QObject::connect(f_Form2, &Tf_Form2::HiddenRunsChanged, Form1, &TForm1::ShowHiddenRuns);
-    window_ = new TTrajectoryWindow(*f_Form2, *keep, *analysis_);
+    auto* runState = new TRunStateMenus(*f_Form2);  // owned by the client area
+    window_ = new TTrajectoryWindow(*f_Form2, *keep, *runState, *analysis_);
     popups_ = std::make_unique<TPopupWatcher>([this](bool popupOrModal, bool modal, unsigned long lastOwnedKey) {
         keys_->SetOwnedByPopup(popupOrModal, lastOwnedKey);
         if (f_Form2) f_Form2->ShowHeldByDialog(modal);

@@ -5,11 +5,12 @@
 #include "gui/drop_clicks.h"
 #include "gui/key_source.h"
 #include "gui/plot_widget.h"
+#include "gui/run_state_file.h"
 #include "gui/unit2.h"
 
-TQtFrontEnd::TQtFrontEnd(Tf_Form2& form)
-    : form_(form), plot_(form.Plot()), separator_(form.DecimalSeparator().toStdString()),
-      viewed_(!form.NextRunChoices().View.IsDesign()), view_(form.NextRunChoices().View)
+TQtFrontEnd::TQtFrontEnd(Tf_Form2& form, const TView& view)
+    : form_(form), plot_(form.Plot()), separator_(form.DecimalSeparator().toStdString()), drawnIn_(view),
+      viewed_(!view.IsDesign()), view_(view)
 {
     if (const int length = form.NextRunChoices().Fade) fading_.emplace(length);
 }
@@ -24,7 +25,31 @@ void TQtFrontEnd::PaintPlotArea(const TPixelRect& black)
     view_.Begin();
 }
 
-FieldTexts TQtFrontEnd::ReadFieldTexts() { return form_.FieldTextsNow(); }
+FieldTexts TQtFrontEnd::ReadFieldTexts() { return texts_ = form_.FieldTextsNow(); }
+
+void TQtFrontEnd::GoOnFrom(const TRunOrigin& origin, std::vector<TReadoutLine> readout)
+{
+    texts_ = origin.Texts;
+    separator_ = origin.DecimalSeparator;
+    readoutGoneOnFrom_ = std::move(readout);
+}
+
+// Nothing was painted before: the plot area starts black, as at Draw, and
+// the read-out is the one the run showed. Keys pressed before are
+// forgotten, as a run's set-up forgets them.
+void TQtFrontEnd::RunResumed(const TPassReport& report)
+{
+    PaintPlotArea(PlotAreaRect(report.Run.Frame));
+    if (!readoutGoneOnFrom_.empty()) plot_.DrawReadoutLines(readoutGoneOnFrom_);
+    for (const TKey key : {TKey::Backspace, TKey::Escape, TKey::Space}) form_.Keys().KeyPressed(key);
+    form_.Progress() = TRunProgress{report.Pass, report.Run.SimTime, report.Run.Dt, {}};
+}
+
+std::vector<TReadoutLine> TQtFrontEnd::ReadoutShown(const TRunState& run) const
+{
+    if (!readoutTime_) return readoutGoneOnFrom_;
+    return DrawReadout({run.Pairs, *readoutTime_, run.State.BodyCount, run.Frame}, separator_);
+}
 
 bool TQtFrontEnd::KeyPressed(TKey key) { return form_.Keys().KeyPressed(key); }
 
@@ -54,14 +79,27 @@ void TQtFrontEnd::PauseBegan(const TPassReport&)
 
 void TQtFrontEnd::WaitWhilePaused() { form_.Keys().WaitWhilePaused(); }
 
-void TQtFrontEnd::PauseEnded(const TPassReport&)
+// The pause has set the drift's references to stay frozen: the state the
+// next pass starts from.
+void TQtFrontEnd::PauseEnded(const TPassReport& report)
 {
+    KeepStop(report.Pass, report.Run);
     form_.Keys().PauseEnded();
     DropPendingClicks();
     form_.ShowPaused(false);
 }
 
-void TQtFrontEnd::RunEnded(const TRunEnding&) { plot_.RequestRepaint(); }
+// A run that fails stands nowhere to go on from.
+void TQtFrontEnd::RunEnded(const TRunEnding& ending)
+{
+    plot_.RequestRepaint();
+    if (!ending.Error) KeepStop(ending.PassesCompleted, ending.Run);
+}
+
+void TQtFrontEnd::KeepStop(std::int64_t pass, const TRunState& run)
+{
+    form_.KeepStop(WindowSnapshot({texts_, separator_, drawnIn_}, pass, run, ReadoutShown(run)));
+}
 
 void TQtFrontEnd::ProcessMessages()
 {
@@ -86,4 +124,8 @@ void TQtFrontEnd::Draw(const TTrailPixel& pixel)
     if (const auto faded = fading_->Add(pixel)) plot_.FadePixel(*faded);
 }
 
-void TQtFrontEnd::ShowReadout(const TReadout& readout) { plot_.DrawReadoutLines(readout.Lines()); }
+void TQtFrontEnd::ShowReadout(const TReadout& readout)
+{
+    readoutTime_ = readout.Run().SimTime;
+    plot_.DrawReadoutLines(readout.Lines());
+}

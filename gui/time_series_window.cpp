@@ -27,11 +27,13 @@ namespace {
 constexpr int TickCount = 5;
 
 // The curves the record tables name: those of the conserved quantities,
-// and those of each pair.
-const std::vector<const TColumn<TDiagnosticsRow>*>& ConservedCurves()
+// with the chaos indicators' where the run follows them, and those of each
+// pair.
+const std::vector<const TColumn<TDiagnosticsRow>*>& ConservedCurves(bool megno = false)
 {
-    static const auto curves = CurveColumns(DiagnosticsColumns());
-    return curves;
+    static const auto without = CurveColumns(DiagnosticsColumns());
+    static const auto with = CurveColumns(DiagnosticsColumns(), TOptionalColumns::Written);
+    return megno ? with : without;
 }
 
 const std::vector<const TColumn<TPairRow>*>& PairCurves()
@@ -40,7 +42,10 @@ const std::vector<const TColumn<TPairRow>*>& PairCurves()
     return curves;
 }
 
-std::size_t CurveCount(std::size_t pairs) { return ConservedCurves().size() + (pairs * PairCurves().size()); }
+std::size_t CurveCount(const TAnalysisSnapshot& s)
+{
+    return ConservedCurves(s.Megno.has_value()).size() + (s.Pairs.size() * PairCurves().size());
+}
 
 // "|dE|, |dL|": the magnitudes the logarithmic axis shows.
 QString LogarithmicTitle()
@@ -124,10 +129,10 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
         }
     curves_.clear();
     list_->clear();
-    for (const TColumn<TDiagnosticsRow>* c : ConservedCurves())
+    for (const TColumn<TDiagnosticsRow>* c : ConservedCurves(first.Megno.has_value()))
         curves_.push_back({QString::fromUtf8(c->Curve.Name),
                            [c](const TAnalysisSnapshot& s) {
-                               return NumericValue(*c, {s.Pass, s.T, s.Conserved});
+                               return NumericValue(*c, {s.Pass, s.T, s.Conserved, s.Megno.value_or(TMegnoValues{})});
                            },
                            c->Curve.Logarithmic,
                            {}});
@@ -151,7 +156,7 @@ void TTimeSeriesWindow::MakeCurves(const TAnalysisSnapshot& first)
 
 void TTimeSeriesWindow::AddSample(const TAnalysisSnapshot& sample, bool afterGap)
 {
-    if (curves_.empty() || (kept_.empty() && curves_.size() != CurveCount(sample.Pairs.size()))) MakeCurves(sample);
+    if (curves_.empty() || (kept_.empty() && curves_.size() != CurveCount(sample))) MakeCurves(sample);
     kept_.push_back({sample, afterGap && !kept_.empty()});
     if (static_cast<int>(kept_.size()) > KeptSamples) kept_.pop_front();
     changed_ = true;
@@ -332,10 +337,14 @@ void TTimeSeriesWindow::ExportCsv(const QString& fileName) const
     QString pairsName = fileName;
     if (pairsName.endsWith(QStringLiteral(".csv"))) pairsName.chop(4);
     pairsName += QStringLiteral("-pairs.csv");
-    std::string diagnostics = CsvHeader(DiagnosticsColumns()), pairs = CsvHeader(PairColumns());
+    // With the chaos indicators' columns where the samples hold them, as --megno writes them.
+    const TOptionalColumns megno =
+        !kept_.empty() && kept_.front().Snapshot.Megno ? TOptionalColumns::Written : TOptionalColumns::Left;
+    std::string diagnostics = CsvHeader(DiagnosticsColumns(), megno), pairs = CsvHeader(PairColumns());
     for (const TSample& sample : kept_) {
         const TAnalysisSnapshot& s = sample.Snapshot;
-        diagnostics += CsvRow(DiagnosticsColumns(), {s.Pass, s.T, s.Conserved});
+        diagnostics +=
+            CsvRow(DiagnosticsColumns(), {s.Pass, s.T, s.Conserved, s.Megno.value_or(TMegnoValues{})}, megno);
         for (const TPairPhysics& p : s.Pairs) pairs += CsvRow(PairColumns(), {s.Pass, s.T, p});
     }
     const TFileContent files[] = {{fileName.toStdString(), diagnostics}, {pairsName.toStdString(), pairs}};

@@ -15,7 +15,8 @@
 #include "gui/status_line.h"
 #include "gui/unit2.h"
 
-TTrajectoryWindow::TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TAnalysisWindows& analysis)
+TTrajectoryWindow::TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TRunStateMenus& runState,
+                                     TAnalysisWindows& analysis)
     : client_(client), keep_(keep), status_(new TStatusLine(client, keep, this))
 {
     setAcceptDrops(true);
@@ -24,7 +25,7 @@ TTrajectoryWindow::TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TAnalys
     QWidget* const firstFocus = client.focusWidget();  // the active control when the window is first shown
     setCentralWidget(&client);
     if (firstFocus) firstFocus->setFocus();
-    FillMenuBar(*menuBar(), client, keep, analysis);
+    FillMenuBar(*menuBar(), client, keep, runState, analysis);
     setStatusBar(status_);
     menuBar()->setCornerWidget(&status_->Legend(), Qt::TopRightCorner);
     setWindowTitle(client.windowTitle());

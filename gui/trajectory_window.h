@@ -13,6 +13,7 @@
 class QScrollArea;
 class Tf_Form2;
 class TKeepMenus;
+class TRunStateMenus;
 class TAnalysisWindows;
 class TStatusLine;
 
@@ -20,7 +21,7 @@ class TTrajectoryWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Takes the client area as its own; the menus act on it.
-    TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TAnalysisWindows& analysis);
+    TTrajectoryWindow(Tf_Form2& client, TKeepMenus& keep, TRunStateMenus& runState, TAnalysisWindows& analysis);
 
     TStatusLine& StatusLine() const { return *status_; }
 

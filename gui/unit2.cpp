@@ -12,6 +12,7 @@
 #include "gui/fonts.h"
 #include "gui/plot_widget.h"
 #include "gui/qt_front_end.h"
+#include "gui/run_state_file.h"
 #include "gui/watched_front_end.h"
 #include "inputs/convert.h"
 #include "inputs/run_inputs.h"
@@ -146,6 +147,29 @@ void Tf_Form2::Button1Click() { close(); }
 
 void Tf_Form2::Button2Click()
 {
+    RunInProgress(next_.View, newtonian_, [this] {
+        TQtFrontEnd frontEnd(*this, next_.View);
+        try {
+            RunWatched(frontEnd, analysisWindows_);
+        } catch (const ConversionError&) {
+            SelectFieldNotConverting(frontEnd.DecimalSeparator());
+            throw;
+        }
+    });
+}
+
+void Tf_Form2::ContinueRun(const TContinuedRun& continued)
+{
+    const TRunSnapshot& snapshot = continued.Snapshot;
+    RunInProgress(snapshot.Origin.View, snapshot.Run.State.Newtonian, [&] {
+        TQtFrontEnd frontEnd(*this, snapshot.Origin.View);
+        frontEnd.GoOnFrom(snapshot.Origin, continued.Readout);
+        ContinueWatched(frontEnd, analysisWindows_, snapshot);
+    });
+}
+
+void Tf_Form2::RunInProgress(const TView& view, bool newtonian, const std::function<void()>& run)
+{
     if (runDepth_ >= MaxNestedRuns) throw std::runtime_error(TooManyRunsMessage);
     // An inner run's view and switch are shown while it lasts; the outer
     // run's come back when it ends.
@@ -153,10 +177,11 @@ void Tf_Form2::Button2Click()
         Tf_Form2& form;
         TView outerView;
         bool outerNewtonian;
-        explicit TRunInProgress(Tf_Form2& f) : form(f), outerView(f.runView_), outerNewtonian(f.runNewtonian_)
+        TRunInProgress(Tf_Form2& f, const TView& view, bool newtonian)
+            : form(f), outerView(f.runView_), outerNewtonian(f.runNewtonian_)
         {
-            form.runView_ = form.next_.View;
-            form.runNewtonian_ = form.newtonian_;
+            form.runView_ = view;
+            form.runNewtonian_ = newtonian;
             form.progress_.reset();
             form.plunge_.reset();
             form.stalledSince_.reset();
@@ -168,14 +193,19 @@ void Tf_Form2::Button2Click()
             form.runNewtonian_ = outerNewtonian;
             form.RunEnds();
         }
-    } inProgress(*this);
-    TQtFrontEnd frontEnd(*this);
-    try {
-        RunWatched(frontEnd, analysisWindows_);
-    } catch (const ConversionError&) {
-        SelectFieldNotConverting(frontEnd.DecimalSeparator());
-        throw;
-    }
+    } inProgress(*this, view, newtonian);
+    run();
+}
+
+void Tf_Form2::KeepStop(TRunSnapshot stop)
+{
+    lastStop_ = std::move(stop);
+    emit RunStatusChanged();
+}
+
+void Tf_Form2::KeepWithLastStop(TSnapshotSection section)
+{
+    if (lastStop_) lastStop_->Sections.push_back(std::move(section));
 }
 
 void Tf_Form2::RunBegins()

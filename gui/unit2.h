@@ -3,12 +3,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include <QString>
 #include <QWidget>
 
+#include "archive/snapshot.h"
 #include "display/status_text.h"
 #include "display/view.h"
 #include "inputs/fields.h"
@@ -19,6 +21,7 @@ class QPushButton;
 class TAnalysisWindows;
 class TKeySource;
 class TPlotWidget;
+struct TContinuedRun;
 
 // What the next run draws with, chosen in the window's menus.
 struct TRunChoices {
@@ -67,6 +70,20 @@ public:
     // "Draw": the run, until Escape or an error. After a field that does
     // not convert, that field has the focus with its text selected.
     void Button2Click();
+
+    // Goes on with the run a checkpoint holds, as "Draw" starts a run: its
+    // trails from the checkpoint's pass on, in the view it was drawn in,
+    // and the read-out it showed.
+    void ContinueRun(const TContinuedRun& continued);
+
+    // Where the latest run to stand still stood, as a checkpoint keeps it:
+    // the end of its latest pause, or the end that Escape gave it (a run
+    // that fails leaves the one before). Kept by the runs' front ends; none
+    // before.
+    void KeepStop(TRunSnapshot stop);
+    const std::optional<TRunSnapshot>& LastStop() const { return lastStop_; }
+    // The state of an observer of the run that stood still, kept with it.
+    void KeepWithLastStop(TSnapshotSection section);
 
     // Edit<n> for n = 1..30.
     QLineEdit* Edit(int n) const { return edits_[n - 1]; }
@@ -131,6 +148,9 @@ protected:
 private:
     void RunBegins();
     void RunEnds();
+    // The run `run` makes, drawn in `view`, with the status of a run in
+    // progress around it.
+    void RunInProgress(const TView& view, bool newtonian, const std::function<void()>& run);
     void ShowRunStatus();
     void SelectFieldNotConverting(const std::string& decimalSeparator);
 
@@ -151,6 +171,7 @@ private:
     std::optional<TRunProgress> progress_;
     std::optional<TPlunge> plunge_;
     std::optional<std::int64_t> stalledSince_;
+    std::optional<TRunSnapshot> lastStop_;
 };
 
 extern Tf_Form2* f_Form2;

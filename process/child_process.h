@@ -20,6 +20,7 @@ struct TChildSetup {
     std::string OutputFile;        // its standard output, created or emptied; "" for ours
     std::string ErrorFile;         // its standard error, likewise
     bool OwnProcessGroup = false;  // a group of its own, which a signal can end whole
+    bool AppendOutput = false;     // the output file written on at its end instead of emptied
 };
 
 // Starts `command` (a program, found on the PATH when its name has no '/',
@@ -32,3 +33,12 @@ int WaitForChild(pid_t child);
 
 // StartChild, then WaitForChild.
 int RunChild(const std::vector<std::string>& command, const TChildSetup& setup = {});
+
+// Runs `command` and returns its exit status and what it wrote to its
+// standard output; its standard error is ours, or discarded. Throws
+// ProcessError when it cannot be started.
+struct TChildOutput {
+    int Status;
+    std::string Output;
+};
+TChildOutput RunChildForOutput(const std::vector<std::string>& command, bool discardErrors);

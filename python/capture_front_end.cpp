@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysis/analysis_section.h"
 #include "analysis/records.h"
+#include "archive/run_state_fields.h"
+#include "cli/run_state_options.h"
+#include "inputs/run_inputs.h"
 #include "numeric/quiet_flags.h"
+#include "numeric/x87.h"
+#include "render/png_file.h"
+#include "sim/setup.h"
+#include "text/stored_fields.h"
 
 namespace {
 
@@ -40,6 +48,7 @@ void TCaptureFrontEnd::Finished(std::exception_ptr error)
 void TCaptureFrontEnd::Park()
 {
     if (interrupted_) target_ = last_.Pass;
+    targetTime_.reset();  // a stop ends the advance that named it
     interrupted_ = false;
     still_ = true;
     while (!closing_ && target_ <= last_.Pass) turns_.Yield();
@@ -72,6 +81,7 @@ bool TCaptureFrontEnd::KeyPressed(TKey key)
     case TKey::Escape:
         // Also tested while the run sets up, before any pass.
         if (last_.Pass == 0) return closing_;
+        if (targetTime_ && TimeReached(last_.SimTime, *targetTime_)) target_ = last_.Pass;
         if (last_.Pass < target_ && !StopAsked()) return closing_;
         if (options_.EndsAtTarget) return true;
         Park();
@@ -102,6 +112,16 @@ void TCaptureFrontEnd::RunBegan(const TPassReport& report)
     TQuietFlags quiet;
     analysis_.Begin(report.Run.State);
     if (!options_.EndsAtTarget && target_ == 0) Park();
+}
+
+// A continued run stands at the end of the snapshot's pass: it goes on
+// from there at the next advance.
+void TCaptureFrontEnd::RunResumed(const TPassReport& report)
+{
+    run_ = &report.Run;
+    began_ = true;
+    KeepPassRows(last_, report.Pass, report.Run);
+    if (!options_.EndsAtTarget && target_ <= report.Pass) Park();
 }
 
 // Room for pass 0, every `Every`-th pass up to the target and the last; a
@@ -137,6 +157,9 @@ void TCaptureFrontEnd::RunEnded(const TRunEnding& ending)
 {
     if (options_.KeepsRows && last_.Pass > 0 && lastRowsPass_ != last_.Pass) AppendRows(last_);
     endedBodies_ = ending.Run.State;
+    // A closed simulation can still be saved and copied: Escape ends a run
+    // with its state whole, where a failing pass may have moved some bodies.
+    if (!options_.EndsAtTarget && !ending.Error) endedRun_ = std::make_unique<TRunState>(ending.Run);
     run_ = nullptr;
 }
 
@@ -162,4 +185,95 @@ TBodyState TCaptureFrontEnd::CurrentBodies() const
         CopyValue(bodies.VZ[k], last_.VZ[k]);
     }
     return bodies;
+}
+
+namespace {
+
+constexpr const char* ImageName = "python.simulation.image";
+constexpr const char* ViewImageName = "python.simulation.view.image";
+constexpr const char* ViewPrefix = "python.simulation.view.";
+constexpr const char* EventCountName = "python.simulation.events.count";
+constexpr const char* EventLineName = "python.simulation.events.line";
+
+void RestoreImage(TStoredLineReader& in, const char* name, TTrailImage& image, const TPixelRect& area)
+{
+    const auto pixels = PngPixels(in.Bytes(name), image.Width(), image.Height());
+    if (!pixels || !image.Restore(area, *pixels)) in.Fail(std::string(name) + ": not a PNG of the plot area");
+}
+
+}  // namespace
+
+void TCaptureFrontEnd::WriteSection(TStoredLines& out) const
+{
+    out.Bytes(ImageName, PngBytes(image_, "the simulation's picture"));
+    if (view_) {
+        out.Bytes(ViewImageName, PngBytes(viewImage_, "the simulation's picture in its view"));
+        WriteStoredFields(out, ViewPrefix, view_->Points(), RunStateTables().Points, MaxBodies);
+    }
+    if (options_.FollowsEvents) {
+        out.Integer(EventCountName, static_cast<std::int64_t>(eventLines_.size()));
+        for (const std::string& line : eventLines_) out.Text(EventLineName, line);
+    }
+    WriteAnalysisSection(out, analysis_, last_.BodyCount);
+}
+
+// The pass the snapshot stands at, and black pictures of its plot area.
+void TCaptureFrontEnd::RestoreFrame(const TRunSnapshot& snapshot)
+{
+    KeepPassRows(last_, snapshot.Pass, snapshot.Run);
+    const TPixelRect area = PlotAreaRect(snapshot.Run.Frame);
+    image_.Begin(area);
+    viewImage_.Begin(area);
+    if (view_) view_->Begin();
+}
+
+void TCaptureFrontEnd::ReadSection(TStoredLineReader& in, const TRunSnapshot& snapshot)
+{
+    RestoreFrame(snapshot);
+    const TPixelRect area = PlotAreaRect(snapshot.Run.Frame);
+    RestoreImage(in, ImageName, image_, area);
+    if (view_) {
+        RestoreImage(in, ViewImageName, viewImage_, area);
+        TScreenPoints points{};
+        ReadStoredFields(in, ViewPrefix, points, RunStateTables().Points, MaxBodies);
+        view_->RestorePoints(points);
+    }
+    if (options_.FollowsEvents) {
+        // Lines that are not there end the count, not the memory.
+        const std::int64_t count = in.Integer(EventCountName, 0, INT64_MAX);
+        for (std::int64_t n = 0; n < count; ++n) eventLines_.push_back(in.Text(EventLineName));
+    }
+    ReadAnalysisSection(in, analysis_, snapshot.Run.State.BodyCount);
+    // Format 1 lacks the energy's scale that dE is measured by; without
+    // events, the set-up's values are all there is to follow, made again.
+    if (in.Format() == 1 && !options_.FollowsEvents) BeginAfterSetUp(snapshot);
+}
+
+void TCaptureFrontEnd::StartFrom(const TRunSnapshot& snapshot)
+{
+    RestoreFrame(snapshot);
+    BeginAfterSetUp(snapshot);
+}
+
+// The analysis as it began after the set-up of the snapshot's texts.
+void TCaptureFrontEnd::BeginAfterSetUp(const TRunSnapshot& snapshot)
+{
+    UseExtendedRounding();
+    TQuietFlags quiet;
+    TBodyState setUp{};
+    Extended divisor = 0;
+    PlaceInputs(ReadRunInputs(snapshot.Origin.Texts, snapshot.Origin.DecimalSeparator), setUp, divisor);
+    SetUpRun(setUp, divisor);
+    setUp.Newtonian = snapshot.Run.State.Newtonian;
+    analysis_.Begin(setUp);
+}
+
+void TCaptureFrontEnd::TakeOver(const TCaptureFrontEnd& earlier)
+{
+    last_ = earlier.last_;
+    image_ = earlier.image_;
+    viewImage_ = earlier.viewImage_;
+    if (view_ && earlier.view_) view_->RestorePoints(earlier.view_->Points());
+    analysis_ = earlier.analysis_;
+    eventLines_ = earlier.eventLines_;
 }

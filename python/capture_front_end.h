@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/run_analysis.h"
+#include "archive/snapshot.h"
 #include "display/view.h"
 #include "python/run_coroutine.h"
 #include "python/typed_rows.h"
@@ -19,6 +21,7 @@
 #include "run/pass_rows.h"
 #include "run/run.h"
 #include "run/state_rows.h"
+#include "text/stored_lines.h"
 
 // One line of the runner's --pixels.
 struct TPixelRow {
@@ -43,6 +46,9 @@ struct TCaptureOptions {
     bool KeepsPixels = false;
     std::optional<TView> View;   // a picture drawn in this view too, as the runner's --view draws it
     bool FollowsEvents = false;  // events found pass by pass, kept as JSON lines (a cost on every pass)
+    // The run stands exactly at this time after the pass that reaches it
+    // (TRunFrontEnd::EndTime), and goes on from there when asked.
+    std::optional<Extended> EndTime;
 };
 
 class TCaptureFrontEnd : public TRunFrontEnd {
@@ -56,6 +62,9 @@ public:
     // From the interpreter's side, between turns: the pass to stop at next,
     // a stop at the end of the current pass (Ctrl+C), and the end of the run.
     void SetTarget(std::int64_t pass) { target_ = pass; }
+    // Or the first pass whose time reaches `time` (TimeReached), whichever
+    // comes first.
+    void SetTargetTime(Extended time) { targetTime_ = time; }
     void Interrupt() { interrupted_ = true; }
     void Close() { closing_ = true; }
     // Whether the run stands still at the end of its target pass (or of the
@@ -71,6 +80,7 @@ public:
     // Read while the run stands still or after it.
     bool Ended() const { return ended_; }
     bool Began() const { return began_; }
+    const TCaptureOptions& Options() const { return options_; }
     std::int64_t Every() const { return options_.Every; }
     const std::exception_ptr& Error() const { return error_; }
     std::int64_t Passes() const { return last_.Pass; }
@@ -88,11 +98,30 @@ public:
     // The bodies of the last completed pass, with every quantity of the set-up.
     TBodyState CurrentBodies() const;
     const TConservedBaseline& Baseline() const { return analysis_.Baseline(); }
+    // The run's whole state where it stands still, or where close() ended
+    // it; null before it began and after it failed, when no state is whole.
+    const TRunState* StillRun() const { return run_ ? run_ : endedRun_.get(); }
+
+    // What a snapshot keeps of the simulation beside the run: its pictures,
+    // its view's screen points, the events so far and the analysis that
+    // follows the run (its values after the set-up give the drifts of the
+    // diagnostics), as lines of its section.
+    void WriteSection(TStoredLines& out) const;
+    // Before a run continued from `snapshot` begins: what WriteSection kept.
+    void ReadSection(TStoredLineReader& in, const TRunSnapshot& snapshot);
+    // The same from a snapshot without that section (the runner's): black
+    // pictures, no events so far, and the analysis's values after the
+    // set-up made again from the snapshot's texts.
+    void StartFrom(const TRunSnapshot& snapshot);
+    // Before a run continued from where `earlier` stands still begins:
+    // everything it shows and follows, as it stands.
+    void TakeOver(const TCaptureFrontEnd& earlier);
 
     std::int32_t ClientWidth() override { return options_.Width; }
     std::int32_t ClientHeight() override { return options_.Height; }
     void PaintPlotArea(const TPixelRect& black) override;
     FieldTexts ReadFieldTexts() override { return options_.Texts; }
+    std::optional<Extended> EndTime() override { return options_.EndTime; }
     FieldTexts FieldTextsAsWritten(const FieldTexts& read) override { return options_.TextsAsWritten.value_or(read); }
     std::string DecimalSeparator() override { return options_.Separator; }
     bool Newtonian() override { return options_.Newtonian; }
@@ -101,6 +130,7 @@ public:
     void PlotPixel(const TTrailPixel& pixel) override;
     void ShowReadout(const TReadout&) override {}
     void RunBegan(const TPassReport& report) override;
+    void RunResumed(const TPassReport& report) override;
     void PassEnded(const TPassReport& report) override;
     void RunEnded(const TRunEnding& ending) override;
 
@@ -111,6 +141,8 @@ private:
     void Park();
     void Breathe();
     void ReserveRows();
+    void RestoreFrame(const TRunSnapshot& snapshot);
+    void BeginAfterSetUp(const TRunSnapshot& snapshot);
 
     TCaptureOptions options_;
     TTypedRecords<TBodyRow> rows_{StateColumns(), StateLayout};
@@ -121,8 +153,9 @@ private:
     TTrailImage viewImage_;
     TRunAnalysis analysis_;
     TPassRows last_;
-    const TRunState* run_ = nullptr;  // while the run lasts
-    TBodyState endedBodies_{};        // the set-up's quantities once it has ended
+    const TRunState* run_ = nullptr;       // while the run lasts
+    TBodyState endedBodies_{};             // the set-up's quantities once it has ended
+    std::unique_ptr<TRunState> endedRun_;  // the whole state, once Escape has ended the run
     std::int64_t lastRowsPass_ = -1;
     std::int64_t rowsCountdown_;
 
@@ -130,6 +163,7 @@ private:
     std::chrono::steady_clock::time_point lastBreath_ = std::chrono::steady_clock::now();
     std::uint32_t passesSinceClock_ = 0;
     std::int64_t target_ = 0;
+    std::optional<Extended> targetTime_;
     bool interrupted_ = false;
     bool closing_ = false;
     bool still_ = false;  // parked at the end of a pass

@@ -9,13 +9,16 @@
 #include <map>
 
 #include "analysis/records.h"
+#include "archive/state_file.h"
 #include "cli/analysis_options.h"
 #include "cli/run_options.h"
 #include "files/file_error.h"
 #include "inputs/convert.h"
 #include "inputs/run_inputs.h"
+#include "python/cancellation.h"
 #include "python/session.h"
 #include "python/session_handle.h"
+#include "python/simulation_state.h"
 #include "python/typed_rows.h"
 #include "render/png_file.h"
 #include "run/fault_context.h"
@@ -132,6 +135,7 @@ TAnalysisOptions AnalysisOf(const py::dict& a)
     if (wanted("events")) options.Events = "";
     if (wanted("summary")) options.Summary = "";
     options.Newtonian = wanted("newtonian");
+    options.Megno = wanted("megno");
     // The runner's own option rows read the values, so a bad one reads alike.
     std::vector<std::string> args;
     if (a.contains("escape_radius"))
@@ -191,20 +195,6 @@ py::array_t<std::uint8_t> PictureArray(const TTrailImage& image)
     return pixels;
 }
 
-std::optional<TView> ViewOf(const std::optional<std::string>& text)
-{
-    if (!text) return std::nullopt;
-    TKeepOptions keep;
-    try {
-        keep = ParseRunOptions({"--view", *text, "--pixels"}).Keep;
-    } catch (const OptionError& e) {
-        std::string message = e.what();
-        message.replace(0, 6, "view");
-        throw py::value_error(message);
-    }
-    return keep.View;
-}
-
 std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts, const std::string& separator,
                                            bool newtonian, bool simulation, std::int64_t every,
                                            std::optional<std::int64_t> holdAfter, bool pixels, bool events,
@@ -222,7 +212,7 @@ std::unique_ptr<TSessionHandle> NewSession(const std::vector<std::string>& texts
     o.HoldAfter = holdAfter;
     o.KeepsPixels = pixels;
     o.FollowsEvents = simulation && events;
-    o.View = ViewOf(view);
+    o.View = ViewOfText(view);
     std::optional<TAnalysisOptions> a;
     if (analysis) {
         a = AnalysisOf(*analysis);
@@ -366,6 +356,55 @@ py::bytes ExtendedBytes(Extended v)
     return py::bytes(raw, sizeof raw);
 }
 
+// A file or payload that cannot be read as a run state: ValueError with the
+// reader's reason, naming what was read.
+template <class Read>
+auto Refusing(const std::string& name, Read read)
+{
+    try {
+        return read();
+    } catch (const TStateFileError& e) {
+        throw py::value_error(e.what());
+    } catch (const TStoredFormatError& e) {
+        throw py::value_error("'" + name + "': " + e.what());
+    }
+}
+
+// A simulation continued from a snapshot, with what the package needs to
+// know of it: (session, label, view, events).
+py::tuple Resumed(const TRunSnapshot& snapshot, const std::string& name, const std::string& label)
+{
+    TResumedSimulation resumed = Refusing(name, [&] { return ResumeSimulation(snapshot, label); });
+    const TSimulationFacts& f = resumed.Facts;
+    return py::make_tuple(std::make_unique<TSessionHandle>(std::move(resumed.Session)), f.Label, f.View, f.Events);
+}
+
+// A checkpoint or archive as its index says it stood when it was opened.
+struct TStateFile {
+    std::string Path;
+    TStateFileIndex Index;
+};
+
+// The snapshot of the file that a continued simulation starts from: the
+// latest at or before the pass or time, else the last.
+py::tuple ResumeFromFile(const TStateFile& file, std::optional<std::int64_t> pass, std::optional<py::bytes> time,
+                         const std::string& label)
+{
+    const TStateFileIndex& index = file.Index;
+    std::optional<TSnapshotEntry> entry;
+    if (pass) entry = LatestAtOrBefore(index, *pass);
+    else if (time) entry = LatestAtOrBeforeTime(index, ExtendedOf(*time));
+    else if (!index.Snapshots.empty()) entry = index.Snapshots.back();
+    if (!entry) throw py::value_error("'" + file.Path + "': no snapshot at or before the pass or time asked for");
+    const TRunSnapshot snapshot = Refusing(file.Path, [&] { return ReadSnapshot(file.Path, index, *entry); });
+    return Resumed(snapshot, file.Path, label);
+}
+
+TSimulationFacts FactsOf(const std::string& label, const std::string& view, bool events)
+{
+    return {label, view, events};
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_trajectories, m)
@@ -420,6 +459,11 @@ PYBIND11_MODULE(_trajectories, m)
         py::dict d;
         d["states"] = TTypedRecords<TBodyRow>(StateColumns(), TCaptureFrontEnd::StateLayout).Rows().ItemSize;
         d["diagnostics"] = TTypedRecords<TDiagnosticsRow>(DiagnosticsColumns(), AnalysisLayout).Rows().ItemSize;
+        // What the chaos indicators' columns add to a diagnostics row (megno=True).
+        d["megno"] = TTypedRecords<TDiagnosticsRow>(DiagnosticsColumns(), AnalysisLayout, TOptionalColumns::Written)
+                         .Rows()
+                         .ItemSize -
+                     d["diagnostics"].cast<std::size_t>();
         d["pairs"] = TTypedRecords<TPairRow>(PairColumns(), AnalysisLayout).Rows().ItemSize;
         d["pixels"] = sizeof(TPixelRow);
         return d;
@@ -430,6 +474,41 @@ PYBIND11_MODULE(_trajectories, m)
     m.def("fault_context", [](const std::string& message) { return FaultContext(message); });
     m.def("png_of_rgb", &PngOfRgb);
     m.def("fields_from_elements", &FieldsFromElements);
+    m.def("extended_of_text", [](const std::string& text) {
+        try {
+            return ExtendedBytes(TextToExtended(text, "."));
+        } catch (const ConversionError& e) {
+            throw py::value_error(e.what());
+        }
+    });
+    // A simulation from a checkpoint's bytes (a pickle's payload), which
+    // `name` stands for in messages.
+    m.def("session_from_bytes", [](const py::bytes& bytes, const std::string& name) {
+        const std::string raw = bytes;
+        const TRunSnapshot snapshot = Refusing(name, [&] { return SnapshotFromCheckpointBytes(raw, name); });
+        return Resumed(snapshot, name, name);
+    });
+    py::class_<TStateFile>(m, "StateFile")
+        .def(py::init([](const std::string& path) {
+            return Refusing(path, [&] { return TStateFile{path, IndexStateFile(path)}; });
+        }))
+        .def_property_readonly("note", [](const TStateFile& f) { return f.Index.Note; })
+        .def_property_readonly("is_archive",
+                               [](const TStateFile& f) { return f.Index.Kind == TStateFileKind::Archive; })
+        .def("snapshots",
+             [](const TStateFile& f) {
+                 py::list list;
+                 for (const TSnapshotEntry& e : f.Index.Snapshots)
+                     list.append(py::make_tuple(e.Pass, ExtendedBytes(e.SimTime)));
+                 return list;
+             })
+        .def("resume", &ResumeFromFile, py::arg("pass_"), py::arg("time"), py::arg("label"));
+
+    py::class_<TCancellation, std::shared_ptr<TCancellation>>(m, "Cancellation")
+        .def(py::init<>())
+        .def("ask", &TCancellation::Ask)
+        .def_property_readonly("asked", &TCancellation::Asked);
+    m.def("follow_cancellation", &FollowCancellation, py::arg("cancellation").none(true));
 
     // Every reader takes the session as it stands still between advances.
     const auto still = [](auto read) {
@@ -439,7 +518,7 @@ PYBIND11_MODULE(_trajectories, m)
         .def(py::init(&NewSession), py::arg("texts"), py::arg("separator"), py::arg("newtonian"), py::arg("simulation"),
              py::arg("every"), py::arg("hold_after"), py::arg("pixels"), py::arg("events"), py::arg("view"),
              py::arg("analysis"), py::arg("written") = py::none())
-        .def("advance", &TSessionHandle::Advance)
+        .def("advance", [](TSessionHandle& handle, std::int64_t target) { handle.Advance(target); })
         // One call for the whole of a short advance: on by `passes`, and the
         // run's message if it failed.
         .def("advance_by",
@@ -447,11 +526,34 @@ PYBIND11_MODULE(_trajectories, m)
                  handle.Advance(handle.Still().Capture().Passes() + passes);
                  return ErrorMessage(handle.Still());
              })
+        // On to the end of the first pass whose time reaches `time`.
+        .def("advance_until",
+             [](TSessionHandle& handle, const py::bytes& time) {
+                 handle.Advance(INT64_MAX, ExtendedOf(time));
+                 return ErrorMessage(handle.Still());
+             })
+        // The same run in a session that stands exactly at `time` after the
+        // pass that reaches it, or that has no such time.
+        .def("ending_at",
+             [](TSessionHandle& handle, const std::optional<py::bytes>& time) {
+                 return std::make_unique<TSessionHandle>(
+                     SimulationEndingAt(handle.Still(), time ? std::optional(ExtendedOf(*time)) : std::nullopt));
+             })
+        .def("checkpoint_bytes",
+             [](TSessionHandle& handle, const std::string& label, const std::string& view, bool events) {
+                 return py::bytes(CheckpointBytes(SimulationSnapshot(handle.Still(), FactsOf(label, view, events))));
+             })
+        .def("save",
+             [](TSessionHandle& handle, const std::string& path, const std::string& label, const std::string& view,
+                bool events) {
+                 WriteCheckpoint(path, SimulationSnapshot(handle.Still(), FactsOf(label, view, events)));
+             })
         .def("end", &TSessionHandle::End)
         .def_property_readonly("closed", &TSessionHandle::Closed)
         .def_property_readonly("began", still([](const TSession& s) { return s.Capture().Began(); }))
         .def_property_readonly("ended", still([](const TSession& s) { return s.Capture().Ended(); }))
         .def_property_readonly("error", still(&ErrorMessage))
+        .def_property_readonly("ended_by", still([](const TSession& s) { return EndingKind(s.Ending().By).Word; }))
         .def_property_readonly("error_is_input", still([](const TSession& s) {
                                    const TCaptureFrontEnd& c = s.Capture();
                                    return c.Ended() && c.Error() && IsInputError(c.Error());

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "cli/run_state_options.h"
 #include "inputs/convert.h"
 #include "inputs/fields.h"
 #include "numeric/quiet_flags.h"
@@ -53,7 +54,9 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
         route(a.Events, events_, "events");
         route(a.Summary, summary_, "summary");
         TRecordKeepers keepers;
-        if (a.Diagnostics) keepers.Diagnostics = &tables_.Diagnostics.emplace(DiagnosticsColumns(), AnalysisLayout);
+        if (a.Diagnostics)
+            keepers.Diagnostics = &tables_.Diagnostics.emplace(
+                DiagnosticsColumns(), AnalysisLayout, a.Megno ? TOptionalColumns::Written : TOptionalColumns::Left);
         if (a.Pairs) keepers.Pairs = &tables_.Pairs.emplace(PairColumns(), AnalysisLayout);
         if (a.Precession)
             keepers.Precession = &tables_.Precession.emplace(
@@ -62,6 +65,10 @@ TSession::TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> anal
             capture_, runOptions_, stdout, [this] { return capture_.StopAsked(); }, nullptr, keepers);
     }
 }
+
+TSession::TSession(TCaptureOptions capture, TRunContinuation from)
+    : endsAtTarget_(false), continuation_(std::move(from)), capture_(std::move(capture), turns_)
+{}
 
 TSession::~TSession()
 {
@@ -93,7 +100,8 @@ void TSession::Start()
     turns_.Start([this, top] {
         std::exception_ptr error;
         try {
-            RunTrajectories(*top);
+            if (continuation_) ContinueTrajectories(*top, *continuation_);
+            else RunTrajectories(*top);
         } catch (...) {
             error = std::current_exception();
         }
@@ -101,9 +109,13 @@ void TSession::Start()
     });
 }
 
-bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted)
+bool TSession::Advance(std::int64_t target, const std::function<bool()>& interrupted, std::optional<Extended> untilTime)
 {
     if (ended_) throw std::invalid_argument("advance on a closed Simulation");
+    if (untilTime) {
+        if (TimeReached(capture_.Time(), *untilTime)) return false;
+        capture_.SetTargetTime(*untilTime);
+    }
     // The summary's passes asked for, as the runner's --passes; set before
     // the run may see the target.
     if (endsAtTarget_) runOptions_.Passes = target;
@@ -121,6 +133,7 @@ bool TSession::Advance(std::int64_t target, const std::function<bool()>& interru
             capture_.Interrupt();
         }
     }
+    interrupted_ = stopped && capture_.Passes() < target;
     return stopped;
 }
 
@@ -136,7 +149,9 @@ void TSession::End()
     std::FILE* errors = open_memstream(&stop, &stopSize);
     if (!errors) throw std::runtime_error(std::string("cannot keep the analysis: ") + std::strerror(errno));
     KeepLastCompletedPass();
-    analysed_->Finish(errors);
+    TAnalysedFrontEnd::TOutsideEnding outside;
+    outside.Interrupted = interrupted_;
+    ending_ = analysed_->Finish(errors, outside).Ended;
     std::fclose(errors);
     std::string line(stop, stopSize);
     std::free(stop);
@@ -146,13 +161,24 @@ void TSession::End()
     texts_ = {ContentsOf(events_), ContentsOf(summary_), line};
 }
 
+TRunEnd TSession::Ending() const
+{
+    if (analysed_) return ending_;
+    TEndFacts facts;
+    if (capture_.Error()) facts.Error = RunErrorMessage(capture_.Error());
+    facts.Interrupted = interrupted_;
+    return EndingOf(facts);
+}
+
 void TSession::SampleNow(TRecordOut<TDiagnosticsRow>* diagnostics, TRecordOut<TPairRow>* pairs) const
 {
     UseExtendedRounding();
     TQuietFlags quiet;
     const TCaptureFrontEnd& c = capture_;
     const TBodyState bodies = c.CurrentBodies();
-    if (diagnostics) diagnostics->Write({c.Passes(), c.Time(), SampleConserved(bodies, c.Baseline())});
+    if (diagnostics)
+        diagnostics->Write({c.Passes(), c.Time(), SampleConserved(bodies, c.Baseline()),
+                            analysed_ ? analysed_->MegnoValues() : TMegnoValues{}});
     if (pairs)
         for (int i = 1; i <= bodies.BodyCount; ++i)
             for (int j = i + 1; j <= bodies.BodyCount; ++j) {

@@ -35,6 +35,10 @@ public:
     // With `analysis`, the runner's analysis follows the run and writes
     // what its options switch on (the file names are ignored).
     TSession(TCaptureOptions capture, std::optional<TAnalysisOptions> analysis);
+    // A simulation that goes on from `from` (ContinueTrajectories) rather
+    // than setting up; its front end restores what it shows before the
+    // first advance.
+    TSession(TCaptureOptions capture, TRunContinuation from);
     ~TSession();
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
@@ -42,12 +46,19 @@ public:
     // Lets the run go on to the end of pass `target` (a run stops there).
     // `interrupted` is asked now and then in between; when it says so the
     // run stands still at the end of the current pass. Returns whether it
-    // did. Refused once the session has ended: its run has returned and
-    // runs no second time.
-    bool Advance(std::int64_t target, const std::function<bool()>& interrupted);
+    // did. With `untilTime`, the run stops at the end of the first pass
+    // whose time reaches it (TimeReached), if that comes before `target`;
+    // a time reached already runs no pass. Refused once the session has
+    // ended: its run has returned and runs no second time.
+    bool Advance(std::int64_t target, const std::function<bool()>& interrupted,
+                 std::optional<Extended> untilTime = std::nullopt);
     // Ends the run and closes the analysis outputs.
     void End();
     bool Ended() const { return ended_; }
+    // How the ended run ended, as the summary says (cli/run_ending.h): an
+    // advance that Ctrl+C stood still before its target, and that was the
+    // last, interrupted it.
+    TRunEnd Ending() const;
 
     const TCaptureFrontEnd& Capture() const { return capture_; }
     TCaptureFrontEnd& Capture() { return capture_; }
@@ -68,7 +79,8 @@ private:
     static TMemoryFile MemoryFile(const char* name);
     static std::string ContentsOf(const TMemoryFile& file);
 
-    bool endsAtTarget_;  // a run, not a simulation: its target is its --passes
+    bool endsAtTarget_;                             // a run, not a simulation: its target is its --passes
+    std::optional<TRunContinuation> continuation_;  // where a continued simulation starts
     TRunCoroutine turns_;
     TCaptureFrontEnd capture_;
     TRunOptions runOptions_;  // the analysis front end's options, by reference
@@ -77,4 +89,6 @@ private:
     TMemoryFile events_, summary_;
     TAnalysisTexts texts_;
     bool ended_ = false;
+    bool interrupted_ = false;  // the last advance stood still before its target
+    TRunEnd ending_;            // as the analysis decided it
 };

@@ -3,6 +3,8 @@
 
 #include "python/session_handle.h"
 
+#include "python/cancellation.h"
+
 #include <cxxabi.h>
 #include <pthread.h>
 
@@ -91,19 +93,26 @@ TSession& TSessionHandle::Still()
     return *session_;
 }
 
-void TSessionHandle::Advance(std::int64_t target)
+void TSessionHandle::Advance(std::int64_t target, std::optional<Extended> untilTime)
 {
     TSession& session = Still();
     bool interrupted = false;
     const TRaised advancing(advancing_);
     try {
         WithoutGil([&](PyThreadState* state) {
-            interrupted = session.Advance(target, [state] {
-                PyEval_RestoreThread(state);
-                const bool raised = PyErr_CheckSignals() != 0;
-                PyEval_SaveThread();
-                return raised;
-            });
+            interrupted = session.Advance(
+                target,
+                [state] {
+                    PyEval_RestoreThread(state);
+                    bool raised = PyErr_CheckSignals() != 0;
+                    if (!raised && CancellationAsked()) {
+                        PyErr_SetNone(PyExc_KeyboardInterrupt);
+                        raised = true;
+                    }
+                    PyEval_SaveThread();
+                    return raised;
+                },
+                untilTime);
         });
     } catch (abi::__forced_unwind&) {
         // The finalizing interpreter ends this thread. Nobody can ask the

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "python/session.h"
 
@@ -19,9 +20,10 @@ public:
     // The session standing still between advances, in the process that
     // made it; otherwise a RuntimeError that says why.
     TSession& Still();
-    // The session's advance without the GIL; Ctrl+C stops it at the end of
-    // a pass and raises KeyboardInterrupt.
-    void Advance(std::int64_t target);
+    // The session's advance without the GIL; Ctrl+C, or the cancellation
+    // this thread follows, stops it at the end of a pass and raises
+    // KeyboardInterrupt.
+    void Advance(std::int64_t target, std::optional<Extended> untilTime = std::nullopt);
     // Ends the run and its thread. In a child of a fork it lets go of the
     // parent's run, which this process cannot end.
     void End();

@@ -67,6 +67,65 @@ void ComputeAccelJerkIn(TWritableBodies<T> s)
     }
 }
 
+// The same accelerations and jerks to the last bit, at less cost: each pair
+// (i, j), i < j, evaluated once for both of its bodies. What (j, i) would
+// compute is, operation by operation, the negative or a copy of what (i, j)
+// computes, since a - b is exactly -(b - a) under rounding to nearest and
+// products and quotients of negated factors round alike:
+//   x_j - x_i = -dx        r, rs, r - rs, (r - rs)^2, 3 r - rs: the same
+//   dr/dt: the same (each product has both of its factors negated)
+//   the jerk's bracket: its negative
+// Only the quotients that start from the other body's mass, ca and cj, are
+// its own. Each body's sums still take the other bodies in ascending order
+// (body j hears i < j in earlier rounds of the outer loop, then j < k in its
+// own). It raises a fault flag exactly when ComputeAccelJerkIn does, since
+// its operations are those of ComputeAccelJerkIn less copies of the same
+// values; which operation faulted first is left to ComputeAccelJerkIn's
+// replay on Checked, which keeps the order of the formulas above.
+template <bool Newtonian>
+void ComputeAccelJerkByPairs(TWritableBodies<Extended> s)
+{
+    using std::sqrt;
+    for (int i = 1; i <= s.BodyCount; ++i) {
+        s.AX[i] = 0, s.AY[i] = 0, s.AZ[i] = 0;
+        s.JX[i] = 0, s.JY[i] = 0, s.JZ[i] = 0;
+    }
+    for (int i = 1; i <= s.BodyCount; ++i) {
+        for (int j = i + 1; j <= s.BodyCount; ++j) {
+            const Extended dx = s.X[i] - s.X[j], dy = s.Y[i] - s.Y[j], dz = s.Z[i] - s.Z[j];
+            const Extended dvx = s.VX[i] - s.VX[j], dvy = s.VY[i] - s.VY[j], dvz = s.VZ[i] - s.VZ[j];
+            const Extended r = sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
+            const Extended rs = Newtonian ? Extended(0) : PseudoNewtonianRadius<Extended>(s, i, j);
+            const Extended gap = r - rs;  // r - rs, where the force diverges
+            const Extended rdot = (((dx * dvx) + (dy * dvy)) + (dz * dvz)) / r;
+            const Extended threeRMinusRs = (r * 3) - rs;
+            // The jerk's bracket of (i, j); (j, i)'s is its negative.
+            const Extended bx = ((dvx * r) * gap) - ((dx * threeRMinusRs) * rdot);
+            const Extended by = ((dvy * r) * gap) - ((dy * threeRMinusRs) * rdot);
+            const Extended bz = ((dvz * r) * gap) - ((dz * threeRMinusRs) * rdot);
+            const Extended gapSquared = gap * gap;
+
+            const Extended caI = (s.NegMass[j] / r) / gapSquared;
+            const Extended cjI = s.NegMass[j] / r / r / gap / gap / gap;
+            s.AX[i] = dx * caI + s.AX[i];
+            s.AY[i] = dy * caI + s.AY[i];
+            s.AZ[i] = dz * caI + s.AZ[i];
+            s.JX[i] = bx * cjI + s.JX[i];
+            s.JY[i] = by * cjI + s.JY[i];
+            s.JZ[i] = bz * cjI + s.JZ[i];
+
+            const Extended caJ = (s.NegMass[i] / r) / gapSquared;
+            const Extended cjJ = s.NegMass[i] / r / r / gap / gap / gap;
+            s.AX[j] = (-dx) * caJ + s.AX[j];
+            s.AY[j] = (-dy) * caJ + s.AY[j];
+            s.AZ[j] = (-dz) * caJ + s.AZ[j];
+            s.JX[j] = (-bx) * cjJ + s.JX[j];
+            s.JY[j] = (-by) * cjJ + s.JY[j];
+            s.JZ[j] = (-bz) * cjJ + s.JZ[j];
+        }
+    }
+}
+
 // The kernel with its faults reported: throws FloatError for the first
 // faulty operation (coincident bodies, r = rs, overflow).
 void ComputeAccelJerk(TBodyState& state);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <QFont>
 #include <QImage>
@@ -38,6 +39,38 @@ TScale ScaleOf(const std::vector<double>& values)
     s.High = *std::max_element(values.begin(), values.end());
     s.Logarithmic = s.Low > 0 && s.High / s.Low > 1e3;
     return s;
+}
+
+// A figure's own scale, where it has one, else its values'.
+TScale ScaleOf(const std::vector<double>& values, const std::optional<TFigureScale>& fixed)
+{
+    if (!fixed) return ScaleOf(values);
+    return {fixed->Low, fixed->High, false};
+}
+
+// A colour for each way a figure can end early, apart from the ramp's.
+QColor MarkColour(const std::string& mark)
+{
+    if (mark == "escape") return {214, 39, 40};
+    if (mark == "plunge") return Qt::black;
+    if (mark == "capture") return {255, 127, 14};
+    return {140, 86, 75};
+}
+
+// The marks that occur, in the order of their first cell.
+template <class Marks>
+std::vector<std::string> MarksPresent(const Marks& marks)
+{
+    std::vector<std::string> present;
+    auto note = [&](const std::string& m) {
+        if (!m.empty() && std::find(present.begin(), present.end(), m) == present.end()) present.push_back(m);
+    };
+    for (const auto& m : marks) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(m)>, std::string>) note(m);
+        else
+            for (const std::string& inner : m) note(inner);
+    }
+    return present;
 }
 
 QString Number(double v) { return QString::number(v, 'g', 4); }
@@ -101,7 +134,7 @@ std::vector<double> Present(const std::vector<std::optional<double>>& values)
 }  // namespace
 
 void WriteLineChart(const std::string& path, const TChartAxis& x, const std::string& figure,
-                    const std::vector<std::optional<double>>& values)
+                    const std::vector<std::optional<double>>& values, const TLineStyle& style)
 {
     QImage image = Canvas();
     QPainter p(&image);
@@ -111,7 +144,7 @@ void WriteLineChart(const std::string& path, const TChartAxis& x, const std::str
     p.drawRect(plot);
 
     const std::vector<double> present = Present(values);
-    const TScale scale = ScaleOf(present);
+    const TScale scale = ScaleOf(present, style.Scale);
     const int n = static_cast<int>(x.Labels.size());
     auto px = [&](int i) { return plot.left() + (n == 1 ? plot.width() / 2.0 : plot.width() * i / double(n - 1)); };
     auto py = [&](double v) { return plot.bottom() - plot.height() * scale.Fraction(v); };
@@ -127,8 +160,9 @@ void WriteLineChart(const std::string& path, const TChartAxis& x, const std::str
         const QPointF point(px(i), py(*v));
         drawing ? line.lineTo(point) : line.moveTo(point);
         drawing = true;
-        p.setBrush(QColor(33, 145, 140));
-        p.drawEllipse(point, 3, 3);
+        const bool marked = !style.Marks.empty() && !style.Marks[i].empty();
+        p.setBrush(marked ? MarkColour(style.Marks[i]) : QColor(33, 145, 140));
+        p.drawEllipse(point, marked ? 5 : 3, marked ? 5 : 3);
     }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(33, 145, 140), 2));
@@ -139,26 +173,39 @@ void WriteLineChart(const std::string& path, const TChartAxis& x, const std::str
     for (int i = 0; i < n; i += step)
         p.drawText(QRectF(px(i) - 50, plot.bottom() + 6, 100, 20), Qt::AlignCenter, Label(x.Labels[i]));
     p.drawText(QRect(plot.left(), Height - 40, plot.width(), 20), Qt::AlignCenter, QString::fromStdString(x.Name));
-    p.drawText(QRect(4, plot.top() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.High));
-    p.drawText(QRect(4, plot.bottom() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.Low));
+    if (style.Scale) {
+        for (const auto& [value, words] : style.Scale->Words)
+            p.drawText(QRectF(4, py(value) - 8, Left - 10, 16), Qt::AlignRight, QString::fromStdString(words));
+    } else {
+        p.drawText(QRect(4, plot.top() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.High));
+        p.drawText(QRect(4, plot.bottom() - 8, Left - 10, 16), Qt::AlignRight, Number(scale.Low));
+    }
     if (scale.Logarithmic)
         p.drawText(QRect(4, plot.center().y(), Left - 10, 16), Qt::AlignRight, QStringLiteral("(log)"));
+    int keyLine = plot.top();
+    for (const std::string& mark : MarksPresent(style.Marks)) {
+        p.setBrush(MarkColour(mark));
+        p.drawEllipse(QPointF(plot.right() - 90, keyLine + 10), 5, 5);
+        p.drawText(QRect(plot.right() - 80, keyLine + 2, 76, 16), Qt::AlignLeft, QString::fromStdString(mark));
+        keyLine += 18;
+    }
     p.end();
     Save(image, path);
 }
 
 void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis& y, const std::string& figure,
-                  const std::vector<std::vector<std::optional<double>>>& values)
+                  const std::string& slice, const std::vector<std::vector<std::optional<double>>>& values,
+                  const THeatStyle& style)
 {
     QImage image = Canvas();
     QPainter p(&image);
-    Title(p, figure + " over " + x.Name + " and " + y.Name);
+    Title(p, figure + " over " + x.Name + " and " + y.Name + (slice.empty() ? "" : ", where " + slice));
     const QRect plot(Left, Top, Width - Left - Right, Height - Top - Bottom);
     const int nx = static_cast<int>(x.Labels.size()), ny = static_cast<int>(y.Labels.size());
 
     std::vector<std::optional<double>> all;
     for (const auto& column : values) all.insert(all.end(), column.begin(), column.end());
-    const TScale scale = ScaleOf(Present(all));
+    const TScale scale = ScaleOf(Present(all), style.Scale);
 
     const double cw = plot.width() / double(nx), ch = plot.height() / double(ny);
     for (int i = 0; i < nx; ++i) {
@@ -166,7 +213,10 @@ void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis
             const QRectF cell(plot.left() + i * cw, plot.bottom() - (j + 1) * ch, cw, ch);
             const auto& v = values[i][j];
             const bool shown = v && std::isfinite(*v) && !(scale.Logarithmic && *v <= 0);
-            p.fillRect(cell, shown ? Ramp(scale.Fraction(*v)) : QColor(200, 200, 200));
+            const bool marked = !style.Marks.empty() && !style.Marks[i][j].empty();
+            p.fillRect(cell, marked  ? MarkColour(style.Marks[i][j])
+                             : shown ? Ramp(scale.Fraction(*v))
+                                     : QColor(200, 200, 200));
         }
     }
     p.drawRect(plot);
@@ -188,12 +238,26 @@ void WriteHeatMap(const std::string& path, const TChartAxis& x, const TChartAxis
     for (int row = 0; row < key.height(); ++row)
         p.fillRect(QRect(key.left(), key.bottom() - row, key.width(), 1), Ramp(row / double(key.height() - 1)));
     p.drawRect(key);
-    p.drawText(QRect(key.right() + 6, key.top() - 8, 90, 16), Qt::AlignLeft, Number(scale.High));
-    p.drawText(QRect(key.right() + 6, key.bottom() - 8, 90, 16), Qt::AlignLeft, Number(scale.Low));
+    if (style.Scale) {
+        for (const auto& [value, words] : style.Scale->Words) {
+            const double at = key.bottom() - ((key.height() - 1) * std::clamp(scale.Fraction(value), 0.0, 1.0));
+            p.drawLine(QPointF(key.right(), at), QPointF(key.right() + 4, at));
+            p.drawText(QRectF(key.right() + 6, at - 8, 110, 16), Qt::AlignLeft, QString::fromStdString(words));
+        }
+    } else {
+        p.drawText(QRect(key.right() + 6, key.top() - 8, 90, 16), Qt::AlignLeft, Number(scale.High));
+        p.drawText(QRect(key.right() + 6, key.bottom() - 8, 90, 16), Qt::AlignLeft, Number(scale.Low));
+    }
     if (scale.Logarithmic)
         p.drawText(QRect(key.right() + 6, key.center().y(), 90, 16), Qt::AlignLeft, QStringLiteral("(log)"));
     p.fillRect(QRect(key.left(), key.bottom() + 30, 20, 14), QColor(200, 200, 200));
     p.drawText(QRect(key.right() + 6, key.bottom() + 29, 90, 16), Qt::AlignLeft, QStringLiteral("none"));
+    int keyLine = key.bottom() + 48;
+    for (const std::string& mark : MarksPresent(style.Marks)) {
+        p.fillRect(QRect(key.left(), keyLine, 20, 14), MarkColour(mark));
+        p.drawText(QRect(key.right() + 6, keyLine - 1, 90, 16), Qt::AlignLeft, QString::fromStdString(mark));
+        keyLine += 18;
+    }
     p.end();
     Save(image, path);
 }

@@ -19,18 +19,36 @@ struct TTools {
 // estimate of the time left on standard error. Returns parallel's status:
 // 0 when every job finished. SIGINT, SIGTERM or SIGHUP meanwhile end the
 // running jobs, and then StopSignal() names the signal.
-int RunLocally(const std::string& outDir, const std::vector<std::string>& pending, int jobs, const TTools& tools);
+// With `progress`, where standard error is no terminal, a line each time
+// more jobs have finished.
+int RunLocally(const std::string& outDir, const std::vector<std::string>& pending, int jobs, const TTools& tools,
+               bool progress = false);
 
 // The signal that stopped RunLocally, or 0.
 int StopSignal();
 
-// Writes <out>/sweep.sbatch: one array task per `chunk` jobs of the sweep's
-// job list. Returns its path.
-std::string WriteSlurmScript(const std::string& outDir, std::size_t jobCount, std::size_t chunk, const TTools& tools,
-                             const std::vector<std::string>& sbatchOptions);
+// What a cluster allows a job array, and what a sweep's tasks ask of Slurm
+// before their time limit.
+struct TSlurmLimits {
+    // Tasks of one array at most: the cluster's MaxArraySize, whose indices
+    // run from 0 to one less.
+    std::size_t MaxArraySize = 1001;
+    // Seconds before the time limit at which a task is warned with SIGUSR1
+    // and requeued, to go on from its jobs' checkpoints; 0 for neither.
+    std::size_t RequeueBefore = 0;
+};
 
-// sbatch the script; with `wait`, returns only when the array has ended.
-int SubmitSlurm(const std::string& script, bool wait);
+// Writes the sweep's job arrays, one array task per `chunk` jobs of the
+// sweep's job list: <out>/sweep.sbatch when one array holds every task,
+// else <out>/sweep-1.sbatch, sweep-2.sbatch, ..., each with at most
+// MaxArraySize tasks, whose tasks keep their numbers in the whole sweep
+// (their outputs slurm/task-N.out). Returns their paths, in the order of
+// their tasks.
+std::vector<std::string> WriteSlurmScripts(const std::string& outDir, std::size_t jobCount, std::size_t chunk,
+                                           const TTools& tools, const std::vector<std::string>& sbatchOptions,
+                                           const TSlurmLimits& limits = {});
 
 // The jobs of array task `task`, `chunk` jobs a task, one after another.
-int RunChunk(const std::string& outDir, std::size_t task, std::size_t chunk, const std::string& runner);
+// With `requeueOnWarning`, SIGUSR1 requeues the Slurm job that runs them.
+int RunChunk(const std::string& outDir, std::size_t task, std::size_t chunk, const std::string& runner,
+             bool requeueOnWarning = false);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -34,6 +33,25 @@ const std::vector<TResultColumn>& ResultColumns()
          TColumnKind::Text, "ended", "by", State},
         {"message", "", "the run's error; the reason a job is damaged, or the first line of its standard error",
          TColumnKind::Text, "ended", "message", Reason},
+        {.Name = "mean_megno",
+         .Unit = "1",
+         .Meaning = "MEGNO's running mean <Y> at the end: near 2 for regular motion, above for chaotic",
+         .Kind = TColumnKind::Extended,
+         .Key = "mean_megno",
+         .Megno = true},
+        {.Name = "lcn",
+         .Unit = "1/T",
+         .Meaning = "the Lyapunov characteristic number at the end",
+         .Kind = TColumnKind::Extended,
+         .Key = "lcn",
+         .Megno = true},
+        {.Name = "megno_ended",
+         .Unit = "",
+         .Meaning = "what ended the indicators before the run: escape, plunge, capture or overflow; empty if nothing",
+         .Kind = TColumnKind::Text,
+         .Key = "megno_ended",
+         .Member = "by",
+         .Megno = true},
     };
     return columns;
 }
@@ -57,8 +75,7 @@ std::vector<std::string> CellsWithoutSummary(const std::string& jobDir, const TJ
     if (status.State == TJobState::Damaged) {
         reason = status.Reason;
     } else {
-        std::ifstream error(fs::path(jobDir) / JobErrorFile);
-        std::getline(error, reason);
+        reason = FirstLineOf((fs::path(jobDir) / JobErrorFile).string(), MaxMessageLineBytes);
     }
     std::vector<std::string> cells;
     for (const TResultColumn& c : ResultColumns()) {
@@ -81,6 +98,24 @@ std::vector<std::string> SummaryCells(const TJsonValue& summary)
         cells.push_back(Cell(value));
     }
     return cells;
+}
+
+// Leaves out the columns of --megno, where no summary holds them.
+void WithoutMegnoColumns(TResults& results)
+{
+    std::vector<bool> kept;
+    for (const std::string& name : results.Columns) {
+        const auto& all = ResultColumns();
+        kept.push_back(std::none_of(all.begin(), all.end(), [&](const auto& c) { return c.Megno && name == c.Name; }));
+    }
+    auto keep = [&](std::vector<std::string>& cells) {
+        std::vector<std::string> left;
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            if (c >= kept.size() || kept[c]) left.push_back(std::move(cells[c]));
+        cells = std::move(left);
+    };
+    keep(results.Columns);
+    for (auto& row : results.Rows) keep(row);
 }
 
 bool EndedBeforeFirstPass(const TJsonValue& summary)
@@ -114,44 +149,68 @@ std::string ColumnName(const std::string& editName) { return FieldByName(editNam
 
 }  // namespace
 
+std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns)
+{
+    std::vector<std::string> columns = {"job"};
+    columns.insert(columns.end(), variedColumns.begin(), variedColumns.end());
+    for (const TResultColumn& c : ResultColumns()) columns.emplace_back(c.Name);
+    return columns;
+}
+
+void CheckFigure(const std::string& figure, const std::vector<std::string>& columns)
+{
+    if (std::find(columns.begin(), columns.end(), figure) != columns.end()) return;
+    std::string names;
+    for (std::size_t c = 1; c < columns.size(); ++c) names += (c > 1 ? ", " : "") + columns[c];
+    throw SweepError("--figure: no figure named '" + figure + "' in the results (" + names + ")");
+}
+
 TResults GatherResults(const std::string& outDir)
 {
     TResults results;
     std::vector<std::string> variedNames;  // the first job's, which every job shares
+    bool megno = false;                    // a summary holds the chaos indicators
     for (const std::string& job : JobFolders(outDir)) {
         const std::string name = fs::path(job).filename().string();
         if (!fs::is_directory(job)) {
             results.Problems.push_back(job + ": missing");
             continue;
         }
-        const auto varied = VariedTexts(job);
+        std::vector<std::pair<std::string, std::string>> varied;
+        try {
+            varied = VariedTexts(job);
+        } catch (const SweepError& e) {
+            results.Problems.push_back(job + ": damaged: " + e.what());
+            continue;
+        }
         std::vector<std::string> names;
-        bool known = varied.has_value();
-        if (varied)
-            for (const auto& [field, text] : *varied) {
-                names.push_back(field);
-                known = known && IsFieldName(field);
-            }
+        bool known = true;
+        for (const auto& [field, text] : varied) {
+            names.push_back(field);
+            known = known && IsFieldName(field);
+        }
         if (!known || names.empty() || (!variedNames.empty() && names != variedNames)) {
             results.Problems.push_back(job + ": damaged: its varied texts cannot be read");
             continue;
         }
         if (results.Columns.empty()) {
             variedNames = names;
-            results.Columns.push_back("job");
-            for (const std::string& field : names) results.Columns.push_back(ColumnName(field));
-            for (const TResultColumn& c : ResultColumns()) results.Columns.emplace_back(c.Name);
+            std::vector<std::string> variedColumns;
+            for (const std::string& field : names) variedColumns.push_back(ColumnName(field));
+            results.Columns = TableColumns(variedColumns);
         }
         std::vector<std::string> row = {name};
-        for (const auto& [field, text] : *varied) row.push_back(text);
+        for (const auto& [field, text] : varied) row.push_back(text);
         const TJobStatus status = JobStatus(job);
         if (status.State == TJobState::Unfinished) results.Problems.push_back(job + ": unfinished");
         if (status.State == TJobState::Damaged) results.Problems.push_back(job + ": damaged: " + status.Reason);
         std::vector<std::string> cells;
         if (status.State == TJobState::Finished) {
-            const TJsonValue summary = ParseJson(ReadWhole((fs::path(job) / JobSummaryFile).string()));
+            const TJsonValue summary =
+                ParseJson(ReadFolderFile((fs::path(job) / JobSummaryFile).string(), MaxJobFileBytes));
             cells = SummaryCells(summary);
             results.InputErrors += EndedBeforeFirstPass(summary);
+            megno = megno || summary.Find("mean_megno");
         } else {
             cells = CellsWithoutSummary(job, status);
         }
@@ -160,6 +219,7 @@ TResults GatherResults(const std::string& outDir)
     }
     for (const std::string& entry : UnplannedEntries(outDir))
         results.Problems.push_back(entry + ": extra, no job of this sweep");
+    if (!megno) WithoutMegnoColumns(results);
     return results;
 }
 

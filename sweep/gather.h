@@ -35,9 +35,21 @@ struct TResultColumn {
     // A job without a summary of its own says here how it stands
     // ("unfinished", "damaged") and why.
     enum class TWithoutSummary { Empty, State, Reason } WithoutSummary = TWithoutSummary::Empty;
+    // Only in the table of a sweep whose runs follow the chaos indicators
+    // (--megno): a summary of theirs holds it.
+    bool Megno = false;
 };
 
+// Every column, those of --megno last.
 const std::vector<TResultColumn>& ResultColumns();
+
+// The table's columns for a sweep whose varied fields have these columns
+// ("step", "m3"): the job's folder, the varied texts, the summary's figures.
+std::vector<std::string> TableColumns(const std::vector<std::string>& variedColumns);
+
+// A figure the picture can show: a column of the table. Throws SweepError
+// naming the figures there are.
+void CheckFigure(const std::string& figure, const std::vector<std::string>& columns);
 
 TResults GatherResults(const std::string& outDir);
 void WriteResultsCsv(const TResults& results, const std::string& path);

@@ -6,15 +6,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
+#include "cli/exit_status.h"
 #include "process/child_process.h"
 #include "setups/json.h"
 #include "setups/setup_file.h"
 #include "sweep/files.h"
+#include "sweep/held_signals.h"
 #include "sweep/lock.h"
 #include "sweep/plan.h"
+#include "sweep/resume.h"
 
 namespace {
 
@@ -31,23 +33,26 @@ bool Exists(const std::string& path)
 
 std::vector<std::string> ReadArguments(const std::string& jobDir)
 {
-    std::ifstream in(In(jobDir, JobArgumentsFile), std::ios::binary);
-    if (!in) throw SweepError("job " + jobDir + " has no " + JobArgumentsFile);
+    const std::string nulEnded = ReadFolderFile(In(jobDir, JobArgumentsFile), MaxJobFileBytes);
     std::vector<std::string> arguments;
-    std::string argument;
-    while (std::getline(in, argument, '\0')) arguments.push_back(argument);
+    for (std::size_t start = 0, end; start < nulEnded.size(); start = end + 1) {
+        end = nulEnded.find('\0', start);
+        if (end == std::string::npos) end = nulEnded.size();
+        arguments.push_back(nulEnded.substr(start, end - start));
+    }
     return arguments;
 }
 
 // Runs the runner in the job's folder, its standard output and error in
-// files there. A runner that cannot be started leaves the reason in the
-// job's error file, as a runner's own message would be.
-int Spawn(const std::string& runner, const std::vector<std::string>& arguments, const std::string& jobDir)
+// files there (the output going on after what it holds for a resumed run).
+// A runner that cannot be started leaves the reason in the job's error
+// file, as a runner's own message would be.
+int Spawn(const std::string& runner, const std::vector<std::string>& arguments, const std::string& jobDir, bool resumed)
 {
     std::vector<std::string> command = {runner};
     command.insert(command.end(), arguments.begin(), arguments.end());
     try {
-        return RunChild(command, {jobDir, JobStateFile, JobErrorFile, false});
+        return RunChild(command, {jobDir, JobStateFile, JobErrorFile, false, resumed});
     } catch (const ProcessError& e) {
         WriteAtomically(In(jobDir, JobErrorFile), std::string("trajectories-sweep: ") + e.what() + "\n");
         return CannotStart;
@@ -60,9 +65,15 @@ TJobStatus JobStatus(const std::string& jobDir)
 {
     const std::string summaryPath = In(jobDir, JobSummaryFile);
     if (!Exists(summaryPath)) return {TJobState::Unfinished, ""};
+    std::string text;
+    try {
+        text = ReadFolderFile(summaryPath, MaxJobFileBytes);
+    } catch (const SweepError& e) {
+        return {TJobState::Damaged, e.what()};
+    }
     TJsonValue summary;
     try {
-        summary = ParseJson(ReadWhole(summaryPath));
+        summary = ParseJson(text);
     } catch (const JsonError& e) {
         return {TJobState::Damaged, std::string(JobSummaryFile) + " is not whole: " + e.what()};
     }
@@ -122,6 +133,8 @@ void WriteJobCommand(const std::string& jobDir, const std::string& runner, const
 int RunJob(const std::string& jobDir, const std::string& runner)
 {
     if (JobFinished(jobDir)) return 0;
+    // Asked to stop during an earlier job: no further one starts.
+    if (const int signal = THeldStopSignals::Caught(); signal != 0) return 128 + signal;
     // The runner keeps the job's lock for as long as it runs, even if this
     // process is killed first, so that no second run of the job starts
     // beside it.
@@ -131,17 +144,37 @@ int RunJob(const std::string& jobDir, const std::string& runner)
         return 1;
     }
     if (JobFinished(jobDir)) return 0;  // finished by the run that held the lock
-    const std::vector<std::string> arguments = ReadArguments(jobDir);
+    std::vector<std::string> arguments = ReadArguments(jobDir);
     // The command file says what runs, with the runner that runs it.
     const std::string line = JobCommandLine(jobDir, runner, arguments);
-    if (ReadWhole(In(jobDir, JobCommandFile)) != line) WriteAtomically(In(jobDir, JobCommandFile), line);
-    const int status = Spawn(runner, arguments, jobDir);
-    // 0: ran its passes; 1: ended with its message; 3: stopped by an event.
-    // Anything else (interrupted, killed, output lost) leaves it to run again.
+    std::string written;
+    try {
+        written = ReadFolderFile(In(jobDir, JobCommandFile), MaxJobFileBytes);
+    } catch (const SweepError&) {
+        // Whatever stands there is replaced by the command file.
+    }
+    if (written != line) WriteAtomically(In(jobDir, JobCommandFile), line);
+    const std::string checkpoint = In(jobDir, JobCheckpointFile);
+    const bool resumed = Exists(checkpoint);
+    if (resumed) {
+        try {
+            KeepRowsUpToCheckpoint(jobDir, JobStateFile);
+        } catch (const SweepError& e) {
+            WriteAtomically(In(jobDir, JobErrorFile), std::string("trajectories-sweep: ") + e.what() + "\n");
+            return 2;
+        }
+        arguments = ResumeArguments(arguments);
+    }
+    const THeldStopSignals held;
+    const int status = Spawn(runner, arguments, jobDir, resumed);
+    // A run that ended for good (its passes, its message, a stop event)
+    // is kept; one interrupted, killed or with an output lost runs again.
     const std::string partial = In(jobDir, JobPartialSummaryFile);
-    if ((status == 0 || status == 1 || status == 3) && Exists(partial)) {
+    if (ExitStatusIsFinal(status) && Exists(partial)) {
         if (std::rename(partial.c_str(), In(jobDir, JobSummaryFile).c_str()) != 0)
             throw SweepError("cannot keep the summary of " + jobDir + ": " + std::strerror(errno));
+        // A finished job needs its checkpoint no more.
+        std::remove(checkpoint.c_str());
         return 0;
     }
     std::remove(partial.c_str());

@@ -6,6 +6,11 @@
 #include <optional>
 #include <string>
 
+// Whether a process of this machine holds the lock of `path`, as the
+// system's table of locks (/proc/locks) shows it: asked without taking
+// the lock, which a job starting meanwhile would then find taken.
+bool LockHeldHere(const std::string& path);
+
 class TLock {
 public:
     // Takes the lock of `path` (created if need be) when no other process

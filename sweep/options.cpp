@@ -70,10 +70,12 @@ const TSweepRow Rows[] = {
     {"--stop-on", "TYPES", ForSweep, "event types that stop a run", PassToRuns},
     {"--escape-radius", "R", ForSweep, "the escape event's radius", QuantityToRuns},
     {"--newtonian", "", ForSweep, "Newtonian gravity in every run", PassToRuns},
+    {"--megno", "", ForSweep, "the chaos indicators in every run: mean_megno, lcn, megno_ended in the table",
+     PassToRuns},
     {"--every", "K", ForSweep, "a state row every K passes in each job's state.csv", CountToRuns},
     {"--csv", "", ForSweep, "keep each job's state rows, diagnostics, pairs and events",
      [](TOptions& o, const std::string&, const auto&) { o.Sweep.KeepCsv = true; }},
-    {"--jobs", "N", ForSweep, "jobs at a time on this machine (default: every core)",
+    {"--jobs", "N", ForSweep | ForStatus, "jobs at a time on this machine (default: every core)",
      [](TOptions& o, const std::string& n, const auto& v) { o.Jobs = static_cast<int>(Count(n, OnlyValue(v))); }},
     {"--slurm", "", ForSweep, "write sweep.sbatch, a Slurm job array, instead of running here",
      [](TOptions& o, const std::string&, const auto&) { o.Slurm = true; }},
@@ -85,15 +87,52 @@ const TSweepRow Rows[] = {
      [](TOptions& o, const std::string&, const auto&) { o.Submit = true; }},
     {"--wait", "", ForSweep, "wait for the submitted array, then gather",
      [](TOptions& o, const std::string&, const auto&) { o.Wait = true; }},
+    {"--checkpoint-every", "N", ForSweep,
+     "each job keeps a checkpoint every N passes and goes on from it when run again",
+     [](TOptions& o, const std::string& n, const auto& v) { o.Sweep.CheckpointEvery = Count(n, OnlyValue(v)); }},
+    {"--max-array-size", "N", ForSweep,
+     "tasks a Slurm job array may have (default: the cluster's MaxArraySize, else 1001)",
+     [](TOptions& o, const std::string& n, const auto& v) { o.MaxArraySize = Count(n, OnlyValue(v)); }},
+    {"--requeue-before", "S", ForSweep,
+     "with --checkpoint-every: requeue a Slurm task S seconds before its time limit (default 60; 0: never)",
+     [](TOptions& o, const std::string& n, const auto& v) {
+         o.RequeueBefore = OnlyValue(v) == "0" ? 0 : Count(n, OnlyValue(v));
+     }},
+    {"--progress", "", ForSweep, "progress lines on standard error where it is no terminal",
+     [](TOptions& o, const std::string&, const auto&) { o.Progress = true; }},
+    {"--retry-failed", "", ForStatus, "run the failed jobs again (their Slurm tasks, or here)",
+     [](TOptions& o, const std::string&, const auto&) { o.RetryFailed = true; }},
     {"--figure", "NAME", ForSweep | ForGather, "the figure the picture shows (default largest_abs_dE)",
      [](TOptions& o, const std::string&, const auto& v) { o.Figure = OnlyValue(v); }},
     {"--png", "FILE", ForGather, "the picture's file (default DIR/figure.png)",
      [](TOptions& o, const std::string&, const auto& v) { o.Png = OnlyValue(v); }},
     {"--partial", "", ForSweep | ForGather, "write the table even when jobs are missing or unfinished",
      [](TOptions& o, const std::string&, const auto&) { o.Partial = true; }},
-    {"--runner", "PATH", ForSweep, "the trajectories-run to run (default: the one beside this program)",
+    {"--runner", "PATH", ForSweep | ForStatus, "the trajectories-run to run (default: the one beside this program)",
      [](TOptions& o, const std::string&, const auto& v) { o.Runner = OnlyValue(v); }},
+    {"--yes", "", ForSweep, "plan a sweep of very many jobs (its size is said when it asks)",
+     [](TOptions& o, const std::string&, const auto&) { o.Yes = true; }},
 };
+
+// Options that mean something only beside another, or never beside it:
+// ignored, they would run a sweep meant for a cluster on this machine.
+struct TOptionNeed {
+    const char* Option;
+    const char* Other;
+    bool Needed;  // else excluded
+};
+const TOptionNeed Needs[] = {
+    {"--chunk", "--slurm", true}, {"--sbatch-option", "--slurm", true}, {"--submit", "--slurm", true},
+    {"--wait", "--submit", true}, {"--jobs", "--slurm", false},
+};
+
+void CheckNeeds(const TOptions& o)
+{
+    auto given = [&](const char* name) { return std::find(o.Given.begin(), o.Given.end(), name) != o.Given.end(); };
+    for (const TOptionNeed& n : Needs)
+        if (given(n.Option) && given(n.Other) != n.Needed)
+            throw OptionError(std::string(n.Option) + (n.Needed ? " needs " : " does not go with ") + n.Other);
+}
 
 std::vector<TSweepOption> EngineRows()
 {
@@ -107,7 +146,10 @@ std::vector<TSweepOption> EngineRows()
                         : value.ends_with("...") ? TOptionValues::OneAndFollowing
                                                  : TOptionValues::One,
                         r.Commands,
-                        r.Set});
+                        [set = r.Set](TOptions& o, const std::string& name, const std::vector<std::string>& values) {
+                            set(o, name, values);
+                            o.Given.push_back(name);
+                        }});
     }
     return rows;
 }
@@ -136,18 +178,28 @@ TOptions ParseSweepOptions(const std::vector<std::string>& args)
     if (o.Vary.empty()) throw OptionError("give at least one --vary FIELD TEXT...");
     const auto& run = o.Sweep.RunOptions;
     if (std::find(run.begin(), run.end(), "--passes") == run.end()) throw OptionError("a sweep needs --passes N");
+    CheckNeeds(o);
+    // A checkpoint does not keep the chaos indicators, which the runner
+    // refuses to start again.
+    if (o.Sweep.CheckpointEvery && std::find(run.begin(), run.end(), "--megno") != run.end())
+        throw OptionError(
+            "--megno cannot go with --checkpoint-every: a job's checkpoint does not keep the chaos "
+            "indicators");
     return o;
 }
 
 TOptions ParseGatherOptions(const std::vector<std::string>& args) { return Parse(args, ForGather); }
+TOptions ParseStatusOptions(const std::vector<std::string>& args) { return Parse(args, ForStatus); }
 
 std::string OptionHelp()
 {
     std::string help = "options:\n";
-    for (const TSweepOption& s : OptionTable())
-        help += OptionHelpLines(
-            s.Synopsis,
-            s.Meaning + ((s.Commands & ForGather) ? (s.Commands & ForSweep ? " (also gather)" : " (gather)") : ""), 26,
-            110);
+    for (const TSweepOption& s : OptionTable()) {
+        std::string also;
+        if (s.Commands & ForGather) also += std::string(also.empty() ? "" : ", ") + "gather";
+        if (s.Commands & ForStatus) also += std::string(also.empty() ? "" : ", ") + "status";
+        if (!also.empty()) also = (s.Commands & ForSweep) ? " (also " + also + ")" : " (" + also + ")";
+        help += OptionHelpLines(s.Synopsis, s.Meaning + also, 26, 110);
+    }
     return help;
 }

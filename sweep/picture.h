@@ -7,5 +7,5 @@
 
 // A line chart of `figure` over the one varied field, or a heat map over the
 // first two (the second on the vertical axis; a zipped sweep is charted over
-// its first field).
+// its first field; of more fields, the slice PictureSlice names).
 void WriteFigurePicture(const TResults& results, const std::string& figure, const std::string& path);

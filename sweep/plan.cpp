@@ -88,6 +88,20 @@ TVariation ParseVariation(const std::string& fieldName, const std::vector<std::s
     return variation;
 }
 
+std::optional<std::size_t> CombinationCount(const std::vector<std::size_t>& textCounts, TCombine combine)
+{
+    std::size_t count = 1;
+    for (const std::size_t n : textCounts) {
+        if (combine == TCombine::Zip) {
+            if (n != textCounts.front()) return std::nullopt;
+            count = n;
+        } else if (__builtin_mul_overflow(count, n, &count)) {
+            return std::nullopt;
+        }
+    }
+    return count;
+}
+
 std::vector<std::vector<std::string>> Combinations(const std::vector<TVariation>& variations, TCombine combine)
 {
     if (variations.empty()) return {{}};

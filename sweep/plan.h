@@ -2,6 +2,8 @@
 // a range, combined as a product or zipped.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +38,15 @@ const TField& FieldByName(const std::string& name);
 
 // A varied field as messages name it: "the field m3 (Edit29)".
 std::string VariedFieldName(const TField& field);
+
+// The most jobs a sweep may have (50 million files and more), and the
+// number above which a plan asks to be confirmed before it is written.
+constexpr std::size_t MaxJobs = 10'000'000;
+constexpr std::size_t ConfirmedJobs = 100'000;
+
+// How many jobs fields of these numbers of texts make; none when zipped
+// fields differ in their numbers, or when the count overflows.
+std::optional<std::size_t> CombinationCount(const std::vector<std::size_t>& textCounts, TCombine combine);
 
 // Each job's texts for the varied fields, in the order of `variations`.
 std::vector<std::vector<std::string>> Combinations(const std::vector<TVariation>& variations, TCombine combine);

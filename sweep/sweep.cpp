@@ -1,6 +1,7 @@
 #include "sweep/sweep.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "setups/setup_file.h"
 #include "sweep/files.h"
 #include "sweep/job.h"
+#include "sweep/resume.h"
 #include "text/number_format.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +41,56 @@ std::string Definition(const TSweep& sweep, std::size_t jobCount)
     return d.str();
 }
 
+// The words of a line as Definition writes them: bare, or quoted by
+// ShellQuoted; none when a quote is left open.
+std::optional<std::size_t> WordCount(const std::string& line)
+{
+    std::size_t words = 0;
+    bool inWord = false, quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            quoted = c != '\'';
+        } else if (c == ' ') {
+            inWord = false;
+        } else {
+            words += !inWord;
+            inWord = true;
+            if (c == '\'') quoted = true;
+            if (c == '\\') ++i;
+        }
+    }
+    if (quoted) return std::nullopt;
+    return words;
+}
+
+// The job count a definition states, when it is the count its own vary
+// lines make and no more than a sweep may have: a count edited into the
+// file cannot make the sweep plan or gather jobs that no line defines.
+std::optional<std::size_t> DefinedJobCount(const std::string& definition)
+{
+    std::istringstream lines(definition);
+    std::string line;
+    std::optional<TCombine> combine;
+    std::vector<std::size_t> textCounts;
+    std::optional<std::int64_t> stated;
+    while (std::getline(lines, line)) {
+        if (line == "combine zip" || line == "combine product") {
+            combine = line == "combine zip" ? TCombine::Zip : TCombine::Product;
+        } else if (line.starts_with("vary ")) {
+            const std::optional<std::size_t> words = WordCount(line);
+            if (!words || *words < 3) return std::nullopt;
+            textCounts.push_back(*words - 2);
+        } else if (line.starts_with("jobs ")) {
+            stated = ParseInteger(line.substr(5));
+        }
+    }
+    if (!combine || !stated || textCounts.empty()) return std::nullopt;
+    const std::optional<std::size_t> count = CombinationCount(textCounts, *combine);
+    if (!count || *count > MaxJobs || static_cast<std::uint64_t>(*stated) != *count) return std::nullopt;
+    return *count;
+}
+
 std::string JobName(std::size_t index, std::size_t count)
 {
     const std::size_t width = std::max<std::size_t>(4, std::to_string(count).size());
@@ -51,7 +103,8 @@ bool HasOption(const std::vector<std::string>& options, const std::string& name)
     return std::find(options.begin(), options.end(), name) != options.end();
 }
 
-// The runner's arguments for a job, run in the job's folder.
+}  // namespace
+
 std::vector<std::string> JobArguments(const TSweep& sweep)
 {
     std::vector<std::string> a = {"--setup", JobSetupFile, "--summary", JobPartialSummaryFile, "--quiet"};
@@ -65,10 +118,12 @@ std::vector<std::string> JobArguments(const TSweep& sweep)
         if (passes != sweep.RunOptions.end() && passes + 1 != sweep.RunOptions.end())
             a.insert(a.end(), {"--every", *(passes + 1)});
     }
+    if (sweep.CheckpointEvery > 0) {
+        const std::vector<std::string> keep = CheckpointArguments(sweep.CheckpointEvery);
+        a.insert(a.end(), keep.begin(), keep.end());
+    }
     return a;
 }
-
-}  // namespace
 
 TSetup LoadBase(const TSweep& sweep)
 {
@@ -108,12 +163,12 @@ std::vector<std::string> PlanJobs(const TSweep& sweep, const std::string& runner
     const std::string definition = Definition(sweep, combinations.size());
     const std::string baseJson = SetupJson(base);
     const fs::path definitionPath = out / DefinitionFile, basePath = out / BaseFile;
-    if (fs::exists(definitionPath) && ReadWhole(definitionPath.string()) != definition)
+    if (fs::exists(definitionPath) && ReadFolderFile(definitionPath.string(), MaxDefinitionBytes) != definition)
         throw SweepError("'" + out.string() + "' holds another sweep (" + DefinitionFile +
                          "); give an empty or new folder");
     // The base's content defines the sweep, not its name: a base file edited
     // since the sweep began would mix two sweeps in one table.
-    if (fs::exists(basePath) && ReadWhole(basePath.string()) != baseJson)
+    if (fs::exists(basePath) && ReadFolderFile(basePath.string(), MaxSetupBytes) != baseJson)
         throw SweepError("the base set-up is not the one this sweep began with (" + basePath.string() +
                          "); give a new folder, or --setup " + basePath.string() + " to run the jobs left");
     fs::create_directories(out / JobsFolder);
@@ -145,16 +200,11 @@ std::vector<std::string> PlanJobs(const TSweep& sweep, const std::string& runner
 
 std::vector<std::string> PlannedJobNames(const std::string& outDir)
 {
-    const std::string definition = ReadWhole((fs::path(outDir) / DefinitionFile).string());
-    const std::size_t line = definition.rfind("\njobs ");
-    const std::size_t end = line == std::string::npos ? line : definition.find('\n', line + 1);
-    const std::optional<std::int64_t> count =
-        end == std::string::npos ? std::nullopt : ParseInteger(definition.substr(line + 6, end - line - 6));
-    if (!count || *count < 0)
-        throw SweepError("'" + outDir + "' holds no sweep this program can read (" + DefinitionFile + ")");
+    const std::string path = (fs::path(outDir) / DefinitionFile).string();
+    const std::optional<std::size_t> count = DefinedJobCount(ReadFolderFile(path, MaxDefinitionBytes));
+    if (!count) throw SweepError("'" + outDir + "' holds no sweep this program can read (" + DefinitionFile + ")");
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(*count); ++i)
-        names.push_back(JobName(i, static_cast<std::size_t>(*count)));
+    for (std::size_t i = 0; i < *count; ++i) names.push_back(JobName(i, *count));
     return names;
 }
 
@@ -192,15 +242,20 @@ std::vector<std::string> PendingJobs(const std::string& outDir)
     return pending;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> VariedTexts(const std::string& jobDir)
+std::vector<std::pair<std::string, std::string>> VariedTexts(const std::string& jobDir)
 {
-    const std::string content = ReadWhole((fs::path(jobDir) / VariedFile).string());
+    std::string content;
+    try {
+        content = ReadFolderFile((fs::path(jobDir) / VariedFile).string(), MaxJobFileBytes);
+    } catch (const SweepError& e) {
+        throw SweepError(std::string("its varied texts cannot be read: ") + e.what());
+    }
     std::vector<std::pair<std::string, std::string>> varied;
     std::size_t start = 0;
     while (start < content.size()) {
         const std::size_t nameEnd = content.find('\0', start);
         const std::size_t textEnd = nameEnd == std::string::npos ? nameEnd : content.find('\0', nameEnd + 1);
-        if (textEnd == std::string::npos) return std::nullopt;
+        if (textEnd == std::string::npos) throw SweepError("its varied texts cannot be read");
         varied.emplace_back(content.substr(start, nameEnd - start), content.substr(nameEnd + 1, textEnd - nameEnd - 1));
         start = textEnd + 1;
     }

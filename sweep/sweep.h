@@ -2,7 +2,6 @@
 // job in a folder of its own under the sweep's output folder.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,14 @@ struct TSweep {
     // Passed to every run as given: --passes, --stop-on, --newtonian, ...
     std::vector<std::string> RunOptions;
     bool KeepCsv = false;  // each job's state rows, diagnostics, pairs and events
+    // Each job keeps a checkpoint every this many passes and on a stop
+    // signal, and goes on from it when run again; 0 for none.
+    std::size_t CheckpointEvery = 0;
     std::string OutDir;
 };
+
+// The runner's arguments for a job of the sweep, run in the job's folder.
+std::vector<std::string> JobArguments(const TSweep& sweep);
 
 // The base set-up, from its file or the built-in library.
 TSetup LoadBase(const TSweep& sweep);
@@ -48,6 +53,6 @@ std::vector<std::string> PendingJobs(const std::string& outDir);
 // What stands in the sweep's jobs folder that is no job of it.
 std::vector<std::string> UnplannedEntries(const std::string& outDir);
 
-// A job's varied fields ("Edit29") and their texts, in the sweep's order;
-// nothing when its file is damaged.
-std::optional<std::vector<std::pair<std::string, std::string>>> VariedTexts(const std::string& jobDir);
+// A job's varied fields ("Edit29") and their texts, in the sweep's order.
+// Throws SweepError when its file is damaged or not a regular file.
+std::vector<std::pair<std::string, std::string>> VariedTexts(const std::string& jobDir);

@@ -182,11 +182,12 @@ std::string CsvRow(TRecordTable<Record> table, const Record& record, TOptionalCo
 // breaks before (a line feed and a blank).
 enum class TJsonLines { One, Several };
 template <class Record>
-std::string JsonObject(TRecordTable<Record> table, const Record& record, TJsonLines lines = TJsonLines::One)
+std::string JsonObject(TRecordTable<Record> table, const Record& record, TJsonLines lines = TJsonLines::One,
+                       TOptionalColumns optional = TOptionalColumns::Left)
 {
     std::string object = "{";
     for (const TColumn<Record>& c : table) {
-        if (!IsWritten(c, TOptionalColumns::Left)) continue;
+        if (!IsWritten(c, optional)) continue;
         if (object.size() > 1) object += lines == TJsonLines::Several && c.BreakBefore ? ",\n " : ",";
         object += "\"" + std::string(c.Name) + "\":" + c.Value.Visit(record, [](const auto& v) { return JsonCell(v); });
     }
@@ -232,11 +233,12 @@ std::vector<const TColumn<Record>*> ShownColumns(TRecordTable<Record> table,
 
 // The columns the Time series window draws, in the order it lists them.
 template <class Record>
-std::vector<const TColumn<Record>*> CurveColumns(TRecordTable<Record> table)
+std::vector<const TColumn<Record>*> CurveColumns(TRecordTable<Record> table,
+                                                 TOptionalColumns optional = TOptionalColumns::Left)
 {
     std::vector<const TColumn<Record>*> curves;
     for (const TColumn<Record>& c : table)
-        if (c.Curve.Name) curves.push_back(&c);
+        if (c.Curve.Name && (!c.Optional || optional == TOptionalColumns::Written)) curves.push_back(&c);
     std::stable_sort(curves.begin(), curves.end(), [](auto a, auto b) { return a->Curve.Place < b->Curve.Place; });
     return curves;
 }

@@ -3,7 +3,9 @@
 ``np.longdouble``.
 
 ``run(...)`` is one run of ``trajectories-run`` with the same options;
-``Simulation(...)`` is a run that goes on in pieces. Both read their bodies
+``Simulation(...)`` is a run that goes on in pieces, which can be saved,
+loaded, copied and pickled as the runner's checkpoints (``load``,
+``Archive``). Both read their bodies
 from a built-in set-up (``presets()``), a set-up file (``read_setup``,
 ``write_setup``), orbital elements (``setup_from_elements``) or field texts
 and numbers, as the window does. docs/python.md describes every name.
@@ -18,11 +20,14 @@ import numpy as np
 
 from . import _trajectories as _engine
 from ._elements import setup_from_elements
+from ._ensembles import Ensemble, run_many
 from ._numbers import BinaryFloatWarning, number_text, warn_caller
+from ._sweeps import SweepResult, sweep
 
 __version__ = _engine.version
-__all__ = ["run", "Run", "Simulation", "presets", "read_setup", "write_setup", "setup_from_elements", "InputError",
-           "RunError", "BinaryFloatWarning", "KEPT_PASSES", "MEMORY_LIMIT", "ROW_BYTES"]
+__all__ = ["run", "Run", "run_many", "Ensemble", "sweep", "SweepResult", "Simulation", "load", "Archive", "presets",
+           "read_setup", "write_setup", "setup_from_elements", "InputError", "RunError", "BinaryFloatWarning",
+           "KEPT_PASSES", "MEMORY_LIMIT", "ROW_BYTES"]
 
 FIELD_NAMES = tuple(_engine.field_names())
 
@@ -120,7 +125,7 @@ class _SetUp:
             raise InputError(str(e)) from None
         self.newtonian = newtonian or setup_newtonian
         origin = f"preset '{preset}'" if preset is not None else f"set-up '{setup}'" if setup is not None else None
-        changed = ("fields " + ", ".join(given)) if len(given) <= 4 else f"{len(given)} fields"
+        changed = "" if not given else ("fields " + ", ".join(given)) if len(given) <= 4 else f"{len(given)} fields"
         if origin is None:
             self.label = changed if given else "the window's fields"
         else:
@@ -142,6 +147,19 @@ def _picture_of(lit):
     for channel, shift in enumerate((16, 8, 0)):
         pixels[indices, channel] = (colours >> shift) & 0xFF
     return pixels.reshape(height, width, 3)
+
+
+def _time_bytes(name, value):
+    """The 80 bits of a simulated time given as a text or a number, read as
+    a field reads it; finite and other than 0, as the runner's times."""
+    text = number_text(name, value, ".")
+    try:
+        time = _engine.extended_of_text(text)
+    except ValueError as e:
+        raise ValueError(f"{name}: {e}") from None
+    if _extended(time) == 0:
+        raise ValueError(f"{name} needs a time other than 0, not {text!r}")
+    return time
 
 
 def _float_text(value):
@@ -201,9 +219,10 @@ class Run:
 
 
 def _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on, escape_radius,
-                       newtonian):
+                       newtonian, megno=False):
     analysis = {
         "diagnostics": _flag("diagnostics", diagnostics),
+        "megno": _flag("megno", megno),
         "pairs": _flag("pairs", pairs),
         "precession": _flag("precession", precession),
         "meter_error": _flag("meter_error", meter_error),
@@ -231,7 +250,7 @@ def _option_message(error):
     return message
 
 
-def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit):
+def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit, megno=False):
     """Refuses a run whose kept rows would take more than `memory_limit`
     bytes, before it starts; warns when its trail pixels might."""
     if memory_limit is None:
@@ -243,7 +262,7 @@ def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit
     kept = 1 + passes // every + (1 if passes % every else 0)
     per_pass = bodies * ROW_BYTES["states"]
     if diagnostics:
-        per_pass += ROW_BYTES["diagnostics"]
+        per_pass += ROW_BYTES["diagnostics"] + (ROW_BYTES["megno"] if megno else 0)
     if pairs:
         per_pass += bodies * (bodies - 1) // 2 * ROW_BYTES["pairs"]
     if kept * per_pass > memory_limit:
@@ -259,7 +278,7 @@ def _check_memory(texts, passes, every, diagnostics, pairs, pixels, memory_limit
 def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes=KEPT_PASSES,
         memory_limit=MEMORY_LIMIT, decimal_separator=".", newtonian=False, hold_after=None, diagnostics=False,
         pairs=False, precession=False, meter_error=False, events=False, pixels=False, stop_on=(),
-        escape_radius=100, summary=True, check=False):
+        escape_radius=100, summary=True, megno=False, check=False):
     """One run of `passes` passes, exactly as ``trajectories-run`` runs it
     with the same options. The tables keep pass 0, every `every`-th pass
     and the last; without `every`, passes ``ceil(passes / kept_passes)``
@@ -276,7 +295,9 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
     error from the same set-up at twice the step parameter, the advance
     extrapolated from it and, for two bodies where rs hardly changes the
     orbit, the Newtonian twin's advance (the companions run first). The
-    summary's largest errors are over every pass, whatever `every` is."""
+    summary's largest errors are over every pass, whatever `every` is. `megno` is the runner's ``--megno``: the chaos
+    indicators' columns ``megno``, ``mean_megno`` and ``lcn`` in `diagnostics`,
+    their last values in the summary."""
     setup = _SetUp(preset, setup, fields, decimal_separator, newtonian)
     passes = _whole("passes", passes)
     kept_passes = _whole("kept_passes", kept_passes)
@@ -287,8 +308,9 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
     pixels = _flag("pixels", pixels)
     check = _flag("check", check)
     analysis = _analysis_keywords(diagnostics, pairs, precession, meter_error, events, summary, stop_on,
-                                  escape_radius, setup.newtonian)
-    _check_memory(setup.texts, passes, every, analysis["diagnostics"], analysis["pairs"], pixels, memory_limit)
+                                  escape_radius, setup.newtonian, megno)
+    _check_memory(setup.texts, passes, every, analysis["diagnostics"], analysis["pairs"], pixels, memory_limit,
+                  analysis["megno"])
     try:
         session = _engine.Session(setup.texts, decimal_separator, setup.newtonian, False, every, hold_after, pixels,
                                   False, None, analysis, setup.written)
@@ -298,7 +320,7 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
         session.advance(passes)
     except KeyboardInterrupt as interrupt:
         session.end()
-        interrupt.run = _collect(session, setup, analysis, pixels, interrupted=True)
+        interrupt.run = _collect(session, setup, analysis, pixels)
         raise
     session.end()
     if session.error_is_input:
@@ -309,16 +331,12 @@ def run(*, preset=None, setup=None, fields=None, passes, every=None, kept_passes
     return result
 
 
-def _collect(session, setup, analysis, pixels, interrupted=False):
+def _collect(session, setup, analysis, pixels):
     texts = session.analysis_texts()
     tables = session.take_analysis_tables()
-    stop = texts["stop"]
-    if session.error is not None:
-        ended, message = "error", session.error
-    elif stop:
-        ended, message = "stop_event", stop
-    else:
-        ended, message = ("interrupted" if interrupted else "normally"), ""
+    # The engine's word, which its summary says too.
+    ended = session.ended_by
+    message = {"error": session.error, "stop_event": texts["stop"]}.get(ended) or ""
     return Run(
         label=setup.label,
         passes=session.passes,
@@ -372,9 +390,91 @@ class Simulation:
         simulation raises ValueError."""
         if type(passes) is not int or passes < 0:
             passes = _whole("passes", passes, least=0)
-        error = self._session.advance_by(passes)
+        self._raise_for(self._session.advance_by(passes))
+
+    def advance_to(self, t, exact=False):
+        """Goes on to the end of the first pass whose time reaches `t` (is `t`
+        or later; `t` or earlier for a negative `t`), as the runner's
+        ``--until``: every pass as without the call, the last beyond `t` by
+        up to one step. With
+        `exact`, as ``--stop-at-time``: the pass whose step would carry the
+        time beyond `t` takes the step to `t` instead, and the simulation
+        stands exactly at `t`. No pass when the time has reached `t` already.
+        Failures and Ctrl+C as in ``advance``."""
+        time = _time_bytes("t", t)
+        exact = _flag("exact", exact)
+        if self.closed:
+            raise ValueError("advance on a closed Simulation")
+        try:
+            if exact:
+                # A run reads the time it stands at before its first pass:
+                # the same run goes on in a session that has it.
+                self._go_on_ending_at(time)
+            error = self._session.advance_until(time)
+        except KeyboardInterrupt:
+            # Stopped short of the time, the run goes on without it: a later
+            # advance takes no shortened step there.
+            if exact:
+                self._go_on_ending_at(None)
+            raise
+        self._raise_for(error)
+
+    def _go_on_ending_at(self, time):
+        going_on = self._session.ending_at(time)
+        self._session.end()
+        self._session = going_on
+        self._raise_for(going_on.advance_by(0))
+
+    def _raise_for(self, error):
         if error is not None:
             raise RunError(error, _engine.fault_context(error), self)
+
+    def save(self, path):
+        """Saves the run's whole state as a checkpoint (docs/run-state.md),
+        whole or not at all: ``Simulation.load``, ``trajectories.load`` and
+        ``trajectories-run --resume`` go on from it exactly as this
+        simulation goes on. A file that cannot be written raises OSError; a
+        simulation whose run failed, ValueError."""
+        self._session.save(os.fspath(path), *self._facts())
+
+    @classmethod
+    def load(cls, path):
+        """The simulation that a checkpoint holds (an archive's last
+        snapshot), written by ``save`` or by ``trajectories-run
+        --checkpoint``, going on exactly as the run it was taken from. A
+        file that is damaged, cut short, foreign or of a newer version raises
+        ValueError with the reason and where."""
+        path = os.fspath(path)
+        os.stat(path)  # a missing or unreadable file is the system's OSError
+        return Archive(path)._resumed(None, None)
+
+    def _facts(self):
+        return self._label, self._view or "", self._follows_events
+
+    def _checkpoint(self):
+        return self._session.checkpoint_bytes(*self._facts())
+
+    @classmethod
+    def _resumed(cls, resumed):
+        """The simulation of a continued session: (session, label, view,
+        events)."""
+        session, label, view, events = resumed
+        self = cls.__new__(cls)
+        self._session, self._label = session, label
+        self._view = view or None
+        self._follows_events = events
+        self._events = []
+        self._raise_for(session.advance_by(0))
+        return self
+
+    def __reduce__(self):
+        return _restored, (self._checkpoint(),)
+
+    def __copy__(self):
+        return _restored(self._checkpoint())
+
+    def __deepcopy__(self, memo):
+        return _restored(self._checkpoint())
 
     @property
     def state(self):
@@ -472,6 +572,65 @@ class Simulation:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def _restored(payload):
+    """A pickled simulation from its checkpoint's bytes; a payload that is
+    not one raises ValueError with the reason."""
+    if not isinstance(payload, bytes):
+        raise ValueError(f"a pickled Simulation holds a checkpoint's bytes, not {type(payload).__name__}")
+    return Simulation._resumed(_engine.session_from_bytes(payload, "the pickled Simulation"))
+
+
+def load(path):
+    """``Simulation.load(path)``: the simulation that a checkpoint holds."""
+    return Simulation.load(path)
+
+
+class Archive:
+    """The snapshots of a run's archive (``trajectories-run --archive``) or
+    checkpoint, as the file stood when it was opened, and a Simulation at
+    any pass or time of the run. A file that cannot be read as one raises
+    ValueError with the reason and where; a missing one, OSError."""
+
+    def __init__(self, path):
+        self._path = os.fspath(path)
+        os.stat(self._path)
+        self._file = _engine.StateFile(self._path)
+        if self._file.note:
+            warn_caller(self._file.note, UserWarning)
+
+    @property
+    def snapshots(self):
+        """The snapshots, passes rising, as (pass, t) with t np.longdouble."""
+        return [(pass_, _extended(time)) for pass_, time in self._file.snapshots()]
+
+    def at_pass(self, passes):
+        """The simulation at the end of pass `passes`: from the latest
+        snapshot at or before it, run on to that pass, exactly as the
+        runner's ``--resume FILE --at-pass P``."""
+        passes = _whole("passes", passes, least=0)
+        simulation = self._resumed(passes, None)
+        simulation.advance(passes - simulation.passes)
+        return simulation
+
+    def at_time(self, t):
+        """The simulation standing exactly at time `t`: from the latest
+        snapshot at or before it, run on with ``advance_to(t, exact=True)``,
+        as the runner's ``--resume FILE --at-time T``."""
+        time = _time_bytes("t", t)
+        simulation = self._resumed(None, time)
+        simulation.advance_to(_extended(time), exact=True)
+        return simulation
+
+    def _resumed(self, passes, time):
+        kind = "archive" if self._file.is_archive else "checkpoint"
+        return Simulation._resumed(self._file.resume(passes, time, f"{kind} '{self._path}'"))
+
+    def __repr__(self):
+        snapshots = self.snapshots
+        last = f", the last at pass {snapshots[-1][0]}" if snapshots else ""
+        return f"<trajectories.Archive '{self._path}': {len(snapshots)} snapshots{last}>"
 
 
 def presets(decimal_separator="."):

@@ -18,6 +18,7 @@
 #include "cli_support.h"
 #include "run/state_rows.h"
 #include "sweep/gather.h"
+#include "sweep/status.h"
 
 namespace fs = std::filesystem;
 
@@ -45,17 +46,24 @@ TNames Split(std::string list)
 
 std::vector<TKnownList> KnownLists()
 {
-    TNames eventTypes, results;
+    TNames eventTypes, results, megnoResults, status;
     for (TEventType type : EventTypes) eventTypes.emplace_back(EventTypeName(type));
-    for (const TResultColumn& c : ResultColumns()) results.emplace_back(c.Name);
+    for (const TResultColumn& c : ResultColumns()) {
+        if (!c.Megno) results.emplace_back(c.Name);
+        megnoResults.emplace_back(c.Name);
+    }
+    for (const TStatusColumn& c : StatusColumns()) status.emplace_back(c.Name);
     return {
         {"the state rows", Split(ColumnList(StateColumns())), true},
         {"--diagnostics", Split(ColumnList(DiagnosticsColumns())), true},
         {"--pairs", Split(ColumnList(PairColumns())), true},
         {"--precession", Split(ColumnList(PrecessionColumns())), true},
         {"--precession --meter-error", Split(ColumnList(PrecessionColumns(), TOptionalColumns::Written)), false},
+        {"--diagnostics --megno", Split(ColumnList(DiagnosticsColumns(), TOptionalColumns::Written)), false},
         {"the event types", eventTypes, true},
         {"the sweep's results", results, true},
+        {"the sweep's results with --megno", megnoResults, false},
+        {"the sweep's status", status, true},
     };
 }
 
@@ -148,9 +156,9 @@ TEST(RecordDocs, HelpListsEachRecordsColumns)
 {
     const TProcessResult help = RunProgram(TRAJECTORIES_RUN, {"--help"});
     ASSERT_EQ(help.Status, 0) << help.Err;
-    const std::string lists[] = {ColumnList(DiagnosticsColumns()), ColumnList(PairColumns()),
-                                 ColumnList(PrecessionColumns()), JsonShape(EventColumns()),
-                                 OptionalColumnList(PrecessionColumns())};
+    const std::string lists[] = {ColumnList(DiagnosticsColumns()),        ColumnList(PairColumns()),
+                                 ColumnList(PrecessionColumns()),         JsonShape(EventColumns()),
+                                 OptionalColumnList(PrecessionColumns()), OptionalColumnList(DiagnosticsColumns())};
     for (const std::string& list : lists) EXPECT_NE(help.Out.find("'" + list + "'"), std::string::npos) << list;
 }
 

@@ -106,7 +106,8 @@ TEST_P(StopSignalOnBlockedOutput, EndsTheRunWithEveryRowWhole)
     const std::string rows = c.Blocked == TBlocked::Fifo ? FileText(Path("out.csv")) : r.Out;
 
     EXPECT_EQ(r.Status, 128 + c.Signal) << r.Err;
-    EXPECT_EQ(r.Err, "");
+    // The summary, a file, is written after the signal.
+    EXPECT_EQ(r.Err, "trajectories-run: writing the outputs; a second Ctrl+C discards them\n");
     const long long passes = LastPass(rows);
     ASSERT_GT(passes, 0) << rows.substr(rows.size() - std::min<std::size_t>(rows.size(), 200));
 

@@ -3,9 +3,12 @@
 // value differs, so that an entry wired to another shows.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "cli/analysis_writers.h"
+#include "cli/run_ending.h"
+#include "cli_support.h"
 
 namespace {
 
@@ -58,6 +61,9 @@ TEST(SummaryRecord, SaysHowTheRunEndedAndWhatItHasNot)
     s.PassesAsked.reset(), s.SmallestStep.reset(), s.LargestStep.reset();
     s.FinalE = Absent;
     s.Error = "Floating point \"overflow\"";
+    TEndFacts failure;
+    failure.Error = s.Error;
+    s.Ended = EndingOf(failure);
     const std::string failed = SummaryText(s);
     EXPECT_NE(failed.find("\"passes_asked\":null,"), std::string::npos) << failed;
     EXPECT_NE(failed.find("\"smallest_step\":null,\"largest_step\":null,"), std::string::npos) << failed;
@@ -65,15 +71,70 @@ TEST(SummaryRecord, SaysHowTheRunEndedAndWhatItHasNot)
     EXPECT_NE(failed.find(" \"ended\":{\"by\":\"error\",\"message\":\"Floating point \\\"overflow\\\"\"},\n"),
               std::string::npos)
         << failed;
+}
 
-    s.Error.reset();
-    s.StopEvent = TEvent{TEventType::Plunge, 77, 0.75L, 1, 2, 0.5L, 1.5L};
-    EXPECT_NE(SummaryText(s).find(" \"ended\":{\"by\":\"stop_event\",\"event\":{\"t\":0.75,\"pass\":77,\"type\":"
-                                  "\"plunge\",\"i\":1,\"j\":2,\"r\":0.5,\"r_over_rs\":1.5}},\n"),
-              std::string::npos);
-    s.StopEvent.reset();
-    s.StopSignal = "SIGTERM";
-    EXPECT_NE(SummaryText(s).find(" \"ended\":{\"by\":\"signal\",\"signal\":\"SIGTERM\"},\n"), std::string::npos);
+// Every way a run ends, alone and together with the others that can come
+// at the same pass: the summary's "ended" and the exit status, from one rule.
+struct EndingCase {
+    const char* Name;
+    TEndFacts Facts;
+    const char* Ended;
+    int Status;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.Name; }
+
+class Ending : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(Ending, GivesTheSummaryAndTheStatusTheSameAnswer)
+{
+    TRunSummary s = FilledSummary();
+    s.Ended = EndingOf(GetParam().Facts);
+    const std::string text = SummaryText(s);
+    EXPECT_NE(text.find(std::string(" \"ended\":") + GetParam().Ended + ",\n"), std::string::npos) << text;
+    EXPECT_EQ(ExitStatusOf(s.Ended), GetParam().Status);
+}
+
+TEndFacts Facts(std::optional<std::string> lost, std::optional<std::string> error, bool event, int signal,
+                bool interrupted)
+{
+    TEndFacts f;
+    f.LostFile = std::move(lost);
+    f.Error = std::move(error);
+    if (event) f.StopEvent = TEvent{TEventType::Plunge, 77, 0.75L, 1, 2, 0.5L, 1.5L};
+    f.StopSignal = signal;
+    f.Interrupted = interrupted;
+    return f;
+}
+
+const char* const kPlunge =
+    "{\"by\":\"stop_event\",\"event\":{\"t\":0.75,\"pass\":77,\"type\":\"plunge\",\"i\":1,"
+    "\"j\":2,\"r\":0.5,\"r_over_rs\":1.5}}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ending,
+    testing::Values(
+        EndingCase{"Normally", Facts({}, {}, false, 0, false), "{\"by\":\"normally\"}", 0},
+        EndingCase{"OutputLost", Facts("e.csv", {}, false, 0, false), "{\"by\":\"output_lost\",\"file\":\"e.csv\"}", 4},
+        EndingCase{"OutputLostOutranksAll", Facts("/dev/full", "Floating point overflow", true, 15, true),
+                   "{\"by\":\"output_lost\",\"file\":\"/dev/full\"}", 4},
+        EndingCase{"Error", Facts({}, "Floating point overflow", false, 0, false),
+                   "{\"by\":\"error\",\"message\":\"Floating point overflow\"}", 1},
+        EndingCase{"ErrorOutranksASignal", Facts({}, "Floating point overflow", false, 2, false),
+                   "{\"by\":\"error\",\"message\":\"Floating point overflow\"}", 1},
+        EndingCase{"StopEvent", Facts({}, {}, true, 0, false), kPlunge, 3},
+        EndingCase{"StopEventOutranksASignalAtItsPass", Facts({}, {}, true, 2, false), kPlunge, 3},
+        EndingCase{"Sigint", Facts({}, {}, false, 2, false), "{\"by\":\"signal\",\"signal\":\"SIGINT\"}", 130},
+        EndingCase{"Sigterm", Facts({}, {}, false, 15, false), "{\"by\":\"signal\",\"signal\":\"SIGTERM\"}", 143},
+        EndingCase{"Sighup", Facts({}, {}, false, 1, false), "{\"by\":\"signal\",\"signal\":\"SIGHUP\"}", 129},
+        EndingCase{"InterruptedInPython", Facts({}, {}, false, 0, true), "{\"by\":\"interrupted\"}", 130}),
+    CaseName<EndingCase>);
+
+// A sweep keeps the jobs whose runs ended for good, and runs the others again.
+TEST(EndingStatus, IsFinalForTheEndingsThatARunAgainWouldRepeat)
+{
+    for (const int status : {0, 1, 3}) EXPECT_TRUE(ExitStatusIsFinal(status)) << status;
+    for (const int status : {2, 4, 129, 130, 143, 137, 127, -1}) EXPECT_FALSE(ExitStatusIsFinal(status)) << status;
 }
 
 }  // namespace

@@ -502,6 +502,71 @@ private slots:
         }
     }
 
+    // The chaos indicators, switched on for the next run by the Analysis
+    // menu's entry: the exported time series holds the runner's --megno
+    // columns of each sampled pass byte for byte, so the window's indicator
+    // is the runner's to the last bit; the Time series lists the
+    // ⟨MEGNO⟩ curve, and Diagnostics shows a line of MEGNO, ⟨MEGNO⟩ and
+    // LCN that is the runner's at the pass it is painted at. Without the
+    // switch, none of it.
+    void chaosIndicatorsAreTheRunnersWithTheSwitchOnly()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+        TTimeSeriesWindow& series = fixture_.Analysis().TimeSeries();
+        TDiagnosticsWindow& diagnostics = fixture_.Analysis().Diagnostics();
+        series.show();
+        diagnostics.show();
+        RunPasses(500);
+        QVERIFY(!series.CurveNames().contains(QStringLiteral("mean_megno")));
+        QVERIFY(!diagnostics.ConservedText().contains(QStringLiteral("MEGNO")));
+
+        QAction& entry = *fixture_.Analysis().MegnoAction();
+        QVERIFY(entry.isCheckable() && !entry.isChecked());
+        entry.trigger();
+        QVERIFY(fixture_.Analysis().NextRun().Megno());
+        constexpr std::int64_t Passes = 3000;
+        QString conserved;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key == TKey::Backspace) return keys_->Passes == Passes;
+            if (key == TKey::Space && keys_->Passes == Passes) {
+                conserved = diagnostics.ConservedText();
+                return true;
+            }
+            return key == TKey::Escape && keys_->Passes > Passes;
+        };
+        fixture_.Draw();
+        QVERIFY(series.CurveNames().contains(QStringLiteral("mean_megno")));
+        series.ExportCsv(path("window.csv"));
+        const TProcessResult runner = RunRunner({"--passes", std::to_string(Passes + 10), "--every", "1", "--megno",
+                                                 "--diagnostics", path("runner.csv").toStdString()});
+        QVERIFY2(runner.Status == 0, runner.Err.c_str());
+        QList<QByteArray> exported = ReadFile(path("window.csv")).split('\n');
+        QList<QByteArray> written = ReadFile(path("runner.csv")).split('\n');
+        QCOMPARE(exported.takeLast(), QByteArray());
+        QCOMPARE(written.takeLast(), QByteArray());
+        QVERIFY(exported.size() >= 3);
+        QCOMPARE(exported.takeFirst(), written.takeFirst());
+        QVERIFY(written.front().endsWith(",—,—,—"));  // pass 0
+        const std::set<QByteArray> rows(written.begin(), written.end());
+        for (const QByteArray& row : exported) QVERIFY2(rows.count(row), row.constData());
+
+        const TRunnerCsv runnerRows(ReadFile(path("runner.csv")));
+        QStringList atPause;
+        for (const QStringList& r : runnerRows.Rows)
+            if (runnerRows.Cell(r, "pass") == QString::number(Passes)) atPause = r;
+        QVERIFY(!atPause.isEmpty());
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QStringLiteral("\nMEGNO = (\\S+)   ⟨MEGNO⟩ = (\\S+)   LCN = (\\S+)$")).match(conserved);
+        QVERIFY2(shown.hasMatch(), qPrintable(conserved));
+        const QString separator = f_Form2->DecimalSeparator();
+        ExpectShown(shown.captured(1), runnerRows.Cell(atPause, "megno"), separator, QStringLiteral("MEGNO"));
+        ExpectShown(shown.captured(2), runnerRows.Cell(atPause, "mean_megno"), separator, QStringLiteral("<MEGNO>"));
+        ExpectShown(shown.captured(3), runnerRows.Cell(atPause, "lcn"), separator, QStringLiteral("LCN"));
+    }
+
     // Every point of every curve of the time series is its runner's value
     // at the sample's time: each pair curve from the --pairs column the
     // record table draws it from (a, e, inc, a_aps, e_aps), each curve of

@@ -8,12 +8,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -45,6 +48,65 @@ QStringList Entries(QMenu* menu)
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) texts << a->text() + u' ' + a->shortcut().toString(QKeySequence::PortableText);
     return texts;
+}
+
+// Each entry with a shortcut of a menu and of its submenus: "Name|Ctrl+S".
+QSet<QString> ShortcutsOf(QMenu* menu)
+{
+    QSet<QString> found;
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) found |= ShortcutsOf(a->menu());
+        if (!a->shortcut().isEmpty())
+            found << a->text().remove(u'&') + u'|' + a->shortcut().toString(QKeySequence::PortableText);
+    }
+    return found;
+}
+
+// The items of a documentation cell, split at the commas outside
+// parentheses; an item "Name ▸ (items)" stands for the items of its submenu.
+QStringList CellItems(const QString& cell)
+{
+    QStringList items;
+    QString item;
+    int depth = 0;
+    for (const QChar c : cell) {
+        if (c == u'(') ++depth;
+        if (c == u')') --depth;
+        if (c == u',' && depth == 0) {
+            items << item.trimmed();
+            item.clear();
+        } else item += c;
+    }
+    items << item.trimmed();
+    QStringList flat;
+    for (const QString& i : items) {
+        const qsizetype sub = i.indexOf(QStringLiteral(" ▸ ("));
+        if (sub >= 0 && i.endsWith(u')')) flat << CellItems(i.mid(sub + 4, i.size() - sub - 5));
+        else flat << i;
+    }
+    return flat;
+}
+
+// The menu table of the window's page, "| File | Open set-up… (Ctrl+O), … |":
+// each menu's entries with their shortcuts, as ShortcutsOf gives them.
+QMap<QString, QSet<QString>> DocumentedShortcuts()
+{
+    QFile page(QStringLiteral(TRAJECTORIES_WINDOW_PAGE));
+    if (!page.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(page.readAll()).split(u'\n');
+    QMap<QString, QSet<QString>> menus;
+    const qsizetype header = lines.indexOf(QStringLiteral("| menu | entries |"));
+    if (header < 0) return {};
+    static const QRegularExpression shortcut(QStringLiteral("^(.*) \\((Ctrl[^,:)]*)"));
+    for (qsizetype i = header + 2; i < lines.size() && lines[i].startsWith(u'|'); ++i) {
+        const QStringList cells = lines[i].split(u'|');
+        QSet<QString>& entries = menus[cells[1].trimmed()];
+        for (const QString& item : CellItems(cells[2].trimmed())) {
+            const QRegularExpressionMatch m = shortcut.match(item);
+            if (m.hasMatch()) entries << m.captured(1) + u'|' + m.captured(2);
+        }
+    }
+    return menus;
 }
 
 QMenu* MenuOfBar(const QString& title)
@@ -159,6 +221,8 @@ private slots:
                                              "Save window picture… Ctrl+Shift+P",
                                              "Copy picture Ctrl+Shift+C",
                                              "Export… ",
+                                             "Save run state… ",
+                                             "Continue run from state… ",
                                              "Close Ctrl+W"};
         QTest::newRow("View") << "View"
                               << QStringList{"As designed Ctrl+0",    "Centre of mass Ctrl+M", "Body 1 Ctrl+1",
@@ -166,10 +230,12 @@ private slots:
                                              "Fading trails… Ctrl+F", "Clear trails Ctrl+L",   "Zoom in (×2) Ctrl++",
                                              "Zoom out (÷2) Ctrl+-",  "Fit all bodies Ctrl+9"};
         QTest::newRow("Analysis") << "Analysis"
-                                  << QStringList{"Diagnostics Ctrl+Shift+D", "Events Ctrl+Shift+E",
+                                  << QStringList{"Diagnostics Ctrl+Shift+D",
+                                                 "Events Ctrl+Shift+E",
                                                  "Time series Ctrl+Shift+T",
                                                  "Newtonian (rs = 0) from the next Draw Ctrl+Shift+N",
-                                                 "Meter's error (two step parameters) from the next Draw Ctrl+Shift+M"};
+                                                 "Meter's error (two step parameters) from the next Draw Ctrl+Shift+M",
+                                                 "Chaos indicators (MEGNO) from the next Draw Ctrl+Shift+Y"};
         QTest::newRow("Help") << "Help"
                               << QStringList{"Keys of a run ", "Units and t ", "Where rs comes from ",
                                              "Why a circular pair ends the run ", "About "};
@@ -182,6 +248,23 @@ private slots:
         QMenu* m = MenuOfBar(menu);
         QVERIFY(m);
         QCOMPARE(Entries(m), entries);
+    }
+
+    // The documentation's menu table names every entry that has a shortcut,
+    // with that shortcut, and no other.
+    void theDocumentedShortcutsAreTheMenusOwn()
+    {
+        const QMap<QString, QSet<QString>> documented = DocumentedShortcuts();
+        QVERIFY(!documented.isEmpty());
+        for (QAction* bar : Window().menuBar()->actions()) {
+            const QString title = bar->text().remove(u'&');
+            QVERIFY2(documented.contains(title), qPrintable(title + " is not in the menu table"));
+            const QSet<QString> code = ShortcutsOf(bar->menu());
+            const QSet<QString> docs = documented[title];
+            QVERIFY2(docs == code,
+                     qPrintable(title + ": the page lacks " + QStringList((code - docs).values()).join(", ") +
+                                "; the menu lacks " + QStringList((docs - code).values()).join(", ")));
+        }
     }
 
     // The box that the error's tooltip explains, also on the Help menu.

@@ -1,7 +1,7 @@
 // The window's writers on a real file system that has filled up (a small
 // tmpfs, tests/full_disk), each driven as a user drives it, through its
 // file dialog: Save picture, Save window picture and the time series'
-// Export CSV. Each failure shows the error box with the file and the
+// Export CSV, and Save run state. Each failure shows the error box with the file and the
 // system's reason, as a failed set-up save does, and leaves the older files
 // as they were, with no temporary file beside them. Skipped where mounting
 // is not allowed.
@@ -25,6 +25,7 @@
 #include "gui/analysis_windows.h"
 #include "gui/application.h"
 #include "gui/keep_menus.h"
+#include "gui/run_state_menus.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
 #include "tests/full_disk/full_filesystem.h"
@@ -84,7 +85,7 @@ private slots:
     {
         QTest::addColumn<QString>("writer");
         QTest::addColumn<int>("fill");
-        for (const char* writer : {"picture", "window picture", "time series"})
+        for (const char* writer : {"picture", "window picture", "time series", "run state"})
             for (const TFill fill : {TFill::Blocks, TFill::Inodes})
                 QTest::newRow((std::string(writer) + (fill == TFill::Blocks ? ", no blocks" : ", no inodes")).c_str())
                     << QString::fromLatin1(writer) << static_cast<int>(fill);
@@ -110,6 +111,10 @@ private slots:
             action = fixture_.Analysis().ExportTimeSeriesAction();
             files = {"series.csv", "series-pairs.csv"};
             failed = "Cannot export the time series";
+        } else if (writer == "run state") {
+            action = f_Form2->findChild<TRunStateMenus*>()->SaveAction();
+            files = {"run.state"};
+            failed = "Cannot save the run state";
         }
         for (const std::string& name : files) disk.Put(name, "the older " + name + "\n");
         disk.Fill(static_cast<TFill>(fill));

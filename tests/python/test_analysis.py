@@ -6,8 +6,8 @@ import numpy as np
 import pytest
 import trajectories
 
-from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, after_set_up, assert_same_table, field_options,
-                      json_lines, run_runner)
+from conftest import (DRIFT_PASSES_COMPLETED, DRIFTS_OUT_OF_RANGE, after_set_up, assert_same_table, bits,
+                      field_options, json_lines, run_runner)
 
 # Each case: the set-up as module keywords and runner options, the passes
 # and --every.
@@ -118,9 +118,55 @@ def test_a_stop_event_ends_the_run_as_in_the_runner(tmp_path):
     assert status == 3
     run = trajectories.run(preset="pythagorean", fields={"step": "1"}, stop_on=("close_approach", "escape"),
                            passes=200000, every=200000, events=True)
-    assert run.ended == "stop_event"
+    assert run.ended == "stop_event" and run.summary["ended"]["by"] == "stop_event"
     assert "trajectories-run: " + run.message == err.strip()
     assert_same_table(after_set_up(run.states), out)
     assert run.events == json_lines(texts["events"])
     assert trajectories.run(preset="pythagorean", fields={"step": "1"}, stop_on="close_approach", passes=200000,
                             check=True, every=200000).ended == "stop_event"
+
+
+# The chaos indicators: run(megno=True) against the runner's --megno, one
+# regular, one chaotic, one ended by a capture and one by a fault.
+MEGNO_SETUPS = {
+    "circumbinary, regular": ({"preset": "circumbinary-stable"}, ["--preset", "circumbinary-stable"], 20000, 3000),
+    "lagrange triangle, chaotic": ({"preset": "lagrange-triangle"}, ["--preset", "lagrange-triangle"], 5000, 700),
+    "inside the innermost stable orbit, captured": ({"preset": "isco-inside"}, ["--preset", "isco-inside"], 20000,
+                                                    5000),
+    "a body drifts out of range": ({"fields": DRIFTS_OUT_OF_RANGE}, field_options(DRIFTS_OUT_OF_RANGE), 100, 4),
+}
+
+
+@pytest.mark.parametrize("keywords, options, passes, every", MEGNO_SETUPS.values(), ids=MEGNO_SETUPS.keys())
+def test_the_chaos_indicators_are_the_runners(tmp_path, keywords, options, passes, every):
+    diagnostics, summary = tmp_path / "diagnostics.csv", tmp_path / "summary.json"
+    out, _, status = run_runner(*options, "--passes", str(passes), "--every", str(every), "--megno",
+                                "--diagnostics", str(diagnostics), "--summary", str(summary))
+    run = trajectories.run(**keywords, passes=passes, every=every, diagnostics=True, megno=True)
+    assert run.ended == ("error" if status == 1 else "normally")
+    assert list(run.diagnostics.dtype.names)[-3:] == ["megno", "mean_megno", "lcn"]
+    # After a fault the module's tables end with the last completed pass,
+    # which the runner does not sample: there the indicator is the summary's.
+    kept = run.diagnostics if status == 0 else run.diagnostics[:-1]
+    assert_same_table(kept, diagnostics.read_text())
+    assert_same_summary(run.summary, summary.read_text())
+    last = run.diagnostics[-1]
+    assert bits(np.array([last[name] for name in ("megno", "mean_megno", "lcn")], dtype=np.longdouble)) == bits(
+        np.array([run.summary[name] for name in ("megno", "mean_megno", "lcn")], dtype=np.longdouble))
+    # The indicator only watches: the states are those of a run without it.
+    assert_same_table(after_set_up(run.states), out)
+    plain = trajectories.run(**keywords, passes=passes, every=every, diagnostics=True)
+    assert plain.states.dtype == run.states.dtype
+    for name in run.states.dtype.names:
+        assert bits(plain.states[name]) == bits(run.states[name]), name
+    assert "megno" not in plain.diagnostics.dtype.names and "megno" not in plain.summary
+
+
+def test_the_chaos_indicators_end_with_a_capture_and_stay_whole_after_a_fault():
+    # What the summary says of an ending and of a fault, by name.
+    captured = trajectories.run(preset="isco-inside", passes=20000, every=5000, megno=True).summary
+    assert captured["megno_ended"]["by"] == "capture"
+    assert captured["megno_ended"]["event"]["type"] == "capture"
+    faulted = trajectories.run(fields=DRIFTS_OUT_OF_RANGE, passes=100, megno=True)
+    assert faulted.ended == "error" and faulted.summary["megno_ended"] is None
+    assert all(np.isfinite(faulted.summary[name]) for name in ("megno", "mean_megno", "lcn"))

@@ -42,8 +42,17 @@ def a_run():
     return trajectories.run(passes=3)
 
 
+def an_ensemble():
+    return trajectories.run_many([{"passes": 3}])
+
+
+def a_sweep_result():
+    return trajectories.SweepResult("study", 0, "")
+
+
 def test_every_heading_is_the_modules_signature_and_its_arguments():
-    instances = {"Run": a_run(), "RunError": trajectories.RunError("m", "e", None)}
+    instances = {"Run": a_run(), "RunError": trajectories.RunError("m", "e", None), "Ensemble": an_ensemble(),
+                 "SweepResult": a_sweep_result()}
     for level, heading, arguments in sections():
         name, _, rest = heading.partition("(")
         if level == 3 and " = " in heading:
@@ -72,8 +81,11 @@ def test_every_public_name_and_member_has_its_heading():
     assert {h for h in headings if "." not in h} == set(trajectories.__all__)
     members = {
         "Simulation": public(vars(trajectories.Simulation)),
+        "Archive": public(vars(trajectories.Archive)),
         "Run": public(vars(trajectories.Run)) | public(vars(a_run())),
         "RunError": public(vars(trajectories.RunError)) | public(vars(trajectories.RunError("m"))),
+        "Ensemble": public(vars(trajectories.Ensemble)) | public(vars(an_ensemble())),
+        "SweepResult": public(vars(trajectories.SweepResult)) | public(vars(a_sweep_result())),
     }
     for owner, names in members.items():
         assert {h.split(".", 1)[1] for h in headings if h.startswith(owner + ".")} == names, owner

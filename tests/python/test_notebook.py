@@ -44,6 +44,7 @@ def test_repr_says_what_a_simulation_holds():
     except trajectories.RunError:
         pass
     assert repr(failed).endswith(", failed: Invalid floating point operation>")
+    assert repr(trajectories.Simulation(preset="trojan")).startswith("<trajectories.Simulation of preset 'trojan': ")
 
 
 def test_repr_says_what_a_run_holds():

@@ -219,6 +219,8 @@ def test_ctrl_c_stops_a_run_at_the_end_of_a_pass():
         except KeyboardInterrupt as interrupt:
             interrupted = getattr(interrupt, "run", None)
     assert interrupted.ended == "interrupted"
+    # The summary says so too, as the runner's says how its run ended.
+    assert interrupted.summary["ended"] == {"by": "interrupted"}
     stopped = int(interrupted.states["pass"][-1])
     assert interrupted.summary["passes"] == stopped
     whole = last_rows(trajectories.run(passes=stopped, every=stopped))

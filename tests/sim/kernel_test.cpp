@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "sim/kernel.h"
 #include "tests/support/fixtures.h"
 
@@ -131,3 +134,46 @@ TEST(ComputeAccelJerk, FaultsOfCoincidentAndTouchingBodies)
 }
 
 }  // namespace
+
+// The pass's kernel, pair by pair, against each ordered pair's formulas as
+// written: the same bits in every output, for states where a shortcut would
+// show (equal masses, a -0 mass, a massless body, ten bodies, the Newtonian
+// switch).
+TEST(ComputeAccelJerkByPairs, EqualsEachOrderedPairsFormulasBitForBit)
+{
+    struct Case {
+        const char* Name;
+        std::vector<BodySpec> Bodies;
+    };
+    std::vector<BodySpec> ten;
+    for (int k = 0; k < 10; ++k)
+        ten.push_back({0.37L * k - 1.1L, 0.61L * ((k * 7) % 10) - 2.3L, 0.05L * k, 0.3L - 0.07L * k,
+                       0.11L * ((k * 3) % 10) - 0.5L, -0.02L * k, k % 3 == 0 ? Extended(1) : 0.001L * (k + 1)});
+    const Case cases[] = {
+        {"default_three", {{0.2L, 0, 0, 0, -0.5L, 0, 1}, {-0.2L, 0, 0, 0, 0.5L, 0, 1}, {2, 0, 0, 0, 1, 0, 0.000005L}}},
+        {"unequal_in_space",
+         {{0.1L, -0.3L, 0.2L, 0.5L, 0.1L, -0.2L, 3},
+          {1.3L, 0.4L, -0.1L, -0.1L, 0.7L, 0.3L, 1},
+          {-0.7L, 2.1L, 0.9L, 0, 0, 0.4L, 0}}},
+        {"minus_zero_mass", {{0, 0, 0, 0, 0, 0, -0.0L}, {1, 0.5L, 0, 0, 1, 0, 0}, {-1, 0.25L, 0.5L, 0.2L, 0, 0, 2e7L}}},
+        {"ten_bodies", ten},
+    };
+    for (const Case& c : cases)
+        for (bool newtonian : {false, true}) {
+            TBodyState byPairs = MakeState(c.Bodies);
+            byPairs.Newtonian = newtonian;
+            TBodyState ordered = byPairs;
+            if (newtonian) {
+                ComputeAccelJerkByPairs<true>(TWritableBodies<Extended>(byPairs));
+                ComputeAccelJerkIn<true>(TWritableBodies<Extended>(ordered));
+            } else {
+                ComputeAccelJerkByPairs<false>(TWritableBodies<Extended>(byPairs));
+                ComputeAccelJerkIn<false>(TWritableBodies<Extended>(ordered));
+            }
+            for (const TBodyArray TBodyState::*out :
+                 {&TBodyState::AX, &TBodyState::AY, &TBodyState::AZ, &TBodyState::JX, &TBodyState::JY, &TBodyState::JZ})
+                for (int k = 1; k <= byPairs.BodyCount; ++k)
+                    EXPECT_EQ(std::memcmp(&(byPairs.*out)[k], &(ordered.*out)[k], 10), 0)
+                        << c.Name << (newtonian ? " newtonian" : "") << " body " << k;
+        }
+}

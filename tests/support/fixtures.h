@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "sim/body_state.h"
 
@@ -13,7 +14,7 @@ struct BodySpec {
 };
 
 // A state with the given bodies and NegMass filled, velocities untouched.
-inline TBodyState MakeState(std::initializer_list<BodySpec> bodies)
+inline TBodyState MakeState(const std::vector<BodySpec>& bodies)
 {
     TBodyState s;
     for (const BodySpec& b : bodies) {
@@ -25,6 +26,8 @@ inline TBodyState MakeState(std::initializer_list<BodySpec> bodies)
     }
     return s;
 }
+
+inline TBodyState MakeState(std::initializer_list<BodySpec> bodies) { return MakeState(std::vector<BodySpec>(bodies)); }
 
 // The message of the FloatError that f throws, or "" when it throws none.
 template <class F>

@@ -61,6 +61,8 @@ TEST(SweepOptions, RefusesWithTheOptionNamed)
         {"no passes", {"--out", "o", "--preset", "default", "--vary", "step", "1"}, "a sweep needs --passes N"},
         {"two bases", With({"--setup", "f", "--vary", "step", "1"}), "give one of --setup FILE and --preset NAME"},
         {"nothing varied", Needed, "give at least one --vary FIELD TEXT..."},
+        {"chaos indicators with checkpoints", With({"--vary", "step", "1", "--megno", "--checkpoint-every", "10"}),
+         "--megno cannot go with --checkpoint-every: a job's checkpoint does not keep the chaos indicators"},
     };
     for (const Case& c : cases) {
         try {
@@ -108,9 +110,9 @@ TEST(SweepOptions, TheReadmeListsExactlyTheseOptions)
 {
     std::map<std::string, std::pair<std::string, std::string>> expected;
     for (const TSweepOption& s : OptionTable()) {
-        const std::string with = s.Commands == (ForSweep | ForGather) ? "sweep, gather"
-                                 : s.Commands == ForSweep             ? "sweep"
-                                                                      : "gather";
+        std::string with;
+        for (const auto& [command, name] : {std::pair{ForSweep, "sweep"}, {ForGather, "gather"}, {ForStatus, "status"}})
+            if (s.Commands & command) with += (with.empty() ? "" : ", ") + std::string(name);
         const std::size_t blank = s.Synopsis.find(' ');
         const std::string value = blank == std::string::npos ? "" : s.Synopsis.substr(blank + 1);
         expected.emplace(s.Names.front(), std::pair{value, with});

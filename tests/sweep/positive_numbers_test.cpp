@@ -25,6 +25,7 @@ struct TOption {
 };
 
 const Args kSweepNeeds = {"--out", "o", "--preset", "default", "--vary", "step", "1"};
+const Args kSlurmSweepNeeds = {"--out", "o", "--preset", "default", "--vary", "step", "1", "--slurm"};
 
 const TOption kOptions[] = {
     {TTool::Runner, "--passes", true, {}},
@@ -39,7 +40,7 @@ const TOption kOptions[] = {
     {TTool::Sweep, "--every", true, kSweepNeeds},
     {TTool::Sweep, "--escape-radius", false, kSweepNeeds},
     {TTool::Sweep, "--jobs", true, kSweepNeeds},
-    {TTool::Sweep, "--chunk", true, kSweepNeeds},
+    {TTool::Sweep, "--chunk", true, kSlurmSweepNeeds},
 };
 
 // Parses the option with `number` as its value; the message if refused.

@@ -120,12 +120,19 @@ diff - rows <<'ROWS' || fail "partial table: $(cat damaged/results.csv)"
 ROWS
 [ -s damaged/figure.png ] || fail "no picture of the partial table"
 
-# A runner that cannot start leaves its reason in the job.
-if "$sweep" --out norunner --preset default --passes 300 --runner "$work/no such runner" --vary step 1 2>log; then
-  fail "a sweep without its runner succeeded"
-fi
+# A runner that cannot start refuses the sweep before anything is
+# written; a job whose runner has gone since it was planned leaves the
+# reason in the job.
+status=0
+"$sweep" --out norunner --preset default --passes 300 --runner "$work/no such runner" --vary step 1 2>log || status=$?
+[ "$status" -eq 2 ] || fail "a sweep without its runner: status $status: $(cat log)"
+grep -qF "cannot start $work/no such runner: No such file or directory" log || fail "no runner: $(cat log)"
+[ ! -e norunner ] || fail "a sweep without its runner left a folder"
+"$sweep" --out norunner --preset default --passes 300 --runner "$runner" --vary step 1 --slurm 2>log || fail "$(cat log)"
+if "$sweep" run-job --runner "$work/no such runner" norunner/jobs/0001 2>log; then fail "a job without its runner ran"; fi
 grep -qF "cannot start $work/no such runner: No such file or directory" norunner/jobs/0001/stderr.txt ||
   fail "the job's error: $(cat norunner/jobs/0001/stderr.txt)"
+if "$sweep" gather norunner 2>log; then fail "gathered a job that did not run"; fi
 grep -q "jobs/0001: unfinished" log || fail "the unfinished job: $(cat log)"
 
 # A job that another process runs is left to it.
