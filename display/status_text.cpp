@@ -17,6 +17,9 @@ std::string ActivityText(const TStatus& s)
         text += " after a plunge of " + std::to_string(s.Plunge->I) + "-" + std::to_string(s.Plunge->J) + " at pass " +
                 std::to_string(s.Plunge->Pass);
     if (s.WaitingForDialog && s.Activity != TStatus::TActivity::Idle) text += ", held by a dialog";
+    if (s.StalledSince && s.Activity != TStatus::TActivity::Idle)
+        text += "; time has stalled since pass " + std::to_string(*s.StalledSince) +
+                " (the step no longer moves t): Escape ends the run";
     return text;
 }
 

@@ -32,6 +32,10 @@ struct TStatus {
     std::optional<TRunProgress> Progress;
     // A run that goes on after a plunge says so while it lasts.
     std::optional<TPlunge> Plunge;
+    // The first pass of the run in progress that left t where it was, while
+    // t stays there: the step no longer moves time (after a plunge, where
+    // it falls below the rounding of t).
+    std::optional<std::int64_t> StalledSince;
     // The switch and the view of the run in progress (when there is one)
     // and of the next run.
     bool NewtonianNow = false, NewtonianNext = false;

@@ -7,8 +7,16 @@ void TAnalysisWindow::PaintNow()
     if (!isVisible()) return;
     const auto start = meter_.Now();
     repaint();
-    meter_.Add(meter_.Now() - start);
+    budget_.Spend(meter_.Now() - start);
     Painted();
+}
+
+void TAnalysisWindow::HandOver(const std::function<void()>& show)
+{
+    const auto start = meter_.Now();
+    budget_.HandedOver(start);
+    show();
+    budget_.Spend(meter_.Now() - start);
 }
 
 // The window and its children paint within its update request; a paint
@@ -19,7 +27,7 @@ bool TAnalysisWindow::event(QEvent* event)
     if (type != QEvent::UpdateRequest && type != QEvent::LayoutRequest) return QWidget::event(event);
     const auto start = meter_.Now();
     const bool handled = QWidget::event(event);
-    meter_.Add(meter_.Now() - start);
+    budget_.Spend(meter_.Now() - start);
     if (type == QEvent::UpdateRequest) Painted();
     return handled;
 }

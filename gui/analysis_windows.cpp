@@ -1,15 +1,33 @@
 #include "gui/analysis_windows.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 #include "display/readout.h"
 #include "gui/diagnostics_window.h"
 #include "gui/events_window.h"
 #include "gui/time_series_window.h"
 #include "gui/unit2.h"
+
+namespace {
+
+// The windows' part of the run's time is at most 1 / RunTimePerWindowTime,
+// shared evenly between the open ones.
+constexpr int RunTimePerWindowTime = 29;
+
+std::chrono::steady_clock::duration ScreenFrame()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double hertz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1 / hertz));
+}
+
+}  // namespace
 
 TAnalysisWindows::TAnalysisWindows(Tf_Form2& form)
     : form_(form), menu_(std::make_unique<QMenu>()),
@@ -99,6 +117,11 @@ void TAnalysisWindows::PaintNow()
 void TAnalysisWindows::RunBegan(const std::string& decimalSeparator, const FieldTexts& texts, bool newtonian,
                                 bool fromSetUp)
 {
+    frame_ = ScreenFrame();
+    for (TAnalysisWindow* window :
+         {static_cast<TAnalysisWindow*>(diagnostics_.get()), static_cast<TAnalysisWindow*>(events_.get()),
+          static_cast<TAnalysisWindow*>(timeSeries_.get())})
+        window->BeginBudget();
     diagnostics_->RunBegan(decimalSeparator, texts, newtonian, fromSetUp);
     events_->RunBegan(decimalSeparator);
     timeSeries_->RunBegan();
@@ -108,10 +131,22 @@ void TAnalysisWindows::RunPassed(std::int64_t pass) { diagnostics_->RunPassed(pa
 
 void TAnalysisWindows::RunEnded() { diagnostics_->RunEnded(); }
 
-void TAnalysisWindows::ShowSnapshot(const TAnalysisSnapshot& snapshot)
+void TAnalysisWindows::ShowDue(const std::function<TAnalysisSnapshot()>& snapshot)
 {
-    if (diagnostics_->isVisible()) diagnostics_->ShowSnapshot(snapshot);
-    if (timeSeries_->isVisible()) timeSeries_->Redraw();
+    const int open = int(diagnostics_->isVisible()) + int(events_->isVisible()) + int(timeSeries_->isVisible());
+    const int share = RunTimePerWindowTime * std::max(open, 1);
+    if (diagnostics_->isVisible() && diagnostics_->HandOverDue(frame_, share))
+        diagnostics_->HandOver([&] { diagnostics_->ShowSnapshot(snapshot()); });
+    if (timeSeries_->isVisible() && timeSeries_->HandOverDue(frame_, share))
+        timeSeries_->HandOver([this] { timeSeries_->Redraw(); });
+    if (events_->HandOverDue(frame_, share)) events_->HandOver([this] { events_->ShowAdded(); });
+}
+
+void TAnalysisWindows::ShowAll(const TAnalysisSnapshot& snapshot)
+{
+    if (diagnostics_->isVisible()) diagnostics_->HandOver([&] { diagnostics_->ShowSnapshot(snapshot); });
+    if (timeSeries_->isVisible()) timeSeries_->HandOver([this] { timeSeries_->Redraw(); });
+    events_->HandOver([this] { events_->ShowAdded(); });
 }
 
 void TAnalysisWindows::AddSample(const TAnalysisSnapshot& sample, bool afterGap)

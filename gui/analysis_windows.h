@@ -5,7 +5,9 @@
 // are.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,7 +67,7 @@ public:
     // to pause on events even with every window closed.
     bool Following() const { return Watching() || PauseOnEvent(); }
 
-    // What paces the windows: their painting time, on their clock.
+    // The clock the windows' painting is timed by.
     TPaintMeter& Meter() { return meter_; }
     // Paints the open windows now: a paused run processes no messages.
     void PaintNow();
@@ -77,12 +79,20 @@ public:
     // Every pass, followed or not.
     void RunPassed(std::int64_t pass);
     void RunEnded();
-    void ShowSnapshot(const TAnalysisSnapshot& snapshot);
+    // Hands each window what it shows when its turn has come: Diagnostics
+    // the snapshot, made only then; Time series the samples taken since its
+    // last turn; Events the events since (closed too, so that its table
+    // stays short of work). Each window is paced on its own painting time:
+    // a frame of the screen apart at the soonest, and each of the open ones
+    // within its share of the windows' part of the run's time.
+    void ShowDue(const std::function<TAnalysisSnapshot()>& snapshot);
+    // The same for every window now, whoever's turn it is.
+    void ShowAll(const TAnalysisSnapshot& snapshot);
     // A sample of the time series; after a gap when the run was not followed
     // since the previous one.
     void AddSample(const TAnalysisSnapshot& sample, bool afterGap);
     void ShowPauseReason(const QString& reason);
-    // And the first plunge of the run to the status line.
+    // And the first plunge of the run to the status line at once.
     void AddEvents(const std::vector<TEvent>& events);
     // A plunge seen while no window follows the run.
     void ShowPlunge(int i, int j, std::int64_t pass);
@@ -93,6 +103,7 @@ private:
 
     Tf_Form2& form_;
     TPaintMeter meter_;
+    std::chrono::steady_clock::duration frame_{};  // of the screen, when the run began
     TNextRun nextRun_;
     std::unique_ptr<QMenu> menu_;
     QAction *diagnosticsAction_, *eventsAction_, *timeSeriesAction_, *newtonianAction_, *meterErrorAction_,

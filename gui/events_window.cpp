@@ -52,6 +52,7 @@ void TEventsWindow::RunBegan(const std::string& decimalSeparator)
 {
     separator_ = decimalSeparator;
     log_.Clear();
+    added_.clear();
     table_->setRowCount(0);
     count_->clear();
 }
@@ -60,12 +61,25 @@ void TEventsWindow::AddEvents(const std::vector<TEvent>& events)
 {
     for (const TEvent& e : events) {
         log_.Add(e);
-        if (table_->rowCount() == KeptRows) table_->removeRow(0);
-        const int row = table_->rowCount();
-        table_->insertRow(row);
+        if (added_.size() == KeptRows) added_.pop_front();
+        added_.push_back(e);
+    }
+}
+
+// The oldest rows give way; the new ones are made at once.
+void TEventsWindow::ShowAdded()
+{
+    if (added_.empty()) return;
+    const int added = static_cast<int>(added_.size());
+    while (table_->rowCount() > KeptRows - added) table_->removeRow(0);
+    int row = table_->rowCount();
+    table_->setRowCount(row + added);
+    for (const TEvent& e : added_) {
         int column = 0;
         for (const TColumn<TEvent>* c : Columns()) SetCellText(*table_, row, column++, CellText(*c, e, separator_));
+        ++row;
     }
+    added_.clear();
     if (log_.Count() > KeptRows)
         count_->setText(
             tr("The latest %1 of %2 events; Save as JSON lines… saves every one.").arg(KeptRows).arg(log_.Count()));

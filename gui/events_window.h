@@ -3,6 +3,7 @@
 // the runner's JSON lines.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,10 @@ public:
     static constexpr int KeptRows = 1000;
 
     void RunBegan(const std::string& decimalSeparator);
+    // Into the log at once; into the table at the next ShowAdded, which the
+    // run calls at the window's own pace.
     void AddEvents(const std::vector<TEvent>& events);
+    void ShowAdded();
 
     bool PauseOnEvent() const;
     void SetPauseOnEvent(bool on);
@@ -37,6 +41,9 @@ public:
 private:
     std::string separator_ = ".";
     TEventLog log_;
+    // Added since the last ShowAdded: the latest KeptRows at most, which are
+    // all the table can show of them.
+    std::deque<TEvent> added_;
     QTableWidget* table_;
     QLabel* count_;
     QCheckBox* pauseOnEvent_;

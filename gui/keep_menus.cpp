@@ -300,16 +300,28 @@ void TKeepMenus::OpenChosen(const QString& path)
         try {
             OpenSetup(path.toStdString());
         } catch (...) {
-            if (!QFileInfo::exists(path)) ForgetSetup(path);
+            if (!QFileInfo::exists(path)) {
+                ForgetSetup(path);
+                ListRecent();
+            }
             throw;
         }
         RememberSetup(path);
+        ListRecent();
     });
 }
 
+// Made again whenever the list changes, so that the menu is enabled once it
+// has an entry (a disabled menu is never shown, so its aboutToShow would not
+// come), and when it is shown (another instance may have changed the list).
+// The entry chosen may be the one that changed it: the old entries go once
+// their events are handled.
 void TKeepMenus::ListRecent()
 {
-    recentMenu_->clear();
+    for (QAction* entry : recentMenu_->actions()) {
+        recentMenu_->removeAction(entry);
+        entry->deleteLater();
+    }
     const QStringList recent = RecentSetups();
     for (const QString& path : recent)
         recentMenu_->addAction(QFileInfo(path).fileName(), this, [this, path] { OpenChosen(path); })->setToolTip(path);
@@ -332,6 +344,7 @@ void TKeepMenus::ChooseAndSave(bool askName)
     TApplication::RunHandler([&] {
         SaveSetup(path.toStdString());
         RememberSetup(path);
+        ListRecent();
     });
 }
 

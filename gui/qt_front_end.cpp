@@ -57,6 +57,14 @@ void TQtFrontEnd::PassEnded(const TPassReport& report)
 {
     form_.Keys().PassEnded();
     form_.Progress() = TRunProgress{report.Pass, report.Run.SimTime, report.Run.Dt, {}};
+    // A pass that left t where it was, as the stall event judges it.
+    if (const bool stalled = report.Run.SimTime == lastTime_; stalled != stalled_) [[unlikely]] {
+        stalled_ = stalled;
+        form_.ShowStall(stalled ? std::optional<std::int64_t>(report.Pass) : std::nullopt);
+    }
+    lastTime_ = report.Run.SimTime;
+    if (++quietPasses_ == QuietPasses) [[unlikely]]
+        ProcessMessages();
     if (!viewed_) return;
     for (const TViewedPixel& p : view_.AfterPass(report.Run.Frame, report.Run.State)) Draw(p.Pixel);
 }
@@ -95,6 +103,7 @@ void TQtFrontEnd::KeepStop(std::int64_t pass, const TRunState& run)
 
 void TQtFrontEnd::ProcessMessages()
 {
+    quietPasses_ = 0;
     plot_.RequestRepaintDue();
     // A flag that event handlers leave in the floating-point status is no
     // fault of the run: its next check replays and clears it.

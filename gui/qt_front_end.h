@@ -64,4 +64,12 @@ private:
     TViewTrail view_;
     std::optional<TFadingTrails> fading_;  // chosen in the plot's menu
     TRunKeyFilter runKeys_;
+    // A run processes messages when a body's pixel changes; one that moves
+    // no pixel for QuietPasses passes (a stall of time after a plunge, a
+    // step far below a pixel) processes them all the same, so that the
+    // window still answers: Escape, a close request, the status line.
+    static constexpr std::int32_t QuietPasses = 1 << 16;
+    std::int32_t quietPasses_ = 0;
+    Extended lastTime_ = 0;  // t after the previous pass
+    bool stalled_ = false;
 };

@@ -176,7 +176,9 @@ void TTimeSeriesWindow::Redraw()
 }
 
 // Most redraws add a few samples at the end and drop as many at the start:
-// only those points change.
+// only those points change. Each piece that changes is given its points
+// whole, once: a series laid out again for every point appended or removed
+// would cost the square of the points kept.
 bool TTimeSeriesWindow::ExtendCurve(TCurve& curve)
 {
     if (curve.Pieces.empty() || kept_.empty() || gapAdded_ || added_ > static_cast<int>(kept_.size())) return false;
@@ -193,8 +195,9 @@ bool TTimeSeriesWindow::ExtendCurve(TCurve& curve)
     int dropped = 0;
     while (dropped < first->count() && first->at(dropped).x() < oldest) ++dropped;
     if (dropped == first->count() && curve.Pieces.size() > 1) return false;
-    if (dropped > 0) first->removePoints(0, dropped);
-    if (!points.isEmpty()) curve.Pieces.back()->append(points);
+    QLineSeries* last = curve.Pieces.back();
+    if (dropped > 0 && first != last) first->replace(first->points().mid(dropped));
+    if (dropped > 0 || !points.isEmpty()) last->replace(last->points().mid(first == last ? dropped : 0) + points);
     return true;
 }
 

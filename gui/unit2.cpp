@@ -184,6 +184,7 @@ void Tf_Form2::RunInProgress(const TView& view, bool newtonian, const std::funct
             form.runNewtonian_ = newtonian;
             form.progress_.reset();
             form.plunge_.reset();
+            form.stalledSince_.reset();
             form.RunBegins();
         }
         ~TRunInProgress()
@@ -283,6 +284,7 @@ TStatus Tf_Form2::Status() const
     status.WaitingForDialog = heldByDialog_;
     status.Progress = progress_;
     status.Plunge = plunge_;
+    status.StalledSince = stalledSince_;
     status.NewtonianNow = runNewtonian_;
     status.NewtonianNext = newtonian_;
     status.ViewNow = runView_;
@@ -294,6 +296,12 @@ void Tf_Form2::ShowPlunge(const TPlunge& plunge)
 {
     if (plunge_) return;
     plunge_ = plunge;
+    ShowRunStatus();
+}
+
+void Tf_Form2::ShowStall(std::optional<std::int64_t> since)
+{
+    stalledSince_ = since;
     ShowRunStatus();
 }
 

@@ -112,6 +112,8 @@ public:
     void ShowHeldByDialog(bool held);
     // A pair of the run in progress plunged; the first one is kept.
     void ShowPlunge(const TPlunge& plunge);
+    // Since which pass the run in progress leaves t where it is; none: t moves.
+    void ShowStall(std::optional<std::int64_t> since);
 
     // The analysis windows that follow the runs; none until set.
     void FollowRunsWith(TAnalysisWindows* windows) { analysisWindows_ = windows; }
@@ -168,6 +170,7 @@ private:
     bool runNewtonian_ = false;
     std::optional<TRunProgress> progress_;
     std::optional<TPlunge> plunge_;
+    std::optional<std::int64_t> stalledSince_;
     std::optional<TRunSnapshot> lastStop_;
 };
 

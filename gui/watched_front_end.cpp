@@ -1,10 +1,5 @@
 #include "gui/watched_front_end.h"
 
-#include <algorithm>
-
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "analysis/analysis_section.h"
 #include "analysis/events.h"
 #include "gui/unit2.h"
@@ -13,15 +8,6 @@ namespace {
 
 // The clock is read every this many passes only.
 constexpr std::int64_t PassesBetweenClockReads = 256;
-// The windows' share of the run's time is at most 1 / RunTimePerWindowTime.
-constexpr int RunTimePerWindowTime = 29;
-
-std::chrono::steady_clock::duration ScreenFrame()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double hertz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60;
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1 / hertz));
-}
 
 QString EventReason(const TEvent& e)
 {
@@ -33,7 +19,7 @@ QString EventReason(const TEvent& e)
 }  // namespace
 
 TWatchedFrontEnd::TWatchedFrontEnd(TRunFrontEnd& inner, TAnalysisWindows& windows)
-    : TForwardingFrontEnd(inner), windows_(windows), interval_(ScreenFrame())
+    : TForwardingFrontEnd(inner), windows_(windows)
 {}
 
 bool TWatchedFrontEnd::KeyPressed(TKey key)
@@ -58,7 +44,7 @@ void TWatchedFrontEnd::RunBegan(const TPassReport& report)
     following_ = windows_.Following();
     if (!following_) return;
     Sample(0, report.Run, false);
-    Publish(0, report.Run);
+    windows_.ShowAll(SnapshotNow(0, report.Run));
 }
 
 void TWatchedFrontEnd::GoOnFrom(const TRunSnapshot& snapshot)
@@ -82,7 +68,7 @@ void TWatchedFrontEnd::RunResumed(const TPassReport& report)
     following_ = windows_.Following();
     if (!following_) return;
     Sample(report.Pass, report.Run, false);
-    Publish(report.Pass, report.Run);
+    windows_.ShowAll(SnapshotNow(report.Pass, report.Run));
 }
 
 bool TWatchedFrontEnd::TakeAnalysis(int bodies)
@@ -129,7 +115,7 @@ void TWatchedFrontEnd::Follow(const TPassReport& report)
         analysis_.Resume(run.State, run.SimTime);
         following_ = true;
         Sample(report.Pass, run, true);
-        Publish(report.Pass, run);
+        windows_.ShowAll(SnapshotNow(report.Pass, run));
         return;
     }
     analysis_.AfterPass(report.Pass, run.State, run.SimTime, run.Dt);
@@ -142,17 +128,14 @@ void TWatchedFrontEnd::Follow(const TPassReport& report)
     }
     if (!analysis_.Periods().empty()) windows_.AddPeriods(analysis_.Periods());
     if (sampleClock_.Due(run.SimTime, run.Dt)) Sample(report.Pass, run, false);
-    if (report.Pass % PassesBetweenClockReads != 0) return;
-    const auto painted = windows_.Meter().Spent() - paintedBefore_;
-    if (windows_.Meter().Now() >= snapshotStart_ + std::max(interval_, painted * RunTimePerWindowTime))
-        Publish(report.Pass, run);
+    if (report.Pass % PassesBetweenClockReads == 0) windows_.ShowDue([&] { return SnapshotNow(report.Pass, run); });
 }
 
 // A pause shows the state it holds at, painted before the run waits.
 void TWatchedFrontEnd::PauseBegan(const TPassReport& report)
 {
     if (windows_.Following()) {
-        Publish(report.Pass, report.Run);
+        windows_.ShowAll(SnapshotNow(report.Pass, report.Run));
         windows_.PaintNow();
     }
     inner_.PauseBegan(report);
@@ -169,7 +152,7 @@ void TWatchedFrontEnd::RunEnded(const TRunEnding& ending)
 {
     inner_.RunEnded(ending);
     if (!ending.Error) KeepAnalysis(ending.Run.State.BodyCount);
-    if (!ending.Error && windows_.Following()) Publish(ending.PassesCompleted, ending.Run);
+    if (!ending.Error && windows_.Following()) windows_.ShowAll(SnapshotNow(ending.PassesCompleted, ending.Run));
     windows_.RunEnded();
 }
 
@@ -179,16 +162,6 @@ void TWatchedFrontEnd::Sample(std::int64_t pass, const TRunState& run, bool afte
     if (pass == 0 || sampleClock_.Spacing() == 0) sampleClock_.Begin(s);
     else if (afterGap) sampleClock_.Restart(run.SimTime);
     windows_.AddSample(s, afterGap);
-}
-
-// The hand-over counts as painting time.
-void TWatchedFrontEnd::Publish(std::int64_t pass, const TRunState& run)
-{
-    TPaintMeter& meter = windows_.Meter();
-    snapshotStart_ = meter.Now();
-    paintedBefore_ = meter.Spent();
-    windows_.ShowSnapshot(SnapshotNow(pass, run));
-    meter.Add(meter.Now() - snapshotStart_);
 }
 
 TAnalysisSnapshot TWatchedFrontEnd::SnapshotNow(std::int64_t pass, const TRunState& run) const

@@ -2,11 +2,10 @@
 // front end passes everything on to the window's own and, while a window is
 // open, follows every pass (events, the periapsis meter; else only
 // whether a pair plunges, for the status line), hands the time
-// series a sample at even steps of simulated time, and the windows a
-// snapshot at the screen's pace, or less often where painting them is slow.
+// series a sample at even steps of simulated time, and each window what it
+// shows at the screen's pace, or less often where painting it is slow.
 #pragma once
 
-#include <chrono>
 #include <memory>
 
 #include "analysis/megno.h"
@@ -40,7 +39,6 @@ public:
 private:
     void Follow(const TPassReport& report);
     void Sample(std::int64_t pass, const TRunState& run, bool afterGap);
-    void Publish(std::int64_t pass, const TRunState& run);
     TAnalysisSnapshot SnapshotNow(std::int64_t pass, const TRunState& run) const;
     // The analysis, where the run stood still, goes with what the window keeps of it.
     void KeepAnalysis(int bodies);
@@ -61,12 +59,6 @@ private:
     const TRunSnapshot* resumedFrom_ = nullptr;
     bool following_ = false;
     bool pauseDue_ = false;
-    std::chrono::steady_clock::duration interval_;
-    // The windows take at most a small share of the run's time: the next
-    // snapshot waits for their painting time since the last one, many times
-    // over.
-    std::chrono::steady_clock::time_point snapshotStart_{};
-    std::chrono::steady_clock::duration paintedBefore_{};
 };
 
 // Runs with the analysis windows following, where there are any.

@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -61,7 +64,8 @@ std::unique_ptr<TX11KeyMonitor> TX11KeyMonitor::Open(const char* displayName)
     return std::unique_ptr<TX11KeyMonitor>(new TX11KeyMonitor(std::move(c)));
 }
 
-TX11KeyMonitor::TX11KeyMonitor(std::unique_ptr<TConnection> connection) : connection_(std::move(connection))
+TX11KeyMonitor::TX11KeyMonitor(std::unique_ptr<TConnection> connection)
+    : connection_(std::move(connection)), displayName_(DisplayString(connection_->display))
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;  // no way to stop a thread: watch no keys
@@ -81,13 +85,34 @@ TX11KeyMonitor::~TX11KeyMonitor()
     if (wakeWrite_ >= 0) close(wakeWrite_);
 }
 
-// Only this thread uses the connection once the monitor is open.
+namespace {
+
+// Whether the server has closed the connection: a read would find its end.
+// Xlib must never be the one to find it, since its I/O error handler ends
+// the program, from this thread and with lines of its own.
+bool ConnectionClosed(int fd)
+{
+    char byte;
+    const ssize_t n = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+}  // namespace
+
+// Only this thread uses the connection once the monitor is open. It sends
+// no request after Open, so Xlib only ever reads it.
 void TX11KeyMonitor::Watch()
 {
     Display* display = connection_->display;
-    pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    const int fd = ConnectionNumber(display);
+    pollfd fds[2] = {{fd, POLLIN | POLLRDHUP, 0}, {wakeRead_, POLLIN, 0}};
     for (;;) {
-        while (XPending(display) > 0) {
+        for (;;) {
+            if (ConnectionClosed(fd)) {
+                gone_.store(true, std::memory_order_relaxed);
+                return;
+            }
+            if (XPending(display) == 0) break;
             XEvent event;
             XNextEvent(display, &event);
             XGenericEventCookie* cookie = &event.xcookie;
@@ -103,8 +128,9 @@ void TX11KeyMonitor::Watch()
             }
             XFreeEventData(display, cookie);
         }
+        // A server that has gone hangs up a local connection and half-closes
+        // a TCP one: both wake the poll, and the look above tells.
         if (poll(fds, 2, -1) < 0) continue;
         if (fds[1].revents) return;
-        if (fds[0].revents & (POLLERR | POLLHUP)) return;  // the server went away
     }
 }

@@ -56,6 +56,28 @@ const StatusCase kCases[] = {
           }),
      "Idle  |  last run: pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step 0.000125  |  rs from the "
      "masses, view as designed  |  no set-up loaded"},
+    {"StalledAfterAPlunge",
+     With(Running(1),
+          [](TStatus& s) {
+              s.Plunge = TPlunge{1, 2, 977};
+              s.StalledSince = 1200;
+          }),
+     "Running after a plunge of 1-2 at pass 977; time has stalled since pass 1200 (the step no longer moves t): "
+     "Escape ends the run  |  pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step 0.000125, 48000 "
+     "passes/s  |  rs from the masses, view as designed  |  no set-up loaded"},
+    {"StalledAndHeldByADialog",
+     With(Running(1, TStatus::TActivity::Paused),
+          [](TStatus& s) {
+              s.WaitingForDialog = true;
+              s.StalledSince = 1200;
+          }),
+     "Paused: Space resumes, held by a dialog; time has stalled since pass 1200 (the step no longer moves t): Escape "
+     "ends the run  |  pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step 0.000125  |  rs from the "
+     "masses, view as designed  |  no set-up loaded"},
+    {"AStallIsNotShownOnceTheRunHasEnded",
+     With(Running(0, TStatus::TActivity::Idle), [](TStatus& s) { s.StalledSince = 1200; }),
+     "Idle  |  last run: pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step 0.000125  |  rs from the "
+     "masses, view as designed  |  no set-up loaded"},
     {"PausedShowsNoSpeed", Running(1, TStatus::TActivity::Paused),
      "Paused: Space resumes  |  pass 1234, t = 12.56637061 (t/6.2831852 = 2.000000034), step 0.000125  |  rs from "
      "the masses, view as designed  |  no set-up loaded"},

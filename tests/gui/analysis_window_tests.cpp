@@ -145,6 +145,28 @@ void ExpectShown(const QString& cell, const QString& runner, const QString& sepa
              qPrintable(what + QStringLiteral(": ") + cell + QStringLiteral(" against the runner's ") + runner));
 }
 
+// Painting that takes time on the windows' clock: every paint event of a
+// widget of an analysis window costs `cost`, so that a window painted often
+// uses up its share of the run's time however fast the machine paints.
+class TCostlyPainting : public QObject {
+public:
+    explicit TCostlyPainting(std::chrono::nanoseconds cost) : cost_(cost) { qApp->installEventFilter(this); }
+    ~TCostlyPainting() override { qApp->removeEventFilter(this); }
+    std::chrono::nanoseconds Spent() const { return spent_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && dynamic_cast<const TAnalysisWindow*>(widget->window()))
+            spent_ += cost_;
+        return false;
+    }
+
+private:
+    std::chrono::nanoseconds cost_, spent_{};
+};
+
 }  // namespace
 
 class TAnalysisWindowTests : public QObject {
@@ -646,6 +668,65 @@ private slots:
         QVERIFY2(shownAtEnd >= Passes - 20000, QByteArray::number(shownAtEnd));
     }
 
+    // All three windows open on a clock that ticks 4 µs per pass and 2 ms
+    // for every paint event of an analysis window: painting as slow as it
+    // is on a real display, where Events, which gets a row every few ten
+    // thousand passes, would take more than the windows' part of the run's
+    // time. It must not hold Diagnostics or Time series still, nor they it:
+    // each shows the run as it was at most Bound passes before (Diagnostics
+    // its pass, Time series a sample of that time, Events every event of
+    // that pass or before).
+    void eachWindowFollowsTheRunOnItsOwnShare()
+    {
+        using namespace std::chrono;
+        const TCostlyPainting painting(milliseconds(2));
+        fixture_.Analysis().Meter().SetClock(
+            [&] { return steady_clock::time_point(microseconds(4 * keys_->Passes)) + painting.Spent(); });
+        TAnalysisWindows& windows = fixture_.Analysis();
+        windows.Diagnostics().show();
+        windows.Events().show();
+        windows.TimeSeries().show();
+        struct TLook {
+            std::int64_t Pass;
+            long double T;
+            std::int64_t Diagnostics;
+            double SeriesT;
+            int EventRows;
+        };
+        std::vector<TLook> looks;
+        constexpr std::int64_t Passes = 4000000, Every = 1000, Bound = 1000000;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys_->Passes > 0 && keys_->Passes % Every == 0) {
+                const QList<QPointF> dE = windows.TimeSeries().PointsOf(QStringLiteral("dE"));
+                looks.push_back({keys_->Passes, f_Form2->Progress()->T, DiagnosticsPass(),
+                                 dE.isEmpty() ? -1 : dE.last().x(), windows.Events().Table().rowCount()});
+            }
+            return keys_->Passes >= Passes;
+        };
+        fixture_.Draw();
+
+        const QTableWidget& events = windows.Events().Table();
+        QVERIFY(events.rowCount() > 20 && events.rowCount() < TEventsWindow::KeptRows);
+        std::vector<std::int64_t> eventPasses;
+        for (int row = 0; row < events.rowCount(); ++row)
+            eventPasses.push_back(Cell(events, row, "pass")->text().toLongLong());
+        for (const TLook& look : looks) {
+            if (look.Pass < Bound + Every) continue;
+            const TLook& before = looks[(look.Pass - Bound) / Every - 1];
+            const QString at = QStringLiteral(" at pass %1").arg(look.Pass);
+            QVERIFY2(look.Diagnostics >= before.Pass,
+                     qPrintable(QStringLiteral("Diagnostics shows pass %1").arg(look.Diagnostics) + at));
+            QVERIFY2(look.SeriesT >= double(before.T),
+                     qPrintable(QStringLiteral("Time series ends at t = %1").arg(look.SeriesT) + at));
+            const auto due =
+                std::count_if(eventPasses.begin(), eventPasses.end(), [&](std::int64_t p) { return p <= before.Pass; });
+            QVERIFY2(look.EventRows >= due,
+                     qPrintable(QStringLiteral("Events shows %1 of %2 events").arg(look.EventRows).arg(due) + at));
+        }
+    }
+
     // rs of a pair of unit masses, 2 / 101505625, in full; its cell shows it
     // unwrapped and whole, on hover and on copy too.
     void numbersAreShownWhole()
@@ -680,6 +761,7 @@ private slots:
         for (int n = 1; n <= TEventsWindow::KeptRows + Extra; ++n)
             events.push_back({TEventType::CloseApproach, n, 0.5L * n, 1, 2, 1, 2});
         window.AddEvents(events);
+        window.ShowAdded();
         const QTableWidget& table = window.Table();
         QCOMPARE(table.rowCount(), TEventsWindow::KeptRows);
         QCOMPARE(Cell(table, 0, "pass")->text(), QString::number(Extra + 1));

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -392,6 +393,36 @@ private slots:
         QVERIFY2(next.startsWith(QStringLiteral("Running  |  ")), qPrintable(next));
     }
 
+    // After its plunge the built-in set-up moves no pixel, and from pass
+    // 535158 on its step no longer moves t (trajectories-run --events
+    // reports the stall there). The window still answers: a close request
+    // made at pass 600000 closes it within two rounds of 65536 quiet
+    // passes, and the status line says that time has stalled.
+    void aStalledRunStillAnswers()
+    {
+        menus_->UseSetup(FindPreset("isco-inside")->Setup);
+        f_Form2->show();
+        constexpr std::int64_t Request = 600000, Bound = 2 * 65536;
+        std::int64_t closedAt = -1;
+        QString status;
+        keys_->Passes = 0;
+        keys_->Script = [&](TKey key) {
+            if (key != TKey::Escape) return false;
+            if (keys_->Passes == Request) QCoreApplication::postEvent(&Window(), new QCloseEvent);
+            if (keys_->Passes > Request && !Window().isVisible() && closedAt < 0) {
+                closedAt = keys_->Passes;
+                status = Status();
+            }
+            return closedAt >= 0 || keys_->Passes >= Request + 2 * Bound;
+        };
+        f_Form2->Button2Click();
+        QVERIFY2(closedAt >= 0 && closedAt <= Request + Bound, QByteArray::number(closedAt));
+        QVERIFY2(status.startsWith(QStringLiteral("Running after a plunge of 1-2 at pass 256804; time has stalled "
+                                                  "since pass 535158 (the step no longer moves t): Escape ends the "
+                                                  "run  |  pass ")),
+                 qPrintable(status));
+    }
+
     void theStatusLineNamesTheSetupAndItsEdits()
     {
         menus_->UseSetup(Presets()[1].Setup);
@@ -527,6 +558,31 @@ private slots:
         QVERIFY(reports_.isEmpty());
         QCOMPARE(ReadSetupFile(path.toStdString()).Texts[2], std::string("7"));
         QVERIFY(menus_->FieldsEqualSetup());
+    }
+
+    // With nothing remembered the submenu is disabled, and so never shown:
+    // the first file opened enables it and is its entry at once, as is the
+    // next one chosen from it.
+    void recentSetupsInAFirstSession()
+    {
+        QMenu* recent = menus_->RecentMenu();
+        QVERIFY(!recent->menuAction()->isEnabled());
+        const QString first = dir_.filePath(QStringLiteral("first.json"));
+        const QString second = dir_.filePath(QStringLiteral("second.json"));
+        menus_->UseSetup(Presets()[1].Setup);
+        menus_->SaveSetup(first.toStdString());
+        menus_->UseSetup(Presets()[2].Setup);
+        menus_->SaveSetup(second.toStdString());
+        menus_->OpenChosen(first);
+        QVERIFY(recent->menuAction()->isEnabled());
+        QCOMPARE(Entries(recent), QStringList({"first.json "}));
+        const FieldTexts firstTexts = f_Form2->FieldTextsNow();
+        menus_->OpenChosen(second);
+        QVERIFY(f_Form2->FieldTextsNow() != firstTexts);
+        recent->actions().constLast()->trigger();  // first.json, chosen from the menu
+        QVERIFY(reports_.isEmpty());
+        QVERIFY(f_Form2->FieldTextsNow() == firstTexts);
+        QCOMPARE(Entries(recent), QStringList({"first.json ", "second.json "}));
     }
 
     // Opened set-up files are remembered, most recent first; one that has

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command with DISPLAY set to a new Xvfb server of its own, and stops
-# the server afterwards. Usage: xvfb_run.sh COMMAND [ARG...].
+# Runs a command with DISPLAY set to a new Xvfb server of its own (and
+# XVFB_PID to the server's process, for a command that ends it itself), and
+# stops the server afterwards. Usage: xvfb_run.sh COMMAND [ARG...].
 # Exits 77 (skipped) without Xvfb.
 set -euo pipefail
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit 77; }
@@ -21,6 +22,6 @@ xvfb_pid=$!
 if ! read -r display <"$work/displayfd"; then
   echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
 fi
-export DISPLAY=":$display"
+export DISPLAY=":$display" XVFB_PID="$xvfb_pid"
 unset WAYLAND_DISPLAY
 "$@"
