@@ -1,6 +1,6 @@
 // Every option of trajectories-run, declared once: the table drives the
 // parsing, the message for a bad value, the usage line and --help, and the
-// README's option table is checked against it.
+// manual page's option table (docs/trajectories-run.md) is checked against it.
 #pragma once
 
 #include <functional>
@@ -16,7 +16,7 @@ struct TRunOptions;
 using TRunOption = TOptionRow<TRunOptions>;
 using TRunOptionTable = std::vector<TRunOption>;
 
-// The rows, in the order --help and the README list them.
+// The rows, in the order --help and the manual page list them.
 const TRunOptionTable& RunOptionTable();
 
 // The rows of each group of options, in their own files.

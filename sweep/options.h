@@ -1,6 +1,6 @@
 // The options of trajectories-sweep and of its gather command, each
 // declared once: the table below drives the parsing, the help text and the
-// check that the README lists exactly these options.
+// check that its manual page (docs/trajectories-sweep.md) lists exactly these options.
 #pragma once
 
 #include <cstddef>

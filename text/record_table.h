@@ -137,7 +137,7 @@ bool IsWritten(const TColumn<Record>& column, TOptionalColumns optional)
 }
 
 // "pass,t,E,…": the names of the written columns, as the CSV header, --help
-// and the README list them.
+// and the documentation list them.
 template <class Record>
 std::string ColumnList(TRecordTable<Record> table, TOptionalColumns optional = TOptionalColumns::Left)
 {
@@ -195,7 +195,7 @@ std::string JsonObject(TRecordTable<Record> table, const Record& record, TJsonLi
 }
 
 // `{"t":…,"type":"…",…}`: the shape of the record's JSON objects, for
-// --help and the README.
+// --help and the documentation.
 template <class Record>
 std::string JsonShape(TRecordTable<Record> table)
 {

@@ -1,4 +1,4 @@
-// The runner's options as its users read about them: the README's option
+// The runner's options as its users read about them: its manual page's option
 // table lists exactly the options the runner takes, with the same meanings,
 // and --help shows every one.
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ std::string WithoutCodeMarks(std::string text)
 // that is not a table row.
 std::vector<TRow> ReadmeOptionRows()
 {
-    std::ifstream readme(TRAJECTORIES_README);
+    std::ifstream readme(TRAJECTORIES_RUN_PAGE);
     std::vector<TRow> rows;
     bool inTable = false;
     for (std::string line; std::getline(readme, line);) {
@@ -78,7 +78,7 @@ std::string Escaped(const std::string& text)
     return escaped;
 }
 
-// How a row would read in the README, for the failure message.
+// How a row would read in the manual page, for the failure message.
 std::string MarkdownRow(const TRunOption& option)
 {
     return "| `" + Escaped(option.Synopsis) + "` | " + Escaped(option.Meaning) + " |";
@@ -91,7 +91,7 @@ TEST(OptionTable, TheReadmeListsExactlyTheOptionsWithTheirMeanings)
     std::vector<TRow> expected;
     for (const TRunOption& option : table) expected.emplace_back(option.Synopsis, option.Meaning);
     EXPECT_EQ(readme, expected) << [&] {
-        std::string rows = "the README's table would read:\n";
+        std::string rows = "the manual page's table would read:\n";
         for (const TRunOption& option : table) rows += MarkdownRow(option) + "\n";
         return rows;
     }();

@@ -1,5 +1,5 @@
 // The options of trajectories-sweep: what the table parses, and that the
-// README's option table lists exactly the options the program takes.
+// manual page's option table lists exactly the options the program takes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -83,11 +83,11 @@ TEST(SweepOptions, GatherTakesItsOwn)
     EXPECT_TRUE(o.Partial);
 }
 
-// The README's table: "| `--out` | DIR | sweep | meaning |" rows after its
+// The manual page's table: "| `--out` | DIR | sweep | meaning |" rows after its
 // header, up to the first line that is not a row.
 std::map<std::string, std::pair<std::string, std::string>> ReadmeTable()
 {
-    std::ifstream readme(TRAJECTORIES_README);
+    std::ifstream readme(TRAJECTORIES_SWEEP_PAGE);
     std::map<std::string, std::pair<std::string, std::string>> rows;
     std::string line;
     while (std::getline(readme, line) && line != "| sweep option | value | with | meaning |") {}
