@@ -42,6 +42,24 @@ std::size_t ClaimedLength(unsigned char lead, std::uint32_t& bits)
 // UTF-8 form, and not an ASCII character that a number or count can hold
 // (a digit, sign, blank, exponent letter, hexadecimal letter or mark) nor
 // an ASCII control character.
+// Unicode's characters that no reader sees as a mark of their own, class
+// by class (Unicode 15): controls (Cc), spaces (Zs), line and paragraph
+// separators (Zl, Zp) and invisible format characters (Cf).
+bool UnseenByClass(std::uint32_t c)
+{
+    auto in = [c](std::uint32_t first, std::uint32_t last) { return c >= first && c <= last; };
+    const bool control = c < 0x20 || in(0x7F, 0x9F);
+    const bool space =
+        c == 0x20 || c == 0xA0 || c == 0x1680 || in(0x2000, 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
+    const bool separator = c == 0x2028 || c == 0x2029;
+    const bool format = c == 0xAD || in(0x600, 0x605) || c == 0x61C || c == 0x6DD || c == 0x70F || in(0x890, 0x891) ||
+                        c == 0x8E2 || c == 0x180E || in(0x200B, 0x200F) || in(0x202A, 0x202E) || in(0x2060, 0x2064) ||
+                        in(0x2066, 0x206F) || c == 0xFEFF || in(0xFFF9, 0xFFFB) || c == 0x110BD || c == 0x110CD ||
+                        in(0x13430, 0x1343F) || in(0x1BCA0, 0x1BCA3) || in(0x1D173, 0x1D17A) || c == 0xE0001 ||
+                        in(0xE0020, 0xE007F);
+    return control || space || separator || format;
+}
+
 bool FitsAsSeparator(std::string_view s)
 {
     if (s.empty()) return false;
@@ -55,10 +73,9 @@ bool FitsAsSeparator(std::string_view s)
     }
     constexpr std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    if (UnseenByClass(code)) return false;
     if (code >= 0x80) return true;
-    const bool control = code < 0x20 || code == 0x7F;
-    return !control &&
-           std::string_view("0123456789+- eE$xXabcdefABCDEF").find(static_cast<char>(code)) == std::string_view::npos;
+    return std::string_view("0123456789+- eE$xXabcdefABCDEF").find(static_cast<char>(code)) == std::string_view::npos;
 }
 
 bool SameSetup(const TSetup& a, const TSetup& b)
