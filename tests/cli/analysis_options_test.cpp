@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/records.h"
+#include "cli_support.h"
 #include "read_number.h"
 #include "run/state_rows.h"
 #include "run_process.h"
@@ -44,32 +45,6 @@ std::string ReadFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::istringstream fields(line);
-    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-    return cells;
-}
-
-// The rows of a CSV text after its header, each cell by its column's name
-// in the header; a row of another width than the header fails the test.
-std::vector<std::map<std::string, std::string>> CsvRows(const std::string& text)
-{
-    std::vector<std::map<std::string, std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> names = Cells(line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cells = Cells(line);
-        EXPECT_EQ(cells.size(), names.size()) << line;
-        std::map<std::string, std::string>& row = rows.emplace_back();
-        for (std::size_t c = 0; c < cells.size() && c < names.size(); ++c) row[names[c]] = cells[c];
-    }
-    return rows;
 }
 
 // Masses 1e7 and 1; the light body at x2 with velocity (0, vy2).

@@ -82,3 +82,19 @@ std::string FileText(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+std::vector<std::map<std::string, std::string>> CsvRows(const std::string& text)
+{
+    std::vector<std::map<std::string, std::string>> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    const std::vector<std::string> names = SplitAt(line, ',');
+    while (std::getline(in, line)) {
+        const std::vector<std::string> cells = SplitAt(line, ',');
+        EXPECT_EQ(cells.size(), names.size()) << line;
+        std::map<std::string, std::string>& row = rows.emplace_back();
+        for (std::size_t c = 0; c < cells.size() && c < names.size(); ++c) row[names[c]] = cells[c];
+    }
+    return rows;
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> SplitAt(const std::string& line, char separator);
 // The whole of a file's bytes; "" when it cannot be read.
 std::string FileText(const std::string& path);
+// The rows of a CSV text after its header, each cell by its column's name
+// in the header; a row of another width than the header fails the test.
+std::vector<std::map<std::string, std::string>> CsvRows(const std::string& text);
 
 // The same run in process: the field options of `args` ("--x1 0.5 ...",
 // read with a full stop), Escape after `passes`, Backspace after

@@ -14,6 +14,7 @@
 #include "read_number.h"
 #include "run_process.h"
 #include "setups/json.h"
+#include "tests/cli/cli_support.h"
 #include "tests/run/megno_support.h"
 
 namespace {
@@ -28,39 +29,6 @@ TProcessResult Runner(const Args& setup, Args more)
     args.insert(args.end(), setup.begin(), setup.end());
     args.insert(args.end(), more.begin(), more.end());
     return RunProgram(TRAJECTORIES_RUN, args);
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
-    return cells;
-}
-
-// The CSV's rows by column name.
-std::vector<std::map<std::string, std::string>> CsvRows(const std::string& text)
-{
-    std::vector<std::map<std::string, std::string>> rows;
-    std::istringstream in(text);
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> names = Cells(line);
-    while (std::getline(in, line)) {
-        const std::vector<std::string> cells = Cells(line);
-        EXPECT_EQ(cells.size(), names.size()) << line;
-        auto& row = rows.emplace_back();
-        for (std::size_t c = 0; c < cells.size() && c < names.size(); ++c) row[names[c]] = cells[c];
-    }
-    return rows;
 }
 
 // "—" where the CSV has no value, else the number read back exactly.
@@ -130,7 +98,7 @@ TEST(MegnoOption, LeavesTheRunAndItsOtherOutputsAsTheyAre)
         EXPECT_EQ(megno.Out, plain.Out) << c.Setup.Name;
         EXPECT_EQ(megno.Err, plain.Err) << c.Setup.Name;
         EXPECT_EQ(megno.Status, plain.Status) << c.Setup.Name;
-        const auto plainRows = CsvRows(FileBytes(without)), megnoRows = CsvRows(FileBytes(with));
+        const auto plainRows = CsvRows(FileText(without)), megnoRows = CsvRows(FileText(with));
         ASSERT_EQ(megnoRows.size(), plainRows.size()) << c.Setup.Name;
         for (std::size_t r = 0; r < plainRows.size(); ++r) {
             auto others = megnoRows[r];
@@ -152,7 +120,7 @@ TEST(MegnoOption, ColumnsAndSummaryAreTheIndicatorOfTheRun)
 
         // The driver keeps pass 0, every k-th pass and the last, as the
         // diagnostics do; past the indicator's ending its values stay.
-        const auto rows = CsvRows(FileBytes(diagnostics));
+        const auto rows = CsvRows(FileText(diagnostics));
         ASSERT_FALSE(rows.empty()) << c.Setup.Name;
         for (const auto& row : rows) {
             const std::int64_t pass = ReadWhole(row.at("pass"));
